@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Tolvane needs on Debian.
+# Quiet when everything is already present; uses sudo when not root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libboost1.81-dev
+  libgtk-3-dev librsvg2-dev
+  fonts-cantarell fonts-wqy-microhei
+  xvfb xauth xdotool
+  clang libclang-rt-14-dev
+  rename
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+echo "setup: installing ${missing[*]}" >&2
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

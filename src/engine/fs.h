@@ -1,0 +1,85 @@
+// The one door from the engine (and the file list) to the disk. Each platform
+// implements it; tests may wrap a real one to inject faults.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+// Move error classes, with the codes the error texts are keyed by.
+enum MoveError : int32_t {
+    MoveOk = 0,
+    InvalidName = 1,
+    SameName = 2,
+    TargetExists = 3,
+    InUse = 4,
+    AccessDenied = 5,
+    PathTooLong = 6,
+    SourceMissing = 7,
+    Unknown = 99,
+};
+
+enum class PathKind {
+    Missing,  // nothing is there (not found, bad path)
+    File,     // a regular file
+    Folder,
+    Other,    // a device, socket, pipe and the like
+    Unknown,  // the status could not be read
+};
+
+struct FolderItem {
+    std::wstring name;
+    bool isLink = false;    // a symbolic link (or junction); its target is not looked at
+    bool isFolder = false;  // a real folder, not a link to one
+};
+
+// How paths are spelled on a platform: passed around as data so both
+// platforms' rules can be tested on either.
+struct PathStyle {
+    std::wstring separators;  // every character that separates path components
+    wchar_t preferred;        // the one put between a folder and a name
+    bool driveRoots;          // "C:" and "\\server" style roots exist
+};
+
+const PathStyle& posixPathStyle();
+const PathStyle& windowsPathStyle();
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual const PathStyle& pathStyle() const = 0;
+
+    // Renames `from` to `to` in one step, never replacing an existing `to`.
+    // allowCopy permits a move across volumes (undo). Returns a MoveError.
+    virtual int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) = 0;
+
+    // Status of a path, following links.
+    virtual PathKind status(const std::wstring& path) = 0;
+
+    // Every entry of a folder except "." and "..", in the order the file
+    // system returns them. False (and nothing listed) when it cannot be read.
+    virtual bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) = 0;
+
+    // One number for the whole life of the process.
+    virtual uint32_t processId() = 0;
+
+    // Appends the bytes at the end of the file, creating it when missing.
+    // Never follows a link at the last component. False on any failure.
+    virtual bool appendToFile(const std::wstring& path, const void* data, size_t size) = 0;
+};
+
+// The implementation of the platform the program was built for.
+FileSystem& platformFileSystem();
+
+// Folder part of a full path (empty when there is none).
+std::wstring parentPath(const std::wstring& path, const PathStyle& style);
+// folder + separator + name; no separator when the folder already ends in one.
+std::wstring joinPath(const std::wstring& folder, const std::wstring& name, const PathStyle& style);
+// The file-name component: what follows the last separator after the root.
+std::wstring fileNameOf(const std::wstring& path, const PathStyle& style);
+
+}  // namespace zv

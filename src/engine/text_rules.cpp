@@ -1,0 +1,40 @@
+#include "engine/naming.h"
+#include "engine/text.h"
+
+namespace zv {
+
+std::wstring applyCasePolicy(const std::wstring& name, int32_t policy) {
+    if (policy <= KeepCase || policy >= CasePolicyCount) return name;
+    auto [stem, ext] = splitExtension(name);
+    switch (policy) {
+        case LowerStem: stem = asciiLowerCopy(stem); break;
+        case LowerExtension: ext = asciiLowerCopy(ext); break;
+        case LowerBoth: stem = asciiLowerCopy(stem); ext = asciiLowerCopy(ext); break;
+        case UpperStem: stem = asciiUpperCopy(stem); break;
+        case UpperExtension: ext = asciiUpperCopy(ext); break;
+        case UpperBoth: stem = asciiUpperCopy(stem); ext = asciiUpperCopy(ext); break;
+        default: break;
+    }
+    return stem + ext;
+}
+
+std::wstring insertAt(const std::wstring& text, int32_t position, const std::wstring& insertText) {
+    if (insertText.empty()) return text;
+    size_t p = position <= 0 ? 0 : static_cast<size_t>(position) - 1;
+    if (p > text.size()) p = text.size();
+    std::wstring out = text;
+    out.insert(p, insertText);
+    return out;
+}
+
+std::wstring deleteRange(const std::wstring& text, int32_t start, int32_t count) {
+    const size_t i = start <= 0 ? 0 : static_cast<size_t>(start) - 1;
+    if (i >= text.size()) return text;
+    size_t n = count < 0 ? 0 : static_cast<size_t>(count);
+    if (n > text.size() - i) n = text.size() - i;
+    std::wstring out = text;
+    out.erase(i, n);
+    return out;
+}
+
+}  // namespace zv
