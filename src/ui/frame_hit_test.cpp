@@ -1,0 +1,27 @@
+#include "ui/frame_hit_test.h"
+
+namespace zv {
+
+FrameHit frameHitTest(const Layout& layout, int x, int y, int w, int h) {
+    const bool left = x < ResizeBorder;
+    const bool right = x > w - ResizeBorder;
+    const bool top = y < ResizeBorder;
+    const bool bottom = y > h - ResizeBorder;
+    if (top && left) return FrameHit::TopLeft;
+    if (top && right) return FrameHit::TopRight;
+    if (bottom && left) return FrameHit::BottomLeft;
+    if (bottom && right) return FrameHit::BottomRight;
+    if (left) return FrameHit::Left;
+    if (right) return FrameHit::Right;
+    if (top) return FrameHit::Top;
+    if (bottom) return FrameHit::Bottom;
+
+    const float px = float(x), py = float(y);
+    if (layout.closeRect.contains(px, py) || layout.maximizeRect.contains(px, py) ||
+        layout.minimizeRect.contains(px, py) || layout.themeToggleRect.contains(px, py))
+        return FrameHit::Client;
+    if (py < layout.headerRect.y + layout.headerRect.h) return FrameHit::Caption;
+    return FrameHit::Client;
+}
+
+}  // namespace zv

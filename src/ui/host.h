@@ -1,0 +1,69 @@
+// Everything the window core needs from the platform: the GTK and Win32
+// layers implement it, tests use a recording fake. All calls come from the
+// window's one thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class Canvas;
+
+enum class MessageIcon { Information, Warning, Error };
+
+// Timer ids given to setTimer.
+enum TimerId : int {
+    CaretTimer = 1,
+    RunTimer = 2,
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Repaint the whole client area (no erasing).
+    virtual void invalidate() = 0;
+    // Client area in pixels.
+    virtual void clientSize(int& width, int& height) = 0;
+
+    // Modal; returns when the user has closed the box.
+    virtual void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) = 0;
+
+    // Plain text (UTF-16). setClipboardText: false when the clipboard could not
+    // be opened or written. getClipboardText: false when it holds no text or
+    // cannot be opened.
+    virtual bool setClipboardText(const std::wstring& text) = 0;
+    virtual bool getClipboardText(std::wstring& text) = 0;
+
+    // Several existing files; empty when cancelled or unavailable.
+    virtual std::vector<std::wstring> openFilesDialog() = 0;
+
+    // Repeating timer delivered back as MainWindow::onTimer(id). false on failure.
+    virtual bool setTimer(int id, int periodMs) = 0;
+    virtual void killTimer(int id) = 0;
+
+    // Mouse capture: a drag keeps reporting after the pointer leaves the window.
+    virtual void captureMouse() = 0;
+    virtual void releaseMouse() = 0;
+    virtual bool hasMouseCapture() = 0;
+
+    virtual void minimize() = 0;
+    virtual void maximize() = 0;
+    virtual void restore() = 0;
+    // Asks the window to close (as the system close does).
+    virtual void close() = 0;
+    virtual bool isMaximized() = 0;
+
+    // The window manager's dark title attribute.
+    virtual void setDarkMode(bool dark) = 0;
+
+    // Appends a line (UTF-8) to a file of the diagnostics folder; a failure
+    // only loses the line.
+    virtual void appendDiagnostics(const std::string& fileName, const std::string& line) = 0;
+
+    // For text measuring and caret hit testing outside of painting.
+    virtual Canvas& canvas() = 0;
+};
+
+}  // namespace zv

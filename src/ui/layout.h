@@ -1,0 +1,56 @@
+// Every rectangle of the window, from the client size alone. Painting and hit
+// testing read the same record, so what is drawn and what is clicked agree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+#include "ui/canvas.h"
+#include "ui/widget_id.h"
+
+namespace zv {
+
+struct Layout {
+    RectF headerRect;
+    RectF themeToggleRect;
+    RectF minimizeRect;
+    RectF maximizeRect;
+    RectF closeRect;
+    RectF rulePanelRect;
+    RectF listPanelRect;
+    RectF listHeaderRect;
+    RectF listBodyRect;
+    std::array<RectF, 5> buttonRects{};  // ids 31..35
+    std::array<RectF, 5> tabRects{};     // ids 1..5
+    std::map<int32_t, RectF> widgetRects;  // ids 6..30
+
+    // All zero when the id has no entry (it then contains no point).
+    RectF widgetRect(WidgetId id) const;
+    RectF widgetRect(int32_t id) const;
+};
+
+inline constexpr float HeaderHeight = 44;
+inline constexpr float BottomBarHeight = 52;
+inline constexpr float ListRowHeight = 32;
+inline constexpr float ListNumberColumn = 48;
+inline constexpr int32_t InitialClientWidth = 900;
+inline constexpr int32_t InitialClientHeight = 680;
+inline constexpr int32_t MinClientWidth = 860;
+inline constexpr int32_t MinClientHeight = 640;
+
+// Refills every field for a client area of w × h pixels.
+void computeLayout(Layout& layout, float w, float h);
+
+// Where the open case-policy list goes: below the combo box when 160 pixels
+// fit inside the rule panel, else above, else the larger side (at least 30
+// high). Returns `current` unchanged when the layout has no combo box.
+RectF comboDropPlacement(const Layout& layout, const RectF& current);
+
+// The list header's three text columns: [x0, b1), [b1, b2), [b2, right).
+struct ColumnSplit {
+    float x0, b1, b2;
+};
+ColumnSplit splitColumns(float x, float w);
+
+}  // namespace zv

@@ -1,0 +1,48 @@
+// The window core's own texts, verbatim: message boxes, captions, the result
+// and undo reports, the run's log line, the labels of the clickable elements.
+#pragma once
+
+namespace zv::uitext {
+
+inline constexpr const wchar_t* WindowTitle = L"Tolvane · 批量文件改名";
+
+// Message boxes and their captions.
+inline constexpr const wchar_t* CaptionNotice = L"Tolvane";
+inline constexpr const wchar_t* CaptionResults = L"Tolvane · 结果";
+inline constexpr const wchar_t* CaptionUndo = L"Tolvane · 撤销";
+inline constexpr const wchar_t* EmptyListNotice = L"文件列表为空，请先添加需要重命名的文件。";
+inline constexpr const wchar_t* PlanFailedPrefix = L"无法生成重命名计划：";
+
+// "重命名完成\n\n成功：3 项\n跳过：1 项\n无变化：0 项\n失败：2 项"
+inline constexpr const wchar_t* ResultTitle = L"重命名完成\n\n成功：";
+inline constexpr const wchar_t* ResultSkipped = L" 项\n跳过：";
+inline constexpr const wchar_t* ResultUnchanged = L" 项\n无变化：";
+inline constexpr const wchar_t* ResultFailed = L" 项\n失败：";
+inline constexpr const wchar_t* ResultEnd = L" 项";
+
+// "重命名完成: ok=3 skip=1 fail=2"
+inline constexpr const wchar_t* LogRunOk = L"重命名完成: ok=";
+inline constexpr const wchar_t* LogRunSkip = L" skip=";
+inline constexpr const wchar_t* LogRunFail = L" fail=";
+
+// "已撤销 2 个文件的改名。"
+inline constexpr const wchar_t* UndoDonePrefix = L"已撤销 ";
+inline constexpr const wchar_t* UndoDoneSuffix = L" 个文件的改名。";
+
+// Mouse diagnostics (printf formats: x, y, widget id).
+inline constexpr const char* MouseDebugFile = "mousedbg.txt";
+inline constexpr const char* MouseDownLine = "DOWN (%d,%d) -> %d\n";
+inline constexpr const char* MouseUpLine = "UP   (%d,%d) -> %d\n";
+
+// Tabs, by page.
+inline constexpr const wchar_t* TabLabels[5] = {L"整体", L"替换", L"添加", L"删除", L"关于"};
+
+// The bottom bar, by button index (ids 31..35), and the progress card's button.
+inline constexpr const wchar_t* ButtonLabels[5] = {L"添加(A)", L"移除(R)", L"全部移除", L"开始重命名(B)", L"取消(C)"};
+inline constexpr const wchar_t* CardCancelLabel = L"取消";
+
+// The file list's header: number column, then the three sortable columns.
+inline constexpr const wchar_t* NumberColumnTitle = L"序号";
+inline constexpr const wchar_t* ColumnTitles[3] = {L"原文件名", L"预览", L"结果"};
+
+}  // namespace zv::uitext
