@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,6 +27,9 @@ int foldedCompare(const std::wstring& a, const std::wstring& b);
 struct FileList {
     std::vector<FileEntry> entries;
     std::unordered_set<std::wstring> pathKeys;
+    // Keys held by more than one entry (a rename onto the path of a listed
+    // file that has gone from the disk): key → holders beyond the first.
+    std::unordered_map<std::wstring, int32_t> sharedKeys;
 
     std::vector<int32_t> displayOrder;
     int32_t sortColumn = -1;
@@ -51,6 +55,9 @@ struct FileList {
     // The reordering step of a preview refresh: rebuild on a size change,
     // stable sort by the current column, clamp the selected row.
     void reorder(int32_t& selectedRow);
+
+private:
+    void releaseKey(const std::wstring& path);
 };
 
 }  // namespace zv

@@ -1,0 +1,68 @@
+// Path intake: every existing file as given, and the files beneath every
+// existing folder. Nothing here reports an error; what cannot be read is
+// left out.
+#include "list/file_list.h"
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+// Every regular file beneath `root`, links to files included. Iterative, so
+// the depth of a tree costs heap, not stack. Folder links are never entered,
+// so links cannot make the walk go round in circles; a folder that cannot be
+// listed (no rights, path too long) adds nothing and the walk goes on.
+void collectFiles(const std::wstring& root, FileSystem& fs, std::vector<std::wstring>& out) {
+    const PathStyle& style = fs.pathStyle();
+    std::vector<std::wstring> pending{root};
+    std::vector<FolderItem> items;
+    while (!pending.empty()) {
+        const std::wstring folder = std::move(pending.back());
+        pending.pop_back();
+        items.clear();
+        if (!fs.listFolder(folder, items)) continue;
+        for (FolderItem& item : items) {
+            std::wstring path = joinPath(folder, item.name, style);
+            if (item.isFolder && !item.isLink) {
+                pending.push_back(std::move(path));
+            } else if (fs.status(path) == PathKind::File) {
+                out.push_back(std::move(path));
+            }
+        }
+    }
+}
+
+bool usablePath(const std::wstring& path) {
+    // A NUL would cut the path short on its way to the system and name
+    // another file than the one the entry shows.
+    return !path.empty() && path.find(L'\0') == std::wstring::npos;
+}
+
+}  // namespace
+
+void FileList::addPaths(const std::vector<std::wstring>& paths, FileSystem& fs) {
+    const PathStyle& style = fs.pathStyle();
+    std::vector<std::wstring> found;
+    for (const std::wstring& path : paths) {
+        if (!usablePath(path)) continue;
+        switch (fs.status(path)) {
+            case PathKind::Missing:
+            case PathKind::Unknown:
+                break;
+            case PathKind::Folder:
+                found.clear();
+                collectFiles(path, fs, found);
+                // Ordinal order of UTF-16 units: upper case before lower case.
+                std::sort(found.begin(), found.end());
+                for (const std::wstring& file : found) addFile(file, style);
+                break;
+            case PathKind::File:
+            case PathKind::Other:
+                addFile(path, style);
+                break;
+        }
+    }
+}
+
+}  // namespace zv
