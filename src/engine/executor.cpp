@@ -1,0 +1,73 @@
+// The two-phase executor: source → temporary name → target, inside the
+// source's folder, never replacing a file; a failed second move goes back.
+#include <cstdint>
+#include <cwchar>
+
+#include "engine/fs.h"
+#include "engine/model.h"
+#include "engine/validation.h"
+
+namespace zv {
+
+namespace {
+
+constexpr const wchar_t* TempNamePattern = L".~zv_tmp_%d_%d";
+
+// Raised before each temporary name and never reset, so names stay unique
+// across runs of one process.
+uint32_t tempCounter = 0;
+
+std::wstring nextTempName(FileSystem& fs) {
+    ++tempCounter;
+    wchar_t buffer[64];
+    const int n = std::swprintf(buffer, 64, TempNamePattern, static_cast<int>(fs.processId()),
+                                static_cast<int>(tempCounter));
+    return n > 0 ? std::wstring(buffer, static_cast<size_t>(n)) : std::wstring();
+}
+
+}  // namespace
+
+int32_t RenameEngine::executeItem(PlanItem& item) {
+    switch (item.status) {
+        case Skipped: ++counters.skipped; return Skipped;
+        case Unchanged: ++counters.unchanged; return Unchanged;
+        case Failed: ++counters.failed; return Failed;
+        case Pending: break;
+        default: return item.status;  // already executed: nothing to do twice
+    }
+
+    const PathStyle& style = fs->pathStyle();
+    item.tempPath = joinPath(parentPath(item.source, style), nextTempName(*fs), style);
+
+    std::wstring error;
+    if (moveFile(*fs, item.source, item.tempPath, error) != MoveOk) {
+        item.status = Failed;
+        item.message = text::FirstMoveFailed + error;
+        ++counters.failed;
+        return Failed;
+    }
+
+    if (moveFile(*fs, item.tempPath, item.target, error) != MoveOk) {
+        std::wstring rollbackError;
+        const bool rolledBack = moveFile(*fs, item.tempPath, item.source, rollbackError) == MoveOk;
+        item.status = Failed;
+        // Without the roll-back the file keeps its temporary name, which the
+        // error text names.
+        item.message = text::SecondMoveFailed + error;
+        if (rolledBack) item.message += text::RolledBack;
+        ++counters.failed;
+        return Failed;
+    }
+
+    item.status = Done;
+    ++counters.renamed;
+    if (files && item.entryIndex >= 0 && static_cast<size_t>(item.entryIndex) < files->size()) {
+        FileEntry& entry = (*files)[static_cast<size_t>(item.entryIndex)];
+        entry.path = item.target;
+        entry.renamedName = fileNameOf(item.target, style);
+        entry.status = Renamed;
+    }
+    return Done;
+}
+
+}  // namespace zv

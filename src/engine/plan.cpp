@@ -1,0 +1,181 @@
+// The rename plan: one item per entry, every conflict decided before the
+// first file moves.
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/fs.h"
+#include "engine/model.h"
+#include "engine/text.h"
+#include "engine/validation.h"
+
+namespace zv {
+
+namespace {
+
+bool equalIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    return true;
+}
+
+// One folder's entries, read once per build.
+struct FolderNames {
+    std::unordered_set<std::wstring> lowered;
+    std::vector<std::wstring> names;
+    // Built on first need: only a change of letter case asks for exact names.
+    std::unordered_set<std::wstring> exact;
+    bool exactBuilt = false;
+};
+
+class PlanBuilder {
+public:
+    PlanBuilder(FileSystem& fs, const RuleSettings& rules, size_t entryCount)
+        : fs(fs), style(fs.pathStyle()), rules(rules) {
+        claimed.reserve(entryCount);
+    }
+
+    // Decides the target of an item whose new name is valid and differs from
+    // the file's current name.
+    void place(PlanItem& item, const std::wstring& newName, const std::wstring& currentName) {
+        const std::wstring folder = parentPath(item.source, style);
+        const std::wstring folderKey = asciiLowerCopy(folder);
+        item.target = joinPath(folder, newName, style);
+        std::wstring targetKey = asciiLowerCopy(item.target);
+        FolderNames& names = listing(folder, folderKey);
+
+        bool taken;
+        if (equalIgnoringCase(newName, currentName)) {
+            // The file's own entry answers to the new name; only another file
+            // spelled exactly so (possible where case matters) or an earlier
+            // item moving into this name stands in the way.
+            taken = holdsExactly(names, newName);
+            auto it = claimed.find(targetKey);
+            if (it != claimed.end() && it->second) taken = true;
+        } else {
+            taken = names.lowered.count(asciiLowerCopy(newName)) != 0 || claimed.count(targetKey) != 0;
+        }
+        if (!taken) {
+            claimed[std::move(targetKey)] = true;
+            return;
+        }
+
+        if (rules.conflictPolicy != AutoNumber) {
+            item.status = Skipped;
+            item.message = text::SkippedConflict;
+            return;
+        }
+        autoNumber(item, newName, folder, folderKey, names, std::move(targetKey));
+    }
+
+private:
+    FolderNames& listing(const std::wstring& folder, const std::wstring& folderKey) {
+        auto it = folders.find(folderKey);
+        if (it != folders.end()) return it->second;
+        FolderNames names;
+        std::vector<FolderItem> items;
+        if (fs.listFolder(folder, items)) {
+            names.lowered.reserve(items.size());
+            names.names.reserve(items.size());
+            for (auto& item : items) {
+                names.lowered.insert(asciiLowerCopy(item.name));
+                names.names.push_back(std::move(item.name));
+            }
+        }
+        return folders.emplace(folderKey, std::move(names)).first->second;
+    }
+
+    static bool holdsExactly(FolderNames& names, const std::wstring& name) {
+        if (!names.exactBuilt) {
+            names.exact.reserve(names.names.size());
+            for (auto& n : names.names) names.exact.insert(std::move(n));
+            names.names.clear();
+            names.names.shrink_to_fit();
+            names.exactBuilt = true;
+        }
+        return names.exact.count(name) != 0;
+    }
+
+    void autoNumber(PlanItem& item, const std::wstring& newName, const std::wstring& folder,
+                    const std::wstring& folderKey, const FolderNames& names, std::wstring conflictKey) {
+        const auto [stem, extension] = splitExtension(newName);
+        std::wstring key = folderKey;
+        key += L'|';
+        key += asciiLowerCopy(stem);
+        auto last = lastNumber.find(key);
+        int32_t n = last == lastNumber.end() ? 1 : last->second + 1;
+
+        for (; n <= AutoNumberLimit; ++n) {
+            std::wstring candidate = stem;
+            candidate += L" (";
+            candidate += std::to_wstring(n);
+            candidate += L')';
+            candidate += extension;
+            std::wstring candidatePath = joinPath(folder, candidate, style);
+            std::wstring candidateKey = asciiLowerCopy(candidatePath);
+            if (claimed.count(candidateKey) != 0 || names.lowered.count(asciiLowerCopy(candidate)) != 0) continue;
+
+            lastNumber[std::move(key)] = n;
+            item.target = std::move(candidatePath);
+            claimed[std::move(candidateKey)] = true;
+            claimed.emplace(std::move(conflictKey), false);  // keeps an earlier mover's mark
+            return;
+        }
+        item.status = Failed;
+        item.message = text::AutoNumberExhausted;
+    }
+
+    FileSystem& fs;
+    const PathStyle& style;
+    const RuleSettings& rules;
+    // Lower-cased full targets handed out so far; true where an item moves a
+    // file in, false where the name was only contested.
+    std::unordered_map<std::wstring, bool> claimed;
+    std::unordered_map<std::wstring, FolderNames> folders;
+    std::unordered_map<std::wstring, int32_t> lastNumber;
+};
+
+}  // namespace
+
+bool RenameEngine::buildPlan(std::vector<PlanItem>& plan, std::wstring& reason) {
+    plan.clear();
+    if (!files) {
+        reason = text::EmptyList;
+        return false;
+    }
+    plan.reserve(files->size());
+    PlanBuilder builder(*fs, rules, files->size());
+    const PathStyle& style = fs->pathStyle();
+
+    for (size_t i = 0; i < files->size(); ++i) {
+        FileEntry& entry = (*files)[i];
+        PlanItem item;
+        item.source = entry.path;
+        item.status = Pending;
+        item.entryIndex = static_cast<int32_t>(i);
+
+        std::wstring newName;
+        if (!computeName(entry, newName)) {
+            item.status = Failed;
+            item.message = text::RulesFailed;
+        } else {
+            entry.newName = newName;
+            // The current file name, which after a run is no longer the name
+            // at intake: a second start with the same rules renames nothing.
+            const std::wstring currentName = fileNameOf(entry.path, style);
+            if (!isValidFileName(newName)) {
+                item.status = Failed;
+                item.message = text::InvalidTargetName;
+            } else if (newName == currentName) {
+                item.target = item.source;
+                item.status = Unchanged;
+            } else {
+                builder.place(item, newName, currentName);
+            }
+        }
+        plan.push_back(std::move(item));
+    }
+    return true;
+}
+
+}  // namespace zv

@@ -1,0 +1,40 @@
+// Undo of finished runs: the renames of each run, newest last, moved back on
+// request without ever replacing a file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/model.h"
+
+namespace zv {
+
+class FileSystem;
+
+struct UndoPair {
+    std::wstring currentPath;  // where the run put the file
+    std::wstring formerPath;   // where it was before the run
+};
+
+using UndoBatch = std::vector<UndoPair>;
+
+struct UndoHistory {
+    static constexpr size_t MaxBatches = 100;
+
+    std::vector<UndoBatch> batches;  // oldest first
+
+    // Keeps the Done items of a finished run as the newest batch; a run that
+    // renamed nothing leaves no batch.
+    void recordBatch(const std::vector<PlanItem>& plan);
+
+    // Moves the newest batch's files back, last rename first, and drops the
+    // batch. Returns the pairs really moved back, in that order; each pair that
+    // could not be moved is logged and left where it is.
+    std::vector<UndoPair> undoLast(FileSystem& fs);
+
+    bool empty() const { return batches.empty(); }
+    size_t size() const { return batches.size(); }
+};
+
+}  // namespace zv

@@ -1,0 +1,86 @@
+#include "engine/validation.h"
+
+#include <array>
+
+#include "engine/fs.h"
+#include "engine/text.h"
+
+namespace zv {
+
+namespace {
+
+// Move error texts, keyed by MoveError.
+struct MoveErrorText {
+    int32_t code;
+    const wchar_t* text;
+};
+constexpr std::array<MoveErrorText, 9> moveErrorTexts{{
+    {MoveOk, L""},
+    {InvalidName, L"目标文件名包含非法字符"},
+    {SameName, L"目标名与源名相同"},
+    {TargetExists, L"目标文件已存在"},
+    {InUse, L"文件被其他程序占用"},
+    {AccessDenied, L"无写入权限或文件只读"},
+    {PathTooLong, L"路径过长"},
+    {SourceMissing, L"源文件不存在"},
+    {Unknown, L"未知错误"},
+}};
+
+constexpr const wchar_t* reservedNames[] = {
+    L"con",  L"prn",  L"aux",  L"nul",  L"com1", L"com2", L"com3", L"com4",
+    L"com5", L"com6", L"com7", L"com8", L"com9", L"lpt1", L"lpt2", L"lpt3",
+    L"lpt4", L"lpt5", L"lpt6", L"lpt7", L"lpt8", L"lpt9",
+};
+
+bool forbiddenInName(wchar_t c) {
+    switch (c) {
+        case L'\\': case L'/': case L':': case L'*': case L'?': case L'"': case L'<': case L'>': case L'|':
+            return true;
+        default:
+            return c < 32;
+    }
+}
+
+bool isReservedDeviceName(const std::wstring& name) {
+    const size_t dot = name.find(L'.');
+    const std::wstring base = asciiLowerCopy(std::wstring_view(name).substr(0, dot));
+    for (const wchar_t* reserved : reservedNames)
+        if (base == reserved) return true;
+    return false;
+}
+
+}  // namespace
+
+bool isValidFileName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name == L"..") return false;
+    for (wchar_t c : name)
+        if (forbiddenInName(c)) return false;
+    return !isReservedDeviceName(name);
+}
+
+std::wstring moveErrorText(int32_t code) {
+    for (const auto& entry : moveErrorTexts)
+        if (entry.code == code) return entry.text;
+    return moveErrorText(Unknown);
+}
+
+int32_t moveFile(FileSystem& fs, const std::wstring& from, const std::wstring& to, std::wstring& errorText) {
+    int32_t code = fs.move(from, to, false);
+    if (code == MoveOk) return MoveOk;
+    // Only the classes a move can report; anything else is an unknown error.
+    switch (code) {
+        case TargetExists: case InUse: case AccessDenied: case PathTooLong: case SourceMissing:
+            break;
+        default:
+            code = Unknown;
+    }
+    errorText = moveErrorText(code);
+    errorText += L'\uFF08';
+    errorText += from;
+    errorText += L" \u2192 ";
+    errorText += to;
+    errorText += L'\uFF09';
+    return code;
+}
+
+}  // namespace zv
