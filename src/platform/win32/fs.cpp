@@ -1,0 +1,142 @@
+// The file-system layer on Windows: MoveFileExW without MOVEFILE_REPLACE_EXISTING
+// never replaces a file; errors are sorted into the move-error classes.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "engine/fs.h"
+
+namespace zv {
+
+static_assert(sizeof(wchar_t) == 2, "Windows paths are UTF-16 code units");
+
+namespace {
+
+int32_t classifyMoveError(DWORD err) {
+    switch (err) {
+        case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return SourceMissing;
+        case ERROR_ACCESS_DENIED: return AccessDenied;
+        case ERROR_SHARING_VIOLATION: return InUse;
+        case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: return TargetExists;
+        case ERROR_BUFFER_OVERFLOW: case ERROR_FILENAME_EXCED_RANGE: return PathTooLong;
+        default: return Unknown;
+    }
+}
+
+// Errors that mean nothing is at the path.
+bool meansMissing(DWORD err) {
+    switch (err) {
+        case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_BAD_NETPATH: case ERROR_INVALID_NAME:
+            return true;
+        default:
+            return false;
+    }
+}
+
+PathKind kindOfAttributes(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+}
+
+// Symbolic links and junctions; other reparse points (placeholders of cloud
+// files, deduplicated files) are ordinary files and folders.
+bool isLinkReparseTag(DWORD tag) {
+    return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
+std::wstring searchPattern(const std::wstring& folder) {
+    std::wstring pattern = folder;
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    return pattern;
+}
+
+class Win32FileSystem final : public FileSystem {
+public:
+    const PathStyle& pathStyle() const override { return windowsPathStyle(); }
+
+    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
+        if (MoveFileExW(from.c_str(), to.c_str(), allowCopy ? MOVEFILE_COPY_ALLOWED : 0)) return MoveOk;
+        return classifyMoveError(GetLastError());
+    }
+
+    PathKind status(const std::wstring& path) override {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+            return meansMissing(GetLastError()) ? PathKind::Missing : PathKind::Unknown;
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return kindOfAttributes(data.dwFileAttributes);
+
+        // A link: open what it points to (no data access, so no sharing
+        // conflict) and read the target's attributes.
+        HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return meansMissing(GetLastError()) ? PathKind::Missing : PathKind::Unknown;
+        BY_HANDLE_FILE_INFORMATION info;
+        const BOOL ok = GetFileInformationByHandle(h, &info);
+        CloseHandle(h);
+        if (!ok) return PathKind::Unknown;
+        return kindOfAttributes(info.dwFileAttributes);
+    }
+
+    bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) override {
+        WIN32_FIND_DATAW found;
+        HANDLE h = FindFirstFileW(searchPattern(folder).c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE) {
+            // An empty drive root has not even "." and "..".
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
+        }
+        do {
+            const wchar_t* n = found.cFileName;
+            if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
+            FolderItem item;
+            item.name = n;
+            item.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isLinkReparseTag(found.dwReserved0);
+            item.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !item.isLink;
+            out.push_back(std::move(item));
+        } while (FindNextFileW(h, &found));
+        FindClose(h);
+        return true;
+    }
+
+    uint32_t processId() override { return static_cast<uint32_t>(GetCurrentProcessId()); }
+
+    bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
+        // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, which is then
+        // refused below instead of writing wherever it points.
+        HANDLE h = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            CloseHandle(h);
+            return false;
+        }
+        const char* p = static_cast<const char*>(data);
+        size_t left = size;
+        bool ok = true;
+        while (left > 0) {
+            const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+            DWORD written = 0;
+            if (!WriteFile(h, p, chunk, &written, nullptr) || written == 0) {
+                ok = false;
+                break;
+            }
+            p += written;
+            left -= written;
+        }
+        CloseHandle(h);
+        return ok;
+    }
+};
+
+}  // namespace
+
+FileSystem& platformFileSystem() {
+    static Win32FileSystem fs;
+    return fs;
+}
+
+}  // namespace zv
