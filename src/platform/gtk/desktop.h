@@ -1,0 +1,39 @@
+// The Linux desktop layer's small services, each in its own file: the
+// diagnostics folder, the single-instance lock, message boxes, the file-open
+// dialog, the clipboard and dropped URIs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/host.h"
+
+typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkSelectionData GtkSelectionData;
+
+namespace zv {
+
+// diagnostics.cpp — a per-user folder: $XDG_STATE_HOME/tolvane, else
+// ~/.local/state/tolvane; made (mode 0700) on first use. Empty when there is none.
+std::string diagnosticsFolder();
+// Appends bytes to a file of that folder, never following a link. False on failure.
+bool appendDiagnosticsFile(const std::string& fileName, const std::string& bytes);
+
+// instance.cpp — true when this process now holds the per-user lock named
+// after "Tolvane_SingleInstance_Mutex"; false when another copy holds it.
+// A lock that cannot be made at all counts as held (the program goes on).
+bool acquireSingleInstance();
+
+// dialogs.cpp — modal boxes and the file-open dialog (several files, files only).
+void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon);
+std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner);
+
+// clipboard.cpp — the CLIPBOARD selection as UTF-16 text.
+bool setClipboardText(const std::wstring& text);
+bool getClipboardText(std::wstring& text);
+
+// drop.cpp — local paths of a text/uri-list drop, in the drop's order; URIs
+// that are not local files are left out.
+std::vector<std::wstring> droppedPaths(GtkSelectionData* data);
+
+}  // namespace zv

@@ -1,0 +1,351 @@
+#include "platform/gtk/window.h"
+
+#include <gtk/gtk.h>
+
+#include "engine/text.h"
+#include "platform/gtk/desktop.h"
+#include "ui/frame_hit_test.h"
+#include "ui/main_window.h"
+#include "ui/paint_window.h"
+#include "ui/texts.h"
+
+namespace zv {
+
+namespace {
+
+Key keyFromKeyval(guint keyval) {
+    switch (keyval) {
+        case GDK_KEY_BackSpace: return Key::Back;
+        case GDK_KEY_Tab: case GDK_KEY_ISO_Left_Tab: case GDK_KEY_KP_Tab: return Key::Tab;
+        case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: return Key::Enter;
+        case GDK_KEY_Escape: return Key::Escape;
+        case GDK_KEY_End: case GDK_KEY_KP_End: return Key::End;
+        case GDK_KEY_Home: case GDK_KEY_KP_Home: return Key::Home;
+        case GDK_KEY_Left: case GDK_KEY_KP_Left: return Key::Left;
+        case GDK_KEY_Up: case GDK_KEY_KP_Up: return Key::Up;
+        case GDK_KEY_Right: case GDK_KEY_KP_Right: return Key::Right;
+        case GDK_KEY_Down: case GDK_KEY_KP_Down: return Key::Down;
+        case GDK_KEY_Delete: case GDK_KEY_KP_Delete: return Key::Delete;
+        case GDK_KEY_F5: return Key::F5;
+        default: break;
+    }
+    if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return static_cast<Key>(int32_t(Key::Digit0) + int32_t(keyval - GDK_KEY_0));
+    if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return letterKey(char('a' + (keyval - GDK_KEY_a)));
+    if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return letterKey(char('A' + (keyval - GDK_KEY_A)));
+    return Key::Other;
+}
+
+// The digit and letter keys by their position, so Ctrl+1 and Ctrl+Z work
+// whatever the layout or Shift state turns them into.
+Key keyFromEvent(GdkEventKey* e) {
+    Key k = keyFromKeyval(e->keyval);
+    if (k != Key::Other) return k;
+    guint base = 0;
+    if (gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                            e->hardware_keycode, GdkModifierType(0), 0, &base, nullptr, nullptr,
+                                            nullptr))
+        return keyFromKeyval(base);
+    return Key::Other;
+}
+
+GdkWindowEdge edgeOf(FrameHit hit) {
+    switch (hit) {
+        case FrameHit::Left: return GDK_WINDOW_EDGE_WEST;
+        case FrameHit::Right: return GDK_WINDOW_EDGE_EAST;
+        case FrameHit::Top: return GDK_WINDOW_EDGE_NORTH;
+        case FrameHit::Bottom: return GDK_WINDOW_EDGE_SOUTH;
+        case FrameHit::TopLeft: return GDK_WINDOW_EDGE_NORTH_WEST;
+        case FrameHit::TopRight: return GDK_WINDOW_EDGE_NORTH_EAST;
+        case FrameHit::BottomLeft: return GDK_WINDOW_EDGE_SOUTH_WEST;
+        default: return GDK_WINDOW_EDGE_SOUTH_EAST;
+    }
+}
+
+GtkWindowHost* self(gpointer p) { return static_cast<GtkWindowHost*>(p); }
+
+gboolean drawCb(GtkWidget*, cairo_t* cr, gpointer p) { return self(p)->onDraw(cr); }
+gboolean pressCb(GtkWidget*, GdkEventButton* e, gpointer p) { return self(p)->onButtonPress(e); }
+gboolean releaseCb(GtkWidget*, GdkEventButton* e, gpointer p) { return self(p)->onButtonRelease(e); }
+gboolean motionCb(GtkWidget*, GdkEventMotion* e, gpointer p) { return self(p)->onMotion(e); }
+gboolean leaveCb(GtkWidget*, GdkEventCrossing* e, gpointer p) { return self(p)->onLeave(e); }
+gboolean scrollCb(GtkWidget*, GdkEventScroll* e, gpointer p) { return self(p)->onScroll(e); }
+gboolean keyCb(GtkWidget*, GdkEventKey* e, gpointer p) { return self(p)->onKeyPress(e); }
+void allocateCb(GtkWidget*, GdkRectangle* a, gpointer p) { self(p)->onSizeAllocate(a->width, a->height); }
+void commitCb(GtkIMContext*, const gchar* text, gpointer p) { self(p)->onCommit(text); }
+void dropCb(GtkWidget*, GdkDragContext* ctx, gint, gint, GtkSelectionData* data, guint, guint time, gpointer p) {
+    self(p)->onDrop(data);
+    gtk_drag_finish(ctx, TRUE, FALSE, time);
+}
+void destroyCb(GtkWidget*, gpointer) { gtk_main_quit(); }
+
+struct TimerTick {
+    GtkWindowHost* host;
+    int id;
+};
+gboolean timerCb(gpointer p) {
+    auto* t = static_cast<TimerTick*>(p);
+    return t->host->onTimerTick(t->id) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+GtkWindowHost::GtkWindowHost() = default;
+
+GtkWindowHost::~GtkWindowHost() {
+    for (auto& [id, source] : timers) g_source_remove(source);
+    timers.clear();
+    if (imContext) g_object_unref(imContext);
+    if (top) {
+        g_signal_handlers_disconnect_by_data(top, this);
+        gtk_widget_destroy(top);
+    }
+}
+
+bool GtkWindowHost::create() {
+    top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!top) return false;
+    gtk_window_set_title(GTK_WINDOW(top), wideToUtf8(uitext::WindowTitle).c_str());
+    gtk_window_set_decorated(GTK_WINDOW(top), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(top), InitialClientWidth, InitialClientHeight);
+    GdkGeometry hints{};
+    hints.min_width = MinClientWidth;
+    hints.min_height = MinClientHeight;
+    gtk_window_set_geometry_hints(GTK_WINDOW(top), nullptr, &hints, GDK_HINT_MIN_SIZE);
+
+    area = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(area, TRUE);
+    gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                    GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK);
+    gtk_container_add(GTK_CONTAINER(top), area);
+
+    g_signal_connect(area, "draw", G_CALLBACK(drawCb), this);
+    g_signal_connect(area, "button-press-event", G_CALLBACK(pressCb), this);
+    g_signal_connect(area, "button-release-event", G_CALLBACK(releaseCb), this);
+    g_signal_connect(area, "motion-notify-event", G_CALLBACK(motionCb), this);
+    g_signal_connect(area, "leave-notify-event", G_CALLBACK(leaveCb), this);
+    g_signal_connect(area, "scroll-event", G_CALLBACK(scrollCb), this);
+    g_signal_connect(area, "key-press-event", G_CALLBACK(keyCb), this);
+    g_signal_connect(area, "size-allocate", G_CALLBACK(allocateCb), this);
+    g_signal_connect(top, "destroy", G_CALLBACK(destroyCb), this);
+
+    // Typed text arrives through an input method as whole strings.
+    GtkIMContext* im = gtk_im_multicontext_new();
+    imContext = im;
+    g_signal_connect(im, "commit", G_CALLBACK(commitCb), this);
+
+    // Files and folders dragged from a file manager; text drops are not accepted.
+    static GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_dest_set(area, GTK_DEST_DEFAULT_ALL, &uriList, 1, GDK_ACTION_COPY);
+    g_signal_connect(area, "drag-data-received", G_CALLBACK(dropCb), this);
+    return true;
+}
+
+void GtkWindowHost::show() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor) {
+        GdkRectangle screen;
+        gdk_monitor_get_geometry(monitor, &screen);
+        const int x = std::max(0, (screen.width - InitialClientWidth) / 2);
+        const int y = std::max(0, (screen.height - InitialClientHeight) / 2);
+        gtk_window_move(GTK_WINDOW(top), screen.x + x, screen.y + y);
+    }
+    gtk_widget_show_all(top);
+    GdkWindow* gw = gtk_widget_get_window(area);
+    if (gw) {
+        GdkCursor* arrow = gdk_cursor_new_from_name(gdk_window_get_display(gw), "default");
+        gdk_window_set_cursor(gtk_widget_get_window(top), arrow);
+        gdk_window_set_cursor(gw, arrow);
+        if (arrow) g_object_unref(arrow);
+        gtk_im_context_set_client_window(GTK_IM_CONTEXT(imContext), gw);
+    }
+    gtk_widget_grab_focus(area);
+}
+
+void GtkWindowHost::invalidate() {
+    if (area) gtk_widget_queue_draw(area);
+}
+
+void GtkWindowHost::clientSize(int& w, int& h) {
+    w = width;
+    h = height;
+}
+
+void GtkWindowHost::messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) {
+    showMessageBox(top ? GTK_WINDOW(top) : nullptr, text, caption, icon);
+}
+
+bool GtkWindowHost::setClipboardText(const std::wstring& text) { return zv::setClipboardText(text); }
+bool GtkWindowHost::getClipboardText(std::wstring& text) { return zv::getClipboardText(text); }
+
+std::vector<std::wstring> GtkWindowHost::openFilesDialog() {
+    return runOpenFilesDialog(top ? GTK_WINDOW(top) : nullptr);
+}
+
+bool GtkWindowHost::setTimer(int id, int periodMs) {
+    killTimer(id);
+    auto* tick = new TimerTick{this, id};
+    const guint source = g_timeout_add_full(G_PRIORITY_DEFAULT, guint(periodMs), timerCb, tick,
+                                            [](gpointer p) { delete static_cast<TimerTick*>(p); });
+    timers[id] = source;
+    return source != 0;
+}
+
+void GtkWindowHost::killTimer(int id) {
+    auto it = timers.find(id);
+    if (it == timers.end()) return;
+    g_source_remove(it->second);
+    timers.erase(it);
+}
+
+bool GtkWindowHost::onTimerTick(int id) {
+    const auto it = timers.find(id);
+    if (it == timers.end()) return false;
+    const guint source = it->second;
+    if (window) window->onTimer(id);
+    // The handler may have killed (or replaced) this very timer.
+    const auto now = timers.find(id);
+    return now != timers.end() && now->second == source;
+}
+
+void GtkWindowHost::minimize() {
+    if (top) gtk_window_iconify(GTK_WINDOW(top));
+}
+
+// Maximising is done by hand: the window fills the work area of its monitor,
+// with or without a window manager to ask.
+void GtkWindowHost::maximize() {
+    if (!top || maximized) return;
+    GdkWindow* gw = gtk_widget_get_window(top);
+    if (!gw) return;
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gw), gw);
+    if (!monitor) return;
+    GdkRectangle work;
+    gdk_monitor_get_workarea(monitor, &work);
+    gtk_window_get_position(GTK_WINDOW(top), &normalX, &normalY);
+    normalW = width;
+    normalH = height;
+    maximized = true;
+    gtk_window_move(GTK_WINDOW(top), work.x, work.y);
+    gtk_window_resize(GTK_WINDOW(top), work.width, work.height);
+    invalidate();
+}
+
+void GtkWindowHost::restore() {
+    if (!top || !maximized) return;
+    maximized = false;
+    gtk_window_move(GTK_WINDOW(top), normalX, normalY);
+    gtk_window_resize(GTK_WINDOW(top), normalW, normalH);
+    invalidate();
+}
+
+void GtkWindowHost::toggleMaximize() {
+    if (maximized) restore();
+    else maximize();
+}
+
+void GtkWindowHost::close() {
+    if (top) gtk_window_close(GTK_WINDOW(top));
+}
+
+void GtkWindowHost::setDarkMode(bool dark) {
+    // Our own dialogs follow the theme of the window.
+    if (GtkSettings* s = gtk_settings_get_default())
+        g_object_set(s, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+}
+
+void GtkWindowHost::appendDiagnostics(const std::string& fileName, const std::string& line) {
+    appendDiagnosticsFile(fileName, line);
+}
+
+bool GtkWindowHost::onDraw(void* cr) {
+    if (!window) return TRUE;
+    drawing.setTarget(static_cast<cairo_t*>(cr));
+    paintWindow(*window, drawing);
+    drawing.setTarget(nullptr);
+    return TRUE;
+}
+
+bool GtkWindowHost::onButtonPress(void* ev) {
+    auto* e = static_cast<GdkEventButton*>(ev);
+    if (!window || e->button != 1) return TRUE;
+    const int x = int(e->x), y = int(e->y);
+    const FrameHit hit = frameHitTest(window->layout, x, y, width, height);
+    if (hit == FrameHit::Caption) {
+        if (e->type == GDK_2BUTTON_PRESS) toggleMaximize();
+        else if (e->type == GDK_BUTTON_PRESS)
+            gtk_window_begin_move_drag(GTK_WINDOW(top), int(e->button), int(e->x_root), int(e->y_root), e->time);
+        return TRUE;
+    }
+    if (hit != FrameHit::Client) {
+        if (e->type == GDK_BUTTON_PRESS && !maximized)
+            gtk_window_begin_resize_drag(GTK_WINDOW(top), edgeOf(hit), int(e->button), int(e->x_root),
+                                         int(e->y_root), e->time);
+        return TRUE;
+    }
+    // A double click arrives as press, press, double-press: the second press
+    // already went to the core.
+    if (e->type != GDK_BUTTON_PRESS) return TRUE;
+    gtk_widget_grab_focus(area);
+    window->onMouseDown(x, y);
+    return TRUE;
+}
+
+bool GtkWindowHost::onButtonRelease(void* ev) {
+    auto* e = static_cast<GdkEventButton*>(ev);
+    if (window && e->button == 1) window->onMouseUp(int(e->x), int(e->y));
+    return TRUE;
+}
+
+bool GtkWindowHost::onMotion(void* ev) {
+    auto* e = static_cast<GdkEventMotion*>(ev);
+    if (window) window->onMouseMove(int(e->x), int(e->y));
+    return TRUE;
+}
+
+bool GtkWindowHost::onLeave(void* ev) {
+    auto* e = static_cast<GdkEventCrossing*>(ev);
+    // While a button is held the drag goes on outside the window.
+    if (window && !(e->state & GDK_BUTTON1_MASK) && e->mode == GDK_CROSSING_NORMAL) window->onMouseLeave();
+    return TRUE;
+}
+
+bool GtkWindowHost::onScroll(void* ev) {
+    auto* e = static_cast<GdkEventScroll*>(ev);
+    if (!window) return TRUE;
+    if (e->direction == GDK_SCROLL_UP) window->onWheel(WheelNotch);
+    else if (e->direction == GDK_SCROLL_DOWN) window->onWheel(-WheelNotch);
+    return TRUE;
+}
+
+bool GtkWindowHost::onKeyPress(void* ev) {
+    auto* e = static_cast<GdkEventKey*>(ev);
+    if (!window) return TRUE;
+    const bool ctrl = (e->state & GDK_CONTROL_MASK) != 0;
+    const bool shift = (e->state & GDK_SHIFT_MASK) != 0;
+    window->onKeyDown(keyFromEvent(e), ctrl, shift);
+    // Then the typed text, as the key message is followed by its characters.
+    if (!ctrl) gtk_im_context_filter_keypress(GTK_IM_CONTEXT(imContext), e);
+    return TRUE;
+}
+
+void GtkWindowHost::onCommit(const char* utf8) {
+    if (!window || !utf8) return;
+    for (wchar_t unit : utf8ToWide(utf8)) window->onChar(unit);
+}
+
+void GtkWindowHost::onSizeAllocate(int w, int h) {
+    if (w == width && h == height) return;
+    width = w;
+    height = h;
+    if (window) window->onResize();
+}
+
+void GtkWindowHost::onDrop(void* data) {
+    if (!window) return;
+    std::vector<std::wstring> paths = droppedPaths(static_cast<GtkSelectionData*>(data));
+    if (!paths.empty()) window->onDrop(paths);
+}
+
+}  // namespace zv

@@ -1,0 +1,83 @@
+// The main window on GTK 3: one undecorated GtkWindow holding one drawing
+// area that the program paints entirely. Implements the core's Host and turns
+// GTK events into the core's input calls.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "platform/gtk/canvas_cairo.h"
+#include "ui/host.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace zv {
+
+class MainWindow;
+
+class GtkWindowHost final : public Host {
+public:
+    GtkWindowHost();
+    ~GtkWindowHost() override;
+    GtkWindowHost(const GtkWindowHost&) = delete;
+    GtkWindowHost& operator=(const GtkWindowHost&) = delete;
+
+    // Builds the window (not shown yet); false when GTK could not make it.
+    bool create();
+    // Binds the core, which must outlive the window's events.
+    void attach(MainWindow* core) { window = core; }
+    // Centres on the primary monitor and shows.
+    void show();
+    GtkWidget* widget() const { return top; }
+
+    // Host
+    void invalidate() override;
+    void clientSize(int& width, int& height) override;
+    void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) override;
+    bool setClipboardText(const std::wstring& text) override;
+    bool getClipboardText(std::wstring& text) override;
+    std::vector<std::wstring> openFilesDialog() override;
+    bool setTimer(int id, int periodMs) override;
+    void killTimer(int id) override;
+    void captureMouse() override { captured = true; }
+    void releaseMouse() override { captured = false; }
+    bool hasMouseCapture() override { return captured; }
+    void minimize() override;
+    void maximize() override;
+    void restore() override;
+    void close() override;
+    bool isMaximized() override { return maximized; }
+    void setDarkMode(bool dark) override;
+    void appendDiagnostics(const std::string& fileName, const std::string& line) override;
+    Canvas& canvas() override { return drawing; }
+
+    // Event handlers (called from the GTK signal trampolines).
+    bool onDraw(void* cr);
+    bool onButtonPress(void* event);
+    bool onButtonRelease(void* event);
+    bool onMotion(void* event);
+    bool onLeave(void* event);
+    bool onScroll(void* event);
+    bool onKeyPress(void* event);
+    void onSizeAllocate(int width, int height);
+    void onCommit(const char* utf8);
+    void onDrop(void* selectionData);
+    bool onTimerTick(int id);
+
+private:
+    void toggleMaximize();
+
+    GtkWidget* top = nullptr;
+    GtkWidget* area = nullptr;
+    void* imContext = nullptr;
+    MainWindow* window = nullptr;
+    CairoCanvas drawing;
+    std::map<int, unsigned> timers;  // our id → GLib source id
+    int width = 900;
+    int height = 680;
+    bool captured = false;
+    bool maximized = false;
+    int normalX = 0, normalY = 0, normalW = 900, normalH = 680;
+};
+
+}  // namespace zv
