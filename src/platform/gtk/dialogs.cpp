@@ -9,7 +9,7 @@ void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstri
     const GtkMessageType type = icon == MessageIcon::Error     ? GTK_MESSAGE_ERROR
                                 : icon == MessageIcon::Warning ? GTK_MESSAGE_WARNING
                                                                : GTK_MESSAGE_INFO;
-    GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT, type,
+    GtkWidget* box = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
                                             GTK_BUTTONS_OK, "%s", wideToUtf8(text).c_str());
     gtk_window_set_title(GTK_WINDOW(box), wideToUtf8(caption).c_str());
     if (!owner) gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
