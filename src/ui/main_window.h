@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/model.h"
+#include "engine/undo.h"
 #include "list/file_list.h"
 #include "ui/canvas.h"
 #include "ui/host.h"
@@ -22,7 +22,6 @@
 namespace zv {
 
 class FileSystem;
-class UndoHistory;
 
 inline constexpr int32_t StepsPerTick = 10;
 inline constexpr int RunTimerPeriodMs = 15;
@@ -139,7 +138,7 @@ public:
 
     RuleSettings uiRules;
     RenameEngine engine;
-    std::unique_ptr<UndoHistory> undoHistory;
+    UndoHistory undoHistory;
 
     bool cancelRequested = false;
     bool running = false;

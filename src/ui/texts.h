@@ -20,11 +20,6 @@ inline constexpr const wchar_t* ResultUnchanged = L" 项\n无变化：";
 inline constexpr const wchar_t* ResultFailed = L" 项\n失败：";
 inline constexpr const wchar_t* ResultEnd = L" 项";
 
-// "重命名完成: ok=3 skip=1 fail=2"
-inline constexpr const wchar_t* LogRunOk = L"重命名完成: ok=";
-inline constexpr const wchar_t* LogRunSkip = L" skip=";
-inline constexpr const wchar_t* LogRunFail = L" fail=";
-
 // "已撤销 2 个文件的改名。"
 inline constexpr const wchar_t* UndoDonePrefix = L"已撤销 ";
 inline constexpr const wchar_t* UndoDoneSuffix = L" 个文件的改名。";

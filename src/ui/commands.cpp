@@ -1,0 +1,131 @@
+// The list commands, the run (start, ticks, cancel, results) and undo.
+#include <string>
+
+#include "engine/fs.h"
+#include "engine/log.h"
+#include "ui/main_window.h"
+#include "ui/texts.h"
+
+namespace zv {
+
+void MainWindow::addFile(const std::wstring& path) { list.addFile(path, fs.pathStyle()); }
+
+void MainWindow::addFiles() {
+    const std::vector<std::wstring> paths = host.openFilesDialog();
+    if (paths.empty()) return;  // cancelled: nothing changes
+    addPaths(paths);
+}
+
+void MainWindow::addPaths(const std::vector<std::wstring>& paths) {
+    // Allowed during a run: entries are only appended, the plan's indices hold.
+    list.addPaths(paths, fs);
+    refreshPreview();
+}
+
+void MainWindow::removeSelected() {
+    if (running) return;
+    const int32_t r = selectedRow;
+    if (r < 0 || r >= int32_t(list.displayOrder.size())) return;
+    list.removeEntry(list.displayOrder[size_t(r)]);
+    selectedRow = -1;
+    refreshPreview();
+}
+
+void MainWindow::clearList() {
+    if (running || list.entries.empty()) return;
+    list.clear();
+    selectedRow = -1;
+    scrollY = 0;
+    refreshPreview();
+}
+
+void MainWindow::sortByColumn(int32_t column) {
+    list.chooseSortColumn(column);
+    refreshPreview();
+}
+
+void MainWindow::startRename() {
+    if (running) return;
+    if (list.entries.empty()) {
+        host.messageBox(uitext::EmptyListNotice, uitext::CaptionNotice, MessageIcon::Information);
+        return;
+    }
+    commitIfFocused();
+    engine.counters = RunCounters{};
+    engine.rules.copyRulesFrom(uiRules);
+    engine.files = &list.entries;
+    plan.clear();
+    cancelRequested = false;
+    std::wstring reason;
+    if (engine.buildPlan(plan, reason)) {
+        running = true;
+        nextStep = 0;
+        stepsDone = 0;
+        host.setTimer(RunTimer, RunTimerPeriodMs);
+        host.invalidate();
+    } else {
+        host.messageBox(uitext::PlanFailedPrefix + reason, uitext::CaptionNotice, MessageIcon::Warning);
+    }
+}
+
+void MainWindow::requestCancel() {
+    if (running) cancelRequested = true;
+}
+
+void MainWindow::runTick() {
+    if (!running) return;
+    for (int32_t k = 0; k < StepsPerTick; ++k) {
+        if (nextStep >= int32_t(plan.size()) || cancelRequested) break;
+        PlanItem& item = plan[size_t(nextStep)];
+        const int32_t status = engine.executeItem(item);
+        ++stepsDone;
+        ++nextStep;
+        const int32_t e = item.entryIndex;
+        if (status == Done && e >= 0 && size_t(e) < list.entries.size()) {
+            // The executor gave the entry its new path; move its key along.
+            std::wstring renamedPath = list.entries[size_t(e)].path;
+            list.entries[size_t(e)].path = item.source;
+            list.setEntryPath(e, renamedPath);
+        }
+    }
+    host.invalidate();
+
+    if (!cancelRequested && nextStep < int32_t(plan.size())) return;
+    host.killTimer(RunTimer);
+    running = false;
+    // A cancelled run leaves no batch, so its renames cannot be undone.
+    if (!cancelRequested) undoHistory.recordBatch(plan);
+    refreshPreview();
+    showResults();
+}
+
+void MainWindow::showResults() {
+    const RunCounters& c = engine.counters;
+    using std::to_wstring;
+    const std::wstring text = uitext::ResultTitle + to_wstring(c.renamed) + uitext::ResultSkipped +
+                              to_wstring(c.skipped) + uitext::ResultUnchanged + to_wstring(c.unchanged) +
+                              uitext::ResultFailed + to_wstring(c.failed) + uitext::ResultEnd;
+    RenameLog::shared().write(LogInfo, runSummaryText(c));
+    host.messageBox(text, uitext::CaptionResults, MessageIcon::Information);
+}
+
+void MainWindow::undo() {
+    if (running || undoHistory.empty()) return;
+    const std::vector<UndoPair> pairs = undoHistory.undoLast(fs);
+    for (const UndoPair& p : pairs) {
+        for (size_t i = 0; i < list.entries.size(); ++i) {
+            if (list.entries[i].path != p.currentPath) continue;
+            list.setEntryPath(int32_t(i), p.formerPath);
+            FileEntry& entry = list.entries[i];
+            entry.name = fileNameOf(p.formerPath, fs.pathStyle());
+            entry.renamedName.clear();
+            entry.status = None;
+            break;
+        }
+    }
+    refreshPreview();
+    host.messageBox(uitext::UndoDonePrefix + std::to_wstring(pairs.size()) + uitext::UndoDoneSuffix,
+                    uitext::CaptionUndo, MessageIcon::Information);
+}
+
+}  // namespace zv

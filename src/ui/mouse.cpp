@@ -1,0 +1,208 @@
+// Left button, movement, leaving and the wheel. Elements act on the release
+// over what was pressed; text fields, the combo box and the list act on press.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ui/main_window.h"
+#include "ui/texts.h"
+
+namespace zv {
+
+namespace {
+
+int32_t caseListRow(const RectF& drop, int y) {
+    return int32_t(std::floor((float(y) - drop.y - CaseListRowOrigin) / CaseListRowHeight));
+}
+
+}  // namespace
+
+void MainWindow::mouseDebugLine(const char* format, int x, int y, WidgetId id) {
+    if (!mouseDebug) return;
+    char line[96];
+    std::snprintf(line, sizeof line, format, x, y, toInt(id));
+    host.appendDiagnostics(uitext::MouseDebugFile, line);
+}
+
+int32_t MainWindow::caretFromMouse(WidgetId id, int x) {
+    const RectF r = widgetRect(id);
+    const float dx = float(x) - (r.x + TextInset);
+    if (dx <= 0) return 0;
+    const TextField& f = field(id);
+    const int n = host.canvas().caretFromPoint(f.text, dx, r.h * 0.5f);
+    return std::clamp(n, 0, int32_t(f.text.size()));
+}
+
+void MainWindow::onMouseDown(int x, int y) {
+    const WidgetId id = hitTest(x, y);
+    pressed = true;
+    pressedId = id;
+    mouseDebugLine(uitext::MouseDownLine, x, y, id);
+
+    if (caseListOpen) {
+        caseListOpen = false;
+        if (id == WidgetId::CaseCombo) {
+            // A press on the combo box itself lands outside the rows and only closes.
+            const int32_t row = caseListRow(comboDropRect, y);
+            if (row >= 0 && row < CasePolicyCount) {
+                caseIndex = row;
+                commitFields();
+                refreshPreview();
+            }
+            placeComboDrop();
+            host.invalidate();
+            return;
+        }
+        placeComboDrop();
+        host.invalidate();
+    }
+
+    if (id == WidgetId::FileList) {
+        const RectF& body = layout.listBodyRect;
+        int32_t row = int32_t(std::floor((float(scrollY) + float(y) - body.y) / ListRowHeight));
+        if (row < 0 || row >= int32_t(list.displayOrder.size())) row = -1;
+        selectedRow = row;
+    } else if (id == WidgetId::CaseCombo) {
+        caseListOpen = true;
+        caseListHover = -1;
+        placeComboDrop();
+    } else if (isTextField(id)) {
+        focusField(id);
+        const int32_t n = caretFromMouse(id, x);
+        TextField& f = field(id);
+        f.caret = n;
+        f.anchor = -1;
+        dragAnchor = n;
+        host.captureMouse();
+        host.invalidate();
+        return;
+    }
+    host.invalidate();
+}
+
+void MainWindow::onMouseMove(int x, int y) {
+    const WidgetId id = x < -100 ? WidgetId::None : hitTest(x, y);
+    if (id != hoverId) {
+        hoverId = id;
+        host.invalidate();
+    }
+
+    if (pressed && dragAnchor >= 0 && focusId != WidgetId::None) {
+        const int32_t n = caretFromMouse(focusId, x);
+        TextField& f = field(focusId);
+        if (n != f.caret) {
+            f.caret = n;
+            f.anchor = n == dragAnchor ? -1 : dragAnchor;
+            host.invalidate();
+        }
+    }
+
+    if (caseListOpen) {
+        const int32_t row = caseListRow(comboDropRect, y);
+        if (row != caseListHover) {
+            caseListHover = row;
+            host.invalidate();
+        }
+    }
+}
+
+void MainWindow::onMouseUp(int x, int y) {
+    if (host.hasMouseCapture()) host.releaseMouse();
+    dragAnchor = -1;
+    if (!pressed) return;
+    pressed = false;
+    const WidgetId id = hitTest(x, y);
+    mouseDebugLine(uitext::MouseUpLine, x, y, id);
+    const WidgetId was = pressedId;
+    pressedId = WidgetId::None;
+    if (id == was && id != WidgetId::None && id != WidgetId::FileList && !isTextField(id)) onClick(id);
+    else host.invalidate();  // the pressed look of a button goes away
+}
+
+void MainWindow::onWheel(int delta) {
+    if (list.entries.empty()) return;
+    const int32_t rows = int32_t(list.displayOrder.size());
+    const int32_t max = std::max(0, rows * int32_t(ListRowHeight) - int32_t(layout.listBodyRect.h));
+    scrollY = std::clamp(scrollY - (delta / WheelNotch) * WheelStep, 0, max);
+    host.invalidate();
+}
+
+void MainWindow::onClick(WidgetId id) {
+    switch (id) {
+    case WidgetId::TabWhole:
+    case WidgetId::TabReplace:
+    case WidgetId::TabAdd:
+    case WidgetId::TabDelete:
+    case WidgetId::TabAbout:
+        switchPage(toInt(id) - 1);
+        return;
+    case WidgetId::PadCheck:
+        uiRules.padDigits = !uiRules.padDigits;
+        refreshPreview();
+        break;
+    case WidgetId::LetterCheck:
+        uiRules.letterCodes = !uiRules.letterCodes;
+        if (uiRules.letterCodes) uiRules.lowerLetters = letterLowerChoice;
+        refreshPreview();
+        break;
+    case WidgetId::LowerRadio:
+    case WidgetId::UpperRadio:
+        letterLowerChoice = id == WidgetId::LowerRadio;
+        uiRules.lowerLetters = letterLowerChoice;
+        refreshPreview();
+        break;
+    case WidgetId::ExtensionCheck:
+        uiRules.includeExtension = !uiRules.includeExtension;
+        refreshPreview();
+        break;
+    case WidgetId::AutoResolveCheck:
+        uiRules.setAutoResolve(!uiRules.autoResolve);
+        refreshPreview();
+        break;
+    case WidgetId::IgnoreCaseCheck:
+        uiRules.ignoreCase = !uiRules.ignoreCase;
+        refreshPreview();
+        break;
+    case WidgetId::FirstOnlyCheck:
+        uiRules.firstOnly = !uiRules.firstOnly;
+        refreshPreview();
+        break;
+    case WidgetId::RegexCheck:
+        uiRules.useRegex = !uiRules.useRegex;
+        refreshPreview();
+        break;
+    case WidgetId::InsertCheck:
+        uiRules.insertEnabled = !uiRules.insertEnabled;
+        refreshPreview();
+        break;
+    case WidgetId::RangeCheck:
+        uiRules.rangeEnabled = !uiRules.rangeEnabled;
+        if (!uiRules.rangeEnabled &&
+            (focusId == WidgetId::RangeStartNum || focusId == WidgetId::RangeCountNum)) {
+            commitFields();
+            refreshPreview();
+            focusId = WidgetId::None;
+        }
+        refreshPreview();
+        break;
+    case WidgetId::AddButton: addFiles(); break;
+    case WidgetId::RemoveButton: removeSelected(); break;
+    case WidgetId::ClearButton: clearList(); break;
+    case WidgetId::StartButton: startRename(); break;
+    case WidgetId::CancelButton: requestCancel(); break;
+    case WidgetId::ThemeButton: toggleTheme(); break;
+    case WidgetId::MinimizeButton: host.minimize(); break;
+    case WidgetId::MaximizeButton:
+        if (host.isMaximized()) host.restore();
+        else host.maximize();
+        break;
+    case WidgetId::CloseButton: host.close(); return;
+    case WidgetId::HeaderOriginal: sortByColumn(0); break;
+    case WidgetId::HeaderPreview: sortByColumn(1); break;
+    case WidgetId::HeaderResult: sortByColumn(2); break;
+    default: break;  // CaseCombo acted on the press
+    }
+    host.invalidate();
+}
+
+}  // namespace zv

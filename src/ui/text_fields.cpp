@@ -1,0 +1,250 @@
+// Editing of the rule pages' text fields, the clipboard, and the commit of
+// every field into the rules followed by a fresh preview.
+#include <algorithm>
+#include <climits>
+
+#include "ui/main_window.h"
+
+namespace zv {
+
+namespace {
+
+int32_t length(const TextField& f) { return int32_t(f.text.size()); }
+
+bool isRangeField(WidgetId id) { return id == WidgetId::RangeStartNum || id == WidgetId::RangeCountNum; }
+
+}  // namespace
+
+int32_t parseIntOr(const std::wstring& text, int32_t old) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t' || text[i] == L'\n' || text[i] == L'\r' ||
+                               text[i] == L'\v' || text[i] == L'\f'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
+        negative = text[i] == L'-';
+        ++i;
+    }
+    int64_t value = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        digits = true;
+        value = value * 10 + (text[i] - L'0');
+        // Past the 32-bit range already: no later digit can bring it back.
+        if (value > int64_t(INT32_MAX) + 1) return old;
+    }
+    if (!digits) return old;
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return old;
+    return int32_t(value);
+}
+
+void filterNumeric(TextField& f) {
+    std::wstring out;
+    out.reserve(f.text.size());
+    for (size_t i = 0; i < f.text.size(); ++i) {
+        const wchar_t c = f.text[i];
+        if ((c >= L'0' && c <= L'9') || (c == L'-' && i == 0)) out.push_back(c);
+    }
+    if (out == f.text) return;
+    f.text = std::move(out);
+    if (f.caret > length(f)) f.caret = length(f);
+    // Keep the anchor inside the shorter text too, so the selection stays valid.
+    if (f.anchor > length(f)) f.anchor = length(f);
+}
+
+void MainWindow::eraseSelection(TextField& f) {
+    const int32_t a = std::clamp(f.selectionStart(), 0, length(f));
+    const int32_t b = std::clamp(f.selectionEnd(), 0, length(f));
+    f.text.erase(size_t(a), size_t(b - a));
+    f.caret = a;
+    f.anchor = -1;
+}
+
+void MainWindow::commitFields() {
+    auto num = [&](WidgetId id, int32_t& member) { member = parseIntOr(field(id).text, member); };
+    uiRules.nameTemplate = field(WidgetId::TemplateEdit).text;
+    num(WidgetId::StartNum, uiRules.startNumber);
+    num(WidgetId::StepNum, uiRules.step);
+    num(WidgetId::DigitsNum, uiRules.digits);
+    uiRules.findText = field(WidgetId::FindEdit).text;
+    uiRules.replaceText = field(WidgetId::ReplaceEdit).text;
+    uiRules.prefix = field(WidgetId::PrefixEdit).text;
+    uiRules.suffix = field(WidgetId::SuffixEdit).text;
+    num(WidgetId::InsertPosNum, uiRules.insertPosition);
+    uiRules.insertText = field(WidgetId::InsertTextEdit).text;
+    num(WidgetId::RangeStartNum, uiRules.rangeStart);
+    num(WidgetId::RangeCountNum, uiRules.rangeCount);
+    uiRules.deleteText = field(WidgetId::DeleteTextEdit).text;
+    uiRules.casePolicy = caseIndex;
+}
+
+void MainWindow::refreshPreview() {
+    commitFields();
+    engine.rules.copyRulesFrom(uiRules);
+    engine.files = &list.entries;
+    engine.preview();
+    list.reorder(selectedRow);
+    host.invalidate();
+}
+
+void MainWindow::focusField(WidgetId id) {
+    if (focusId != WidgetId::None) {
+        commitFields();
+        refreshPreview();
+    }
+    focusId = id;
+    caretVisible = true;
+}
+
+void MainWindow::commitIfFocused() {
+    if (focusId == WidgetId::None) return;
+    commitFields();
+    refreshPreview();
+}
+
+void MainWindow::onChar(wchar_t u) {
+    if (focusId == WidgetId::None || u < 32) return;
+    if (isRangeField(focusId) && !uiRules.rangeEnabled) return;
+    TextField& f = field(focusId);
+    if (isNumericField(focusId)) {
+        const bool digit = u >= L'0' && u <= L'9';
+        if (!digit && !(u == L'-' && f.text.empty())) return;
+    }
+    if (f.anchor >= 0) eraseSelection(f);
+    f.caret = std::clamp(f.caret, 0, length(f));
+    f.text.insert(size_t(f.caret), 1, u);
+    ++f.caret;
+    commitFields();
+    refreshPreview();
+}
+
+bool MainWindow::fieldKey(Key key, bool ctrl, bool shift) {
+    TextField& f = field(focusId);
+    // Keep positions inside the text whatever set them.
+    f.caret = std::clamp(f.caret, 0, length(f));
+    if (f.anchor > length(f)) f.anchor = length(f);
+
+    if (ctrl) {
+        switch (key) {
+        case Key::A:
+            f.caret = length(f);
+            f.anchor = 0;
+            host.invalidate();
+            return true;
+        case Key::C: copySelection(); return true;
+        case Key::X: cutSelection(); return true;
+        case Key::V: pasteClipboard(); return true;
+        default: break;
+        }
+    }
+
+    switch (key) {
+    case Key::Back:
+    case Key::Delete:
+        if (f.anchor >= 0) {
+            eraseSelection(f);
+            commitIfFocused();
+        } else if (key == Key::Back && f.caret >= 1) {
+            f.text.erase(size_t(f.caret - 1), 1);
+            --f.caret;
+            commitIfFocused();
+        } else if (key == Key::Delete && f.caret < length(f)) {
+            f.text.erase(size_t(f.caret), 1);
+            commitIfFocused();
+        }
+        return true;
+    case Key::Left:
+    case Key::Right:
+    case Key::Home:
+    case Key::End:
+        break;
+    default:
+        return false;
+    }
+
+    if (!shift) {
+        switch (key) {
+        case Key::Left:
+            if (f.anchor >= 0) f.caret = f.selectionStart();
+            else if (f.caret >= 1) --f.caret;
+            f.anchor = -1;
+            break;
+        case Key::Right:
+            if (f.anchor >= 0) f.caret = f.selectionEnd();
+            else if (f.caret < length(f)) ++f.caret;
+            f.anchor = -1;
+            break;
+        case Key::Home:
+            f.caret = 0;
+            f.anchor = -1;
+            break;
+        default:  // End
+            f.caret = length(f);
+            f.anchor = -1;
+            break;
+        }
+    } else {
+        if (f.anchor < 0) f.anchor = f.caret;
+        switch (key) {
+        case Key::Left:
+            if (f.caret >= 1) --f.caret;
+            break;
+        case Key::Right:
+            if (f.caret < length(f)) ++f.caret;
+            break;
+        case Key::Home: f.caret = 0; break;
+        default: f.caret = length(f); break;
+        }
+    }
+    host.invalidate();
+    return true;
+}
+
+void MainWindow::copySelection() {
+    if (focusId == WidgetId::None) return;
+    const TextField& f = field(focusId);
+    std::wstring text;
+    if (f.anchor < 0) {
+        text = f.text;
+    } else {
+        const int32_t a = std::clamp(f.selectionStart(), 0, length(f));
+        const int32_t b = std::clamp(f.selectionEnd(), 0, length(f));
+        text = f.text.substr(size_t(a), size_t(b - a));
+    }
+    if (text.empty()) return;
+    host.setClipboardText(text);
+}
+
+void MainWindow::cutSelection() {
+    if (focusId == WidgetId::None) return;
+    copySelection();
+    TextField& f = field(focusId);
+    if (f.anchor < 0) {
+        f.text.clear();
+        f.caret = 0;
+    } else {
+        eraseSelection(f);
+    }
+    commitFields();
+    refreshPreview();
+}
+
+void MainWindow::pasteClipboard() {
+    if (focusId == WidgetId::None) return;
+    std::wstring clip;
+    if (!host.getClipboardText(clip)) return;
+    // Control characters (line breaks, tabs) are dropped; the pieces close up.
+    clip.erase(std::remove_if(clip.begin(), clip.end(), [](wchar_t c) { return c < 32; }), clip.end());
+    if (clip.empty()) return;
+    TextField& f = field(focusId);
+    if (f.anchor >= 0) eraseSelection(f);
+    const int32_t at = std::clamp(f.caret, 0, length(f));
+    f.text.insert(size_t(at), clip);
+    f.caret = at + int32_t(clip.size());
+    if (isNumericField(focusId)) filterNumeric(f);
+    commitFields();
+    refreshPreview();
+}
+
+}  // namespace zv

@@ -1,0 +1,185 @@
+// A host that records what the window core asks of the platform, and a
+// canvas with fixed advances, so the core runs without a display.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/fs.h"
+#include "ui/canvas.h"
+#include "ui/host.h"
+#include "ui/main_window.h"
+
+namespace zv::test {
+
+// Every UTF-16 unit is 7 pixels wide; lines are size × 1.4 high.
+class FixedCanvas : public Canvas {
+public:
+    static constexpr float Advance = 7;
+
+    void fillRoundRect(const BoxF&, Color, float) override {}
+    void strokeRoundRect(const BoxF&, Color, float, float) override {}
+    void drawLine(float, float, float, float, Color, float) override {}
+    void drawRect(const BoxF&, Color, float) override {}
+    void drawEllipse(float, float, float, float, Color, float) override {}
+    void fillEllipse(float, float, float, float, Color) override {}
+    void drawBitmap(const Bitmap&, const BoxF&) override {}
+    void pushClip(const BoxF&) override {}
+    void popClip() override {}
+    void drawText(const std::wstring&, const BoxF&, Color, float, bool, int, int) override {}
+    void measureText(const std::wstring& text, float size, float& width, float& height) override {
+        width = Advance * float(text.size());
+        height = size * 1.4f;
+    }
+    int caretFromPoint(const std::wstring& text, float x, float) override {
+        const int n = int(std::lround(x / Advance));
+        return std::clamp(n, 0, int(text.size()));
+    }
+    std::unique_ptr<Bitmap> createBitmap(int, int, const uint8_t*) override { return nullptr; }
+};
+
+struct MessageBoxCall {
+    std::wstring text;
+    std::wstring caption;
+    MessageIcon icon;
+};
+
+class FakeHost : public Host {
+public:
+    int width = InitialClientWidth;
+    int height = InitialClientHeight;
+
+    int invalidations = 0;
+    std::vector<MessageBoxCall> boxes;
+    // A clipboard that can be made unavailable.
+    bool clipboardWorks = true;
+    bool clipboardHasText = false;
+    std::wstring clipboard;
+    std::vector<std::wstring> dialogResult;
+    int dialogCalls = 0;
+    std::map<int, int> timers;  // id → period, while set
+    std::vector<int> timersSet;
+    std::vector<int> timersKilled;
+    bool captured = false;
+    int captures = 0;
+    bool maximized = false;
+    std::vector<std::string> windowCalls;
+    bool darkMode = false;
+    int darkModeCalls = 0;
+    std::vector<std::string> diagnostics;  // "file: line"
+    FixedCanvas fixedCanvas;
+
+    void invalidate() override { ++invalidations; }
+    void clientSize(int& w, int& h) override {
+        w = width;
+        h = height;
+    }
+    void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) override {
+        boxes.push_back({text, caption, icon});
+    }
+    bool setClipboardText(const std::wstring& text) override {
+        if (!clipboardWorks) return false;
+        clipboard = text;
+        clipboardHasText = true;
+        return true;
+    }
+    bool getClipboardText(std::wstring& text) override {
+        if (!clipboardWorks || !clipboardHasText) return false;
+        text = clipboard;
+        return true;
+    }
+    void putClipboard(const std::wstring& text) {
+        clipboard = text;
+        clipboardHasText = true;
+    }
+    std::vector<std::wstring> openFilesDialog() override {
+        ++dialogCalls;
+        return dialogResult;
+    }
+    bool setTimer(int id, int periodMs) override {
+        timers[id] = periodMs;
+        timersSet.push_back(id);
+        return true;
+    }
+    void killTimer(int id) override {
+        timers.erase(id);
+        timersKilled.push_back(id);
+    }
+    void captureMouse() override {
+        captured = true;
+        ++captures;
+    }
+    void releaseMouse() override { captured = false; }
+    bool hasMouseCapture() override { return captured; }
+    void minimize() override { windowCalls.push_back("minimize"); }
+    void maximize() override {
+        windowCalls.push_back("maximize");
+        maximized = true;
+    }
+    void restore() override {
+        windowCalls.push_back("restore");
+        maximized = false;
+    }
+    void close() override { windowCalls.push_back("close"); }
+    bool isMaximized() override { return maximized; }
+    void setDarkMode(bool dark) override {
+        darkMode = dark;
+        ++darkModeCalls;
+    }
+    void appendDiagnostics(const std::string& fileName, const std::string& line) override {
+        diagnostics.push_back(fileName + ": " + line);
+    }
+    Canvas& canvas() override { return fixedCanvas; }
+};
+
+// A window over the real file system, initialised as at start-up.
+struct WindowFixture {
+    FakeHost host;
+    MainWindow win{host, platformFileSystem()};
+
+    WindowFixture() { win.initialize(); }
+
+    RectF rect(WidgetId id) const {
+        switch (id) {
+        case WidgetId::AddButton: return win.layout.buttonRects[0];
+        case WidgetId::RemoveButton: return win.layout.buttonRects[1];
+        case WidgetId::ClearButton: return win.layout.buttonRects[2];
+        case WidgetId::StartButton: return win.layout.buttonRects[3];
+        case WidgetId::CancelButton: return win.layout.buttonRects[4];
+        case WidgetId::ThemeButton: return win.layout.themeToggleRect;
+        case WidgetId::MinimizeButton: return win.layout.minimizeRect;
+        case WidgetId::MaximizeButton: return win.layout.maximizeRect;
+        case WidgetId::CloseButton: return win.layout.closeRect;
+        default: break;
+        }
+        if (toInt(id) >= 1 && toInt(id) <= 5) return win.layout.tabRects[size_t(toInt(id) - 1)];
+        return win.layout.widgetRect(id);
+    }
+    static int cx(const RectF& r) { return int(r.x + r.w / 2); }
+    static int cy(const RectF& r) { return int(r.y + r.h / 2); }
+
+    void click(int x, int y) {
+        win.onMouseDown(x, y);
+        win.onMouseUp(x, y);
+    }
+    void click(WidgetId id) {
+        const RectF r = rect(id);
+        click(cx(r), cy(r));
+    }
+    // Focuses a text field with a press at its text's start.
+    void focus(WidgetId id) {
+        const RectF r = rect(id);
+        click(int(r.x) + 2, cy(r));
+    }
+    void type(const std::wstring& s) {
+        for (wchar_t c : s) win.onChar(c);
+    }
+    void key(Key k, bool ctrl = false, bool shift = false) { win.onKeyDown(k, ctrl, shift); }
+    // x of the boundary before unit n in a field's text.
+    int textX(WidgetId id, int n) const { return int(rect(id).x + TextInset + FixedCanvas::Advance * float(n)); }
+};
+
+}  // namespace zv::test

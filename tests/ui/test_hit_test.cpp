@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "ui/widget_id.h"
+
+namespace zv::test {
+namespace {
+
+TEST(WidgetIds, TextAndNumericFields) {
+    int text = 0, numeric = 0;
+    for (int32_t v = 0; v <= 43; ++v) {
+        const WidgetId id = toWidgetId(v);
+        if (isTextField(id)) ++text;
+        if (isNumericField(id)) {
+            ++numeric;
+            EXPECT_TRUE(isTextField(id)) << v;
+        }
+    }
+    EXPECT_EQ(text, 13);
+    EXPECT_EQ(numeric, 6);
+    EXPECT_TRUE(isTextField(WidgetId::DeleteTextEdit));
+    EXPECT_FALSE(isTextField(WidgetId::RangeCheck));
+    EXPECT_TRUE(isNumericField(WidgetId::RangeCountNum));
+    EXPECT_FALSE(isNumericField(WidgetId::InsertTextEdit));
+}
+
+TEST(WidgetIds, UnusedFieldIsEmpty) {
+    WindowFixture f;
+    const TextField& t = f.win.field(WidgetId::FindEdit);
+    EXPECT_EQ(t.text, L"");
+    EXPECT_EQ(t.caret, 0);
+    MainWindow& w = f.win;
+    w.fields.clear();
+    const TextField& fresh = w.field(WidgetId::FindEdit);
+    EXPECT_EQ(fresh.caret, 0);
+    EXPECT_EQ(fresh.anchor, -1);
+}
+
+struct HitCase {
+    int x, y;
+    WidgetId want;
+};
+
+void expectHits(const MainWindow& w, std::initializer_list<HitCase> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(w.hitTest(c.x, c.y), c.want);
+    }
+}
+
+TEST(HitTest, EdgesAreHalfOpen) {
+    WindowFixture f;
+    // The start button is {686, 637, 116, 34}.
+    expectHits(f.win, {
+                          {686, 637, WidgetId::StartButton},
+                          {801, 670, WidgetId::StartButton},
+                          {802, 650, WidgetId::None},
+                          {700, 671, WidgetId::None},
+                          {685, 650, WidgetId::None},
+                          {700, 636, WidgetId::None},
+                      });
+}
+
+TEST(HitTest, HeaderAnswersOnlyForItsButtons) {
+    WindowFixture f;
+    expectHits(f.win, {
+                          {100, 20, WidgetId::None},
+                          {700, 20, WidgetId::ThemeButton},
+                          {700, 5, WidgetId::None},
+                          {770, 10, WidgetId::MinimizeButton},
+                          {810, 43, WidgetId::MaximizeButton},
+                          {899, 0, WidgetId::CloseButton},
+                          {40, 60, WidgetId::TabWhole},
+                          {100, 87, WidgetId::TabReplace},
+                          {290, 70, WidgetId::TabAbout},
+                          {76, 70, WidgetId::None},  // between two tabs
+                      });
+}
+
+TEST(HitTest, PageRangesDecideWhatIsLive) {
+    WindowFixture f;
+    MainWindow& w = f.win;
+    // (30, 140) is the first edit box of every page; (30, 230) is a checkbox on
+    // pages 1 and 2 and the "增量" row on page 0; (100, 280) is the digits box.
+    const WidgetId firstEdit[] = {WidgetId::TemplateEdit, WidgetId::FindEdit, WidgetId::PrefixEdit,
+                                  WidgetId::DeleteTextEdit, WidgetId::None};
+    for (int32_t page = 0; page < 5; ++page) {
+        w.activePage = page;
+        SCOPED_TRACE(page);
+        EXPECT_EQ(w.hitTest(30, 140), firstEdit[page]);
+    }
+    w.activePage = 0;
+    EXPECT_EQ(w.hitTest(30, 230), WidgetId::None);  // label area beside "增量"
+    EXPECT_EQ(w.hitTest(100, 280), WidgetId::DigitsNum);
+    w.activePage = 1;
+    EXPECT_EQ(w.hitTest(30, 230), WidgetId::IgnoreCaseCheck);
+    EXPECT_EQ(w.hitTest(100, 280), WidgetId::FirstOnlyCheck);
+    w.activePage = 2;
+    EXPECT_EQ(w.hitTest(100, 280), WidgetId::InsertPosNum);
+}
+
+TEST(HitTest, ConditionalWidgetsFollowTheirSwitch) {
+    WindowFixture f;
+    MainWindow& w = f.win;
+    // Where "小写" and "大写" are painted.
+    EXPECT_EQ(w.hitTest(200, 360), WidgetId::None);
+    EXPECT_EQ(w.hitTest(260, 360), WidgetId::None);
+    w.uiRules.letterCodes = true;
+    EXPECT_EQ(w.hitTest(200, 360), WidgetId::LowerRadio);
+    EXPECT_EQ(w.hitTest(260, 360), WidgetId::UpperRadio);
+
+    w.activePage = 3;
+    EXPECT_EQ(w.hitTest(120, 210), WidgetId::None);
+    EXPECT_EQ(w.hitTest(120, 250), WidgetId::None);
+    w.uiRules.rangeEnabled = true;
+    EXPECT_EQ(w.hitTest(120, 210), WidgetId::RangeStartNum);
+    EXPECT_EQ(w.hitTest(120, 250), WidgetId::RangeCountNum);
+}
+
+TEST(HitTest, OpenCaseListLiesOverTheWidgetsBelow) {
+    WindowFixture f;
+    MainWindow& w = f.win;
+    EXPECT_EQ(w.hitTest(150, 460), WidgetId::AutoResolveCheck);
+    w.onMouseDown(150, 430);  // opens the list
+    w.onMouseUp(150, 430);
+    ASSERT_TRUE(w.caseListOpen);
+    EXPECT_EQ(w.comboDropRect.y, 450);
+    EXPECT_EQ(w.hitTest(150, 460), WidgetId::CaseCombo);
+    EXPECT_EQ(w.hitTest(263, 609), WidgetId::CaseCombo);
+    EXPECT_EQ(w.hitTest(264, 460), WidgetId::AutoResolveCheck);  // right of the list
+}
+
+TEST(HitTest, ListHeaderSplit) {
+    WindowFixture f;
+    // Header {341, 44, 559, 32}: x0 = 389, r = 511, b1 = 389 + 173.74, b2 = b1 + 168.63.
+    expectHits(f.win, {
+                          {341, 50, WidgetId::None},
+                          {388, 50, WidgetId::None},
+                          {389, 50, WidgetId::HeaderOriginal},
+                          {562, 50, WidgetId::HeaderOriginal},
+                          {563, 50, WidgetId::HeaderPreview},
+                          {731, 50, WidgetId::HeaderPreview},
+                          {732, 50, WidgetId::HeaderResult},
+                          {899, 75, WidgetId::HeaderResult},
+                          {500, 76, WidgetId::FileList},
+                          {899, 627, WidgetId::FileList},
+                          {500, 628, WidgetId::None},
+                          {340, 300, WidgetId::None},  // the divider column
+                      });
+}
+
+TEST(HitTest, DuringARunOnlyTheCardCancelAnswers) {
+    WindowFixture f;
+    MainWindow& w = f.win;
+    w.running = true;
+    // Before the card has been painted its rectangle is empty.
+    expectHits(w, {{450, 400, WidgetId::None}});
+    w.cardCancelRect = {400, 378, 100, 34};
+    expectHits(w, {
+                      {450, 390, WidgetId::CancelButton},
+                      {400, 378, WidgetId::CancelButton},
+                      {500, 390, WidgetId::None},
+                      {700, 650, WidgetId::None},  // start button
+                      {850, 650, WidgetId::None},  // bar cancel
+                      {40, 70, WidgetId::None},    // a tab
+                      {770, 20, WidgetId::None},   // minimise
+                      {870, 20, WidgetId::None},   // close
+                      {30, 140, WidgetId::None},
+                  });
+}
+
+}  // namespace
+}  // namespace zv::test
