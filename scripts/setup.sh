@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool
   clang libclang-rt-14-dev
   rename
+  g++-mingw-w64-x86-64 wine64 wine
 )
 
 missing=()
