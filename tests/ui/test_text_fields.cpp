@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "support/temp_dir.h"
+
+namespace zv::test {
+namespace {
+
+struct FieldFixture : WindowFixture {
+    // Focus set directly, as the diagnostics do: no commit at that moment.
+    TextField& set(WidgetId id, const std::wstring& text, int32_t caret, int32_t anchor) {
+        win.focusId = id;
+        TextField& f = win.field(id);
+        f = TextField{text, caret, anchor};
+        return f;
+    }
+    const TextField& get(WidgetId id) { return win.field(id); }
+};
+
+void expectField(const TextField& f, const std::wstring& text, int32_t caret, int32_t anchor) {
+    EXPECT_EQ(f.text, text);
+    EXPECT_EQ(f.caret, caret);
+    EXPECT_EQ(f.anchor, anchor);
+}
+
+TEST(TextFields, SeededAtStart) {
+    FieldFixture t;
+    const MainWindow& w = t.win;
+    EXPECT_EQ(w.field(WidgetId::TemplateEdit).text, L"");
+    const std::pair<WidgetId, const wchar_t*> seeded[] = {
+        {WidgetId::StartNum, L"1"},     {WidgetId::StepNum, L"1"},       {WidgetId::DigitsNum, L"3"},
+        {WidgetId::InsertPosNum, L"1"}, {WidgetId::RangeStartNum, L"1"}, {WidgetId::RangeCountNum, L"1"},
+    };
+    for (const auto& [id, text] : seeded) expectField(w.field(id), text, 1, 1);
+    EXPECT_EQ(w.fields.size(), 13u);
+    EXPECT_FALSE(w.uiRules.padDigits);
+    EXPECT_FALSE(w.uiRules.autoResolve);
+    EXPECT_EQ(w.uiRules.conflictPolicy, Skip);
+    EXPECT_EQ(w.uiRules.digits, 3);
+    EXPECT_TRUE(w.list.entries.empty());
+    EXPECT_EQ(w.list.sortColumn, -1);
+    EXPECT_EQ(t.host.timers.count(CaretTimer), 1u);
+    EXPECT_EQ(t.host.timers[CaretTimer], 530);
+}
+
+TEST(TextFields, ParseIntOr) {
+    const std::pair<const wchar_t*, int32_t> cases[] = {
+        {L"", 7},         {L"-", 7},          {L"+", 7},          {L"abc", 7},
+        {L"0", 0},        {L"42", 42},        {L"-12", -12},      {L"+5", 5},
+        {L"  9", 9},      {L"12ab", 12},      {L"007", 7},        {L"2147483647", 2147483647},
+        {L"2147483648", 7}, {L"-2147483648", INT32_MIN}, {L"-2147483649", 7},
+        {L"99999999999999999999999", 7},      {L"1 2", 1},        {L"--1", 7},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(parseIntOr(text, 7), want) << std::string(text, text + wcslen(text));
+}
+
+TEST(TextFields, FilterNumeric) {
+    struct Case {
+        const wchar_t* before;
+        int32_t caret;
+        const wchar_t* after;
+        int32_t caretAfter;
+    };
+    const Case cases[] = {
+        {L"-12ab34", 7, L"-1234", 5}, {L"12-5", 2, L"125", 2}, {L"a-1", 3, L"1", 1},
+        {L"--", 2, L"-", 1},          {L"123", 1, L"123", 1}, {L"", 0, L"", 0},
+        {L"１2", 2, L"2", 1},  // full-width digits are not digits
+    };
+    for (const auto& c : cases) {
+        TextField f{c.before, c.caret, -1};
+        filterNumeric(f);
+        EXPECT_EQ(f.text, c.after);
+        EXPECT_EQ(f.caret, c.caretAfter);
+    }
+}
+
+TEST(TextFields, EditingKeys) {
+    struct Case {
+        const wchar_t* text;
+        int32_t caret, anchor;
+        Key key;
+        bool shift;
+        const wchar_t* textAfter;
+        int32_t caretAfter, anchorAfter;
+    };
+    const Case cases[] = {
+        {L"hello", 3, -1, Key::Back, false, L"helo", 2, -1},
+        {L"hello", 0, -1, Key::Back, false, L"hello", 0, -1},
+        {L"hello", 3, -1, Key::Delete, false, L"helo", 3, -1},
+        {L"hello", 5, -1, Key::Delete, false, L"hello", 5, -1},
+        {L"hello", 4, 1, Key::Back, false, L"ho", 1, -1},
+        {L"hello", 1, 4, Key::Delete, false, L"ho", 1, -1},
+        {L"hello", 2, 2, Key::Back, false, L"hello", 2, -1},  // empty selection: only cleared
+        {L"hello", 3, -1, Key::Left, false, L"hello", 2, -1},
+        {L"hello", 0, -1, Key::Left, false, L"hello", 0, -1},
+        {L"hello", 4, 1, Key::Left, false, L"hello", 1, -1},
+        {L"hello", 1, 4, Key::Right, false, L"hello", 4, -1},
+        {L"hello", 5, -1, Key::Right, false, L"hello", 5, -1},
+        {L"hello", 2, 2, Key::Right, false, L"hello", 2, -1},
+        {L"hello", 3, 1, Key::Home, false, L"hello", 0, -1},
+        {L"hello", 3, 1, Key::End, false, L"hello", 5, -1},
+        {L"hello", 2, -1, Key::Left, true, L"hello", 1, 2},
+        {L"hello", 2, -1, Key::Right, true, L"hello", 3, 2},
+        {L"hello", 3, 2, Key::Right, true, L"hello", 4, 2},
+        {L"hello", 5, -1, Key::Right, true, L"hello", 5, 5},
+        {L"hello", 3, -1, Key::Home, true, L"hello", 0, 3},
+        {L"hello", 3, 1, Key::End, true, L"hello", 5, 1},
+        // A character beyond the BMP is two units: each key takes one.
+        {L"a\xD83D\xDE00" L"b", 3, -1, Key::Back, false, L"a\xD83D" L"b", 2, -1},
+        {L"a\xD83D\xDE00" L"b", 1, -1, Key::Delete, false, L"a\xDE00" L"b", 1, -1},
+        {L"a\xD83D\xDE00" L"b", 1, -1, Key::Right, false, L"a\xD83D\xDE00" L"b", 2, -1},
+    };
+    for (const auto& c : cases) {
+        FieldFixture t;
+        SCOPED_TRACE(std::to_string(int(c.key)) + (c.shift ? " shift " : " ") + std::to_string(c.caret) + "," +
+                     std::to_string(c.anchor));
+        t.set(WidgetId::TemplateEdit, c.text, c.caret, c.anchor);
+        t.key(c.key, false, c.shift);
+        expectField(t.get(WidgetId::TemplateEdit), c.textAfter, c.caretAfter, c.anchorAfter);
+        // Deleting keys commit (even when nothing was erased); moves do not.
+        const bool deleting = c.key == Key::Back || c.key == Key::Delete;
+        const bool changed = c.textAfter != std::wstring(c.text);
+        EXPECT_EQ(t.win.uiRules.nameTemplate, deleting && (changed || c.anchor >= 0) ? c.textAfter : L"");
+    }
+}
+
+TEST(TextFields, ShiftBackAndForthThenBackspace) {
+    FieldFixture t;
+    t.set(WidgetId::TemplateEdit, L"abcd", 2, -1);
+    t.key(Key::Right, false, true);
+    expectField(t.get(WidgetId::TemplateEdit), L"abcd", 3, 2);
+    t.key(Key::Left, false, true);
+    expectField(t.get(WidgetId::TemplateEdit), L"abcd", 2, 2);
+    t.key(Key::Back);
+    expectField(t.get(WidgetId::TemplateEdit), L"abcd", 2, -1);
+    t.key(Key::Back);
+    expectField(t.get(WidgetId::TemplateEdit), L"acd", 1, -1);
+    EXPECT_EQ(t.win.uiRules.nameTemplate, L"acd");
+}
+
+TEST(TextFields, CtrlAThenTypingReplacesEverything) {
+    FieldFixture t;
+    t.set(WidgetId::FindEdit, L"old", 1, -1);
+    t.key(Key::A, true);
+    expectField(t.get(WidgetId::FindEdit), L"old", 3, 0);
+    t.type(L"n");
+    expectField(t.get(WidgetId::FindEdit), L"n", 1, -1);
+    EXPECT_EQ(t.win.uiRules.findText, L"n");
+}
+
+TEST(TextFields, NumericTyping) {
+    FieldFixture t;
+    t.set(WidgetId::StepNum, L"5", 1, -1);
+    t.type(L"-");
+    EXPECT_EQ(t.get(WidgetId::StepNum).text, L"5");
+    t.set(WidgetId::StepNum, L"", 0, -1);
+    t.type(L"-");
+    EXPECT_EQ(t.get(WidgetId::StepNum).text, L"-");
+    EXPECT_EQ(t.win.uiRules.step, 1);  // a lone minus keeps the old number
+    t.type(L"1x");
+    EXPECT_EQ(t.get(WidgetId::StepNum).text, L"-1");
+    EXPECT_EQ(t.win.uiRules.step, -1);
+
+    // The minus test is made before the selection goes.
+    t.set(WidgetId::DigitsNum, L"7", 1, 0);
+    t.type(L"-");
+    expectField(t.get(WidgetId::DigitsNum), L"7", 1, 0);
+
+    // Emptying keeps the last number; typing 0 then sets it.
+    t.set(WidgetId::StepNum, L"", 0, -1);
+    t.type(L"2");
+    EXPECT_EQ(t.win.uiRules.step, 2);
+    t.key(Key::Back);
+    EXPECT_EQ(t.get(WidgetId::StepNum).text, L"");
+    EXPECT_EQ(t.win.uiRules.step, 2);
+    t.type(L"0");
+    EXPECT_EQ(t.win.uiRules.step, 0);
+
+    t.set(WidgetId::StartNum, L"214748364", 9, -1);
+    t.type(L"7");
+    EXPECT_EQ(t.win.uiRules.startNumber, 2147483647);
+    t.type(L"0");
+    EXPECT_EQ(t.get(WidgetId::StartNum).text, L"21474836470");
+    EXPECT_EQ(t.win.uiRules.startNumber, 2147483647);
+}
+
+TEST(TextFields, ControlCharactersAndHiddenRangeFieldsTakeNoTyping) {
+    FieldFixture t;
+    t.set(WidgetId::PrefixEdit, L"", 0, -1);
+    for (wchar_t c : {wchar_t(8), wchar_t(9), wchar_t(13), wchar_t(27), wchar_t(1), wchar_t(31)}) t.win.onChar(c);
+    EXPECT_EQ(t.get(WidgetId::PrefixEdit).text, L"");
+    t.set(WidgetId::RangeCountNum, L"1", 1, -1);
+    t.type(L"2");
+    EXPECT_EQ(t.get(WidgetId::RangeCountNum).text, L"1");
+    t.win.uiRules.rangeEnabled = true;
+    t.type(L"2");
+    EXPECT_EQ(t.get(WidgetId::RangeCountNum).text, L"12");
+    EXPECT_EQ(t.win.uiRules.rangeCount, 12);
+    t.win.focusId = WidgetId::None;
+    t.type(L"x");
+    t.key(Key::Back);
+    EXPECT_EQ(t.get(WidgetId::RangeCountNum).text, L"12");
+}
+
+TEST(TextFields, CommitWritesEveryFieldIntoTheRules) {
+    struct Case {
+        WidgetId id;
+        const wchar_t* typed;
+    };
+    const Case cases[] = {
+        {WidgetId::TemplateEdit, L"IMG_#"}, {WidgetId::StartNum, L"5"},    {WidgetId::StepNum, L"2"},
+        {WidgetId::DigitsNum, L"4"},        {WidgetId::FindEdit, L"a"},    {WidgetId::ReplaceEdit, L"b"},
+        {WidgetId::PrefixEdit, L"p_"},      {WidgetId::SuffixEdit, L"_s"}, {WidgetId::InsertPosNum, L"3"},
+        {WidgetId::InsertTextEdit, L"ins"}, {WidgetId::RangeStartNum, L"6"}, {WidgetId::RangeCountNum, L"2"},
+        {WidgetId::DeleteTextEdit, L"del"},
+    };
+    FieldFixture t;
+    t.win.uiRules.rangeEnabled = true;
+    for (const auto& c : cases) {
+        t.set(c.id, L"", 0, -1);
+        t.type(c.typed);
+    }
+    const RuleSettings& r = t.win.uiRules;
+    EXPECT_EQ(r.nameTemplate, L"IMG_#");
+    EXPECT_EQ(r.startNumber, 5);
+    EXPECT_EQ(r.step, 2);
+    EXPECT_EQ(r.digits, 4);
+    EXPECT_EQ(r.findText, L"a");
+    EXPECT_EQ(r.replaceText, L"b");
+    EXPECT_EQ(r.prefix, L"p_");
+    EXPECT_EQ(r.suffix, L"_s");
+    EXPECT_EQ(r.insertPosition, 3);
+    EXPECT_EQ(r.insertText, L"ins");
+    EXPECT_EQ(r.rangeStart, 6);
+    EXPECT_EQ(r.rangeCount, 2);
+    EXPECT_EQ(r.deleteText, L"del");
+    // The engine works on its own copy, refreshed with every change.
+    EXPECT_EQ(t.win.engine.rules.deleteText, L"del");
+    EXPECT_EQ(t.win.engine.rules.prefix, L"p_");
+}
+
+// The preview runs after every text change and never after a caret move.
+TEST(TextFields, PreviewFollowsEveryTextChangeOnly) {
+    TempDir dir;
+    dir.write("photo.jpg", "1");
+    FieldFixture t;
+    t.win.addPaths({dir.wat("photo.jpg")});
+    FileEntry& e = t.win.list.entries[0];
+    EXPECT_EQ(e.newName, L"photo.jpg");
+
+    t.set(WidgetId::PrefixEdit, L"", 0, -1);
+    t.type(L"x");
+    EXPECT_EQ(e.newName, L"xphoto.jpg");
+    t.type(L"y");
+    EXPECT_EQ(e.newName, L"xyphoto.jpg");
+
+    const std::wstring marker = L"(not refreshed)";
+    auto moves = {Key::Left, Key::Right, Key::Home, Key::End};
+    for (Key k : moves) {
+        e.newName = marker;
+        t.key(k);
+        t.key(k, false, true);
+        EXPECT_EQ(e.newName, marker);
+    }
+    e.newName = marker;
+    t.key(Key::A, true);
+    EXPECT_EQ(e.newName, marker);
+    t.key(Key::C, true);  // copying changes no text
+    EXPECT_EQ(e.newName, marker);
+    // Backspace at 0 and Delete at the end change nothing and refresh nothing.
+    t.set(WidgetId::PrefixEdit, L"xy", 0, -1);
+    t.key(Key::Back);
+    t.set(WidgetId::PrefixEdit, L"xy", 2, -1);
+    t.key(Key::Delete);
+    EXPECT_EQ(e.newName, marker);
+    t.key(Key::Back);
+    EXPECT_EQ(e.newName, L"xphoto.jpg");
+}
+
+TEST(Clipboard, CopyAndCut) {
+    FieldFixture t;
+    t.set(WidgetId::TemplateEdit, L"hello", 5, -1);
+    t.win.copySelection();
+    EXPECT_EQ(t.host.clipboard, L"hello");
+    t.set(WidgetId::TemplateEdit, L"hello", 4, 2);
+    t.key(Key::C, true);
+    EXPECT_EQ(t.host.clipboard, L"ll");
+    expectField(t.get(WidgetId::TemplateEdit), L"hello", 4, 2);
+
+    // An empty selection copies nothing; the clipboard keeps what it had.
+    t.set(WidgetId::TemplateEdit, L"hello", 3, 3);
+    t.win.copySelection();
+    EXPECT_EQ(t.host.clipboard, L"ll");
+
+    t.set(WidgetId::TemplateEdit, L"hello", 4, 1);
+    t.key(Key::X, true);
+    EXPECT_EQ(t.host.clipboard, L"ell");
+    expectField(t.get(WidgetId::TemplateEdit), L"ho", 1, -1);
+    EXPECT_EQ(t.win.uiRules.nameTemplate, L"ho");
+
+    t.set(WidgetId::TemplateEdit, L"heXYoZZ", 2, -1);
+    t.win.cutSelection();
+    EXPECT_EQ(t.host.clipboard, L"heXYoZZ");
+    expectField(t.get(WidgetId::TemplateEdit), L"", 0, -1);
+    EXPECT_EQ(t.win.uiRules.nameTemplate, L"");
+
+    // Cut removes the text even when the clipboard refused it.
+    t.host.clipboardWorks = false;
+    t.set(WidgetId::FindEdit, L"abc", 1, -1);
+    t.win.cutSelection();
+    EXPECT_EQ(t.get(WidgetId::FindEdit).text, L"");
+    EXPECT_EQ(t.host.clipboard, L"heXYoZZ");
+}
+
+TEST(Clipboard, Paste) {
+    struct Case {
+        WidgetId id;
+        const wchar_t* text;
+        int32_t caret, anchor;
+        const wchar_t* clip;
+        const wchar_t* textAfter;
+        int32_t caretAfter, anchorAfter;
+    };
+    const Case cases[] = {
+        {WidgetId::StartNum, L"", 0, -1, L"-12ab34", L"-1234", 5, -1},
+        {WidgetId::TemplateEdit, L"hello", 4, 2, L"XY", L"heXYo", 4, -1},
+        {WidgetId::TemplateEdit, L"heXYo", 5, -1, L"ZZ", L"heXYoZZ", 7, -1},
+        {WidgetId::TemplateEdit, L"", 0, -1, L"a\r\nb", L"ab", 2, -1},
+        {WidgetId::TemplateEdit, L"x", 1, -1, L"\t1\n2\x1F", L"x12", 3, -1},
+        {WidgetId::StepNum, L"-5", 0, -1, L"12", L"125", 2, -1},
+        {WidgetId::StepNum, L"5", 1, -1, L"-3", L"53", 2, -1},
+        {WidgetId::TemplateEdit, L"ab", 99, -1, L"c", L"abc", 3, -1},  // caret beyond the text
+    };
+    for (const auto& c : cases) {
+        FieldFixture t;
+        t.set(c.id, c.text, c.caret, c.anchor);
+        t.host.putClipboard(c.clip);
+        t.key(Key::V, true);
+        expectField(t.get(c.id), c.textAfter, c.caretAfter, c.anchorAfter);
+    }
+}
+
+TEST(Clipboard, PasteOfNothingChangesNothing) {
+    for (const wchar_t* clip : {L"\r\n\r\n", L""}) {
+        FieldFixture t;
+        TextField& f = t.set(WidgetId::TemplateEdit, L"hello", 4, 2);
+        t.win.uiRules.nameTemplate = L"rules";
+        t.host.putClipboard(clip);
+        const int before = t.host.invalidations;
+        t.win.pasteClipboard();
+        expectField(f, L"hello", 4, 2);
+        EXPECT_EQ(t.win.uiRules.nameTemplate, L"rules");  // no commit happened
+        EXPECT_EQ(t.host.invalidations, before);         // and no refresh
+    }
+    FieldFixture t;
+    t.set(WidgetId::TemplateEdit, L"hello", 1, -1);
+    t.host.clipboardHasText = false;
+    t.win.pasteClipboard();
+    EXPECT_EQ(t.get(WidgetId::TemplateEdit).text, L"hello");
+    // No focused field: nothing at all.
+    t.win.focusId = WidgetId::None;
+    t.host.putClipboard(L"zz");
+    t.key(Key::V, true);
+    t.win.copySelection();
+    EXPECT_EQ(t.host.clipboard, L"zz");
+    EXPECT_EQ(t.get(WidgetId::TemplateEdit).text, L"hello");
+}
+
+}  // namespace
+}  // namespace zv::test
