@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/text.h"
+#include "list/file_list.h"
+#include "support/temp_dir.h"
+
+namespace zv {
+namespace {
+
+using test::TempDir;
+
+// Entry paths relative to a folder, in list order.
+std::vector<std::string> relativePaths(const FileList& list, const std::string& root) {
+    std::vector<std::string> out;
+    for (const FileEntry& e : list.entries) {
+        const std::string p = wideToUtf8(e.path);
+        out.push_back(p.compare(0, root.size() + 1, root + "/") == 0 ? p.substr(root.size() + 1) : p);
+    }
+    return out;
+}
+
+void expectConsistent(const FileList& list) {
+    EXPECT_EQ(list.pathKeys.size(), list.entries.size());
+    for (size_t k = 0; k < list.entries.size(); ++k) {
+        EXPECT_EQ(list.entries[k].index, static_cast<int32_t>(k));
+        EXPECT_TRUE(list.pathKeys.count(pathKey(list.entries[k].path)));
+    }
+}
+
+void makeLink(const std::string& target, const std::string& at) {
+    ASSERT_EQ(symlink(target.c_str(), at.c_str()), 0) << at << ": " << strerror(errno);
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(Intake, FolderFilesComeInOrdinalOrderOfTheirFullPaths) {
+    struct Case {
+        Strings files;
+        Strings expected;
+    };
+    const Case cases[] = {
+        {{"a.txt", "B.txt", "sub/c.txt"}, {"drop/B.txt", "drop/a.txt", "drop/sub/c.txt"}},
+        {{"a.txt", "sub/c.txt", "sub.txt", "sub/D/e.txt", "_x", "Z/y", "B.txt"},
+         {"drop/B.txt", "drop/Z/y", "drop/_x", "drop/a.txt", "drop/sub.txt", "drop/sub/D/e.txt", "drop/sub/c.txt"}},
+        {{"file10", "file9", "file1", ".hidden"}, {"drop/.hidden", "drop/file1", "drop/file10", "drop/file9"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const std::string& f : c.files) dir.write("drop/" + f, f);
+        FileList list;
+        list.addPaths({dir.wat("drop")}, platformFileSystem());
+        EXPECT_EQ(relativePaths(list, dir.path()), c.expected);
+        expectConsistent(list);
+    }
+}
+
+TEST(Intake, EntriesHoldTheirFileNames) {
+    TempDir dir;
+    dir.write("drop/deep/er/name.tar.gz", "");
+    FileList list;
+    list.addPaths({dir.wat("drop") + L"/"}, platformFileSystem());  // a trailing separator is not doubled
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].path, dir.wat("drop/deep/er/name.tar.gz"));
+    EXPECT_EQ(list.entries[0].name, L"name.tar.gz");
+}
+
+// One drop holding files, folders and paths that lead nowhere: the order of
+// the drop holds, each folder's files stay together, bad paths vanish.
+TEST(Intake, PathsAreTakenInTheOrderGivenAndBadOnesSkipped) {
+    TempDir dir;
+    dir.write("one.txt", "");
+    dir.write("folder/b.txt", "");
+    dir.write("folder/a.txt", "");
+    dir.write("two.txt", "");
+    dir.write("empty/sub/subsub/.keep-not", "");
+    ASSERT_EQ(unlink(dir.at("empty/sub/subsub/.keep-not").c_str()), 0);
+
+    std::wstring withNul = dir.wat("one.txt");
+    withNul.push_back(L'\0');
+    withNul += L"x";
+    const std::vector<std::wstring> drop = {
+        dir.wat("two.txt"),
+        L"",
+        dir.wat("missing.txt"),
+        dir.wat("no/such/folder/file"),
+        dir.wat("folder"),
+        withNul,
+        dir.wat("empty"),
+        dir.wat("two.txt/under-a-file"),
+        dir.wat("one.txt"),
+        dir.wat("folder"),   // again: nothing new
+        dir.wat("ONE.TXT"),  // missing on a case-sensitive disk
+    };
+    FileList list;
+    list.addPaths(drop, platformFileSystem());
+    EXPECT_EQ(relativePaths(list, dir.path()), (Strings{"two.txt", "folder/a.txt", "folder/b.txt", "one.txt"}));
+    expectConsistent(list);
+
+    list.addPaths({dir.wat("folder"), dir.wat("one.txt")}, platformFileSystem());
+    EXPECT_EQ(list.entries.size(), 4u);
+    list.addPaths({}, platformFileSystem());
+    EXPECT_EQ(list.entries.size(), 4u);
+}
+
+TEST(Intake, FolderOfEmptyFoldersAddsNothing) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.at("drop").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.at("drop/a").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.at("drop/a/b").c_str(), 0755), 0);
+    FileList list;
+    list.addPaths({dir.wat("drop")}, platformFileSystem());
+    EXPECT_TRUE(list.entries.empty());
+    EXPECT_TRUE(list.pathKeys.empty());
+}
+
+// Links to files count as files; links to folders are never entered, so a
+// loop of links ends; broken and self-referring links are left out.
+TEST(Intake, LinksInsideAFolder) {
+    TempDir dir;
+    dir.write("drop/real.txt", "r");
+    dir.write("drop/sub/inner.txt", "i");
+    dir.write("outside/hidden.txt", "h");
+    makeLink("real.txt", dir.at("drop/tofile"));
+    makeLink("tofile", dir.at("drop/chain"));
+    makeLink("../outside", dir.at("drop/todir"));
+    makeLink("nothing-here", dir.at("drop/dangling"));
+    makeLink(".", dir.at("drop/loop"));
+    makeLink("..", dir.at("drop/sub/up"));
+    makeLink("self", dir.at("drop/self"));
+    makeLink(dir.at("drop"), dir.at("drop/sub/absolute-loop"));
+    ASSERT_EQ(mkfifo(dir.at("drop/pipe").c_str(), 0644), 0);
+
+    FileList list;
+    list.addPaths({dir.wat("drop")}, platformFileSystem());
+    EXPECT_EQ(relativePaths(list, dir.path()),
+              (Strings{"drop/chain", "drop/real.txt", "drop/sub/inner.txt", "drop/tofile"}));
+    expectConsistent(list);
+}
+
+TEST(Intake, DroppedLinksAreFollowed) {
+    TempDir dir;
+    dir.write("target/x.txt", "");
+    dir.write("file.txt", "");
+    makeLink("target", dir.at("folderlink"));
+    makeLink("file.txt", dir.at("filelink"));
+    makeLink("gone", dir.at("broken"));
+    ASSERT_EQ(mkfifo(dir.at("pipe").c_str(), 0644), 0);
+
+    FileList list;
+    list.addPaths({dir.wat("folderlink"), dir.wat("filelink"), dir.wat("broken"), dir.wat("pipe")},
+                  platformFileSystem());
+    // Something that exists and is no folder is taken as given, as the shell
+    // would hand it over.
+    EXPECT_EQ(relativePaths(list, dir.path()), (Strings{"folderlink/x.txt", "filelink", "pipe"}));
+}
+
+// Runs `body` as an unprivileged user when the tests run as root, since
+// root reads folders whatever their rights say. Returns the child's lines.
+Strings runUnprivileged(const std::function<Strings()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return {"pipe failed"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        std::string text;
+        for (const std::string& line : body()) text += line + "\n";
+        const char* p = text.data();
+        size_t left = text.size();
+        while (left > 0) {
+            const ssize_t n = write(fds[1], p, left);
+            if (n <= 0) _exit(4);
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"child failed"};
+    Strings lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+TEST(Intake, UnreadableFoldersAreSkippedAndTheWalkGoesOn) {
+    TempDir dir;
+    dir.write("drop/a.txt", "");
+    dir.write("drop/locked/b.txt", "");
+    dir.write("drop/locked/deeper/c.txt", "");
+    dir.write("drop/noexec/d.txt", "");
+    dir.write("drop/z/e.txt", "");
+    dir.write("closed/f.txt", "");
+    dir.write("g.txt", "");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // let the unprivileged user in
+    ASSERT_EQ(chmod(dir.at("drop/locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.at("drop/noexec").c_str(), 0644), 0);  // listable, but no status of what is in it
+    ASSERT_EQ(chmod(dir.at("closed").c_str(), 0), 0);
+
+    const std::string root = dir.path();
+    const Strings lines = runUnprivileged([&] {
+        FileList list;
+        list.addPaths({utf8ToWide(root + "/closed"), utf8ToWide(root + "/drop"), utf8ToWide(root + "/g.txt")},
+                      platformFileSystem());
+        Strings out = relativePaths(list, root);
+        bool consistent = list.pathKeys.size() == list.entries.size();
+        for (size_t k = 0; k < list.entries.size(); ++k)
+            consistent = consistent && list.entries[k].index == static_cast<int32_t>(k) &&
+                         list.pathKeys.count(pathKey(list.entries[k].path)) == 1;
+        out.push_back(consistent ? "consistent" : "inconsistent");
+        return out;
+    });
+    EXPECT_EQ(lines, (Strings{"drop/a.txt", "drop/z/e.txt", "g.txt", "consistent"}));
+}
+
+// A file system that fails on chosen paths, over the real one, and records
+// which folders the walk asked for.
+class ScriptedFileSystem final : public FileSystem {
+public:
+    std::set<std::wstring> unlistable;
+    std::set<std::wstring> unknownStatus;
+    std::vector<std::wstring> listed;
+
+    const PathStyle& pathStyle() const override { return real.pathStyle(); }
+    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
+        return real.move(from, to, allowCopy);
+    }
+    PathKind status(const std::wstring& path) override {
+        return unknownStatus.count(path) ? PathKind::Unknown : real.status(path);
+    }
+    bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) override {
+        listed.push_back(folder);
+        return unlistable.count(folder) ? false : real.listFolder(folder, out);
+    }
+    uint32_t processId() override { return real.processId(); }
+    bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
+        return real.appendToFile(path, data, size);
+    }
+
+private:
+    FileSystem& real = platformFileSystem();
+};
+
+TEST(Intake, ReadFailuresPartWayLeaveOnlyTheAffectedFilesOut) {
+    TempDir dir;
+    for (const char* f : {"drop/a.txt", "drop/b.txt", "drop/sub/c.txt", "drop/bad/d.txt", "drop/z/e.txt", "x.txt"})
+        dir.write(f, "");
+    makeLink("sub", dir.at("drop/sublink"));
+    ScriptedFileSystem fs;
+    fs.unlistable = {dir.wat("drop/bad")};
+    fs.unknownStatus = {dir.wat("drop/b.txt"), dir.wat("x.txt")};
+    FileList list;
+    list.addPaths({dir.wat("x.txt"), dir.wat("drop")}, fs);
+    EXPECT_EQ(relativePaths(list, dir.path()), (Strings{"drop/a.txt", "drop/sub/c.txt", "drop/z/e.txt"}));
+    for (const std::wstring& folder : fs.listed) EXPECT_EQ(folder.find(L"sublink"), std::wstring::npos);
+    EXPECT_EQ(fs.listed.size(), 4u);  // drop, bad, sub, z: each once
+}
+
+// Linux names are bytes; the ones that are not UTF-8 must reach the list and
+// come back to the disk unchanged.
+TEST(Intake, NamesThatAreNotUtf8RoundTrip) {
+    TempDir dir;
+    const std::vector<std::string> names = {std::string("bad\xff\xfe.txt"), std::string("half\xc3(.txt"),
+                                            std::string("\xe6\x96\x87\xe4\xbb\xb6.txt"), std::string("over\xc0\xaf")};
+    for (const std::string& n : names) dir.write("drop/" + n, n);
+    FileList list;
+    list.addPaths({dir.wat("drop")}, platformFileSystem());
+    ASSERT_EQ(list.entries.size(), names.size());
+    std::set<std::string> back;
+    for (const FileEntry& e : list.entries) {
+        EXPECT_EQ(platformFileSystem().status(e.path), PathKind::File);
+        back.insert(wideToUtf8(e.name));
+        EXPECT_EQ(e.name, fileNameOf(e.path, posixPathStyle()));
+    }
+    EXPECT_EQ(back, std::set<std::string>(names.begin(), names.end()));
+    EXPECT_EQ(list.entries[0].name, (std::wstring{L'b', L'a', L'd', 0xDCFF, 0xDCFE, L'.', L't', L'x', L't'}));
+}
+
+// Builds a chain root/name/name/... `depth` folders deep through relative
+// calls, so its length is no limit, with a file "f" at the chosen levels.
+void makeChain(const std::string& root, const std::string& name, int depth, const std::set<int>& fileLevels) {
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int level = 1; level <= depth; ++level) {
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0) << level;
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        ASSERT_GE(next, 0) << level;
+        fd = next;
+        if (fileLevels.count(level)) {
+            const int f = openat(fd, "f", O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(f, 0);
+            close(f);
+        }
+    }
+    close(fd);
+}
+
+// Removes such a chain bottom-up, one open folder at a time.
+void removeChain(const std::string& root, const std::string& name) {
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    int depth = 0;
+    for (int next; (next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY)) >= 0; ++depth) {
+        close(fd);
+        fd = next;
+    }
+    for (; depth > 0; --depth) {
+        unlinkat(fd, "f", 0);
+        const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = parent;
+        unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+    close(fd);
+}
+
+std::string chainPath(const std::string& root, const std::string& name, int level) {
+    std::string p = root;
+    for (int k = 0; k < level; ++k) p += "/" + name;
+    return p + "/f";
+}
+
+TEST(Intake, DeepTreesAreWalkedWithoutRecursion) {
+    struct Case {
+        const char* name;
+        int depth;
+        std::set<int> fileLevels;
+    };
+    // 2000 one-letter levels fit in the system's path limit; 3000 two-letter
+    // levels do not, and the walk stops where the system stops.
+    const Case cases[] = {{"d", 2000, {1, 1000, 1999, 2000}}, {"dd", 3000, {1, 1000, 1300, 2500, 3000}}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(mkdir(dir.at("drop").c_str(), 0755), 0);
+        makeChain(dir.at("drop"), c.name, c.depth, c.fileLevels);
+        Strings expected;
+        for (int level : c.fileLevels) {
+            const std::string p = chainPath(dir.at("drop"), c.name, level);
+            if (p.size() < PATH_MAX) expected.push_back(p);
+        }
+        ASSERT_FALSE(expected.empty());
+        std::sort(expected.begin(), expected.end());
+        FileList list;
+        list.addPaths({dir.wat("drop")}, platformFileSystem());
+        Strings got;
+        for (const FileEntry& e : list.entries) got.push_back(wideToUtf8(e.path));
+        EXPECT_EQ(got, expected) << c.name;
+        expectConsistent(list);
+        removeChain(dir.at("drop"), c.name);
+    }
+}
+
+}  // namespace
+}  // namespace zv
