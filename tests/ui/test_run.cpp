@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/log.h"
+#include "fakes.h"
+#include "list/file_list.h"
+#include "support/temp_dir.h"
+
+namespace zv::test {
+namespace {
+
+struct RunFixture : WindowFixture {
+    TempDir dir;
+
+    std::vector<std::wstring> makeFiles(int n, const std::string& stem = "f") {
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < n; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d.txt", stem.c_str(), i);
+            dir.write(name, "content " + std::to_string(i));
+            paths.push_back(dir.wat(name));
+        }
+        return paths;
+    }
+    void setField(WidgetId id, const std::wstring& text) {
+        switch (toInt(id)) {
+        case 17: case 18: win.switchPage(1); break;
+        case 22: case 23: case 25: case 26: win.switchPage(2); break;
+        case 27: case 28: case 29: case 30: win.switchPage(3); break;
+        default: win.switchPage(0); break;
+        }
+        focus(id);
+        key(Key::A, true);
+        key(Key::Back);
+        type(text);
+    }
+    // Ticks until the run ends; returns how many items each tick executed.
+    std::vector<int> tickToEnd() {
+        std::vector<int> steps;
+        while (win.running && steps.size() < 1000) {
+            const int before = win.stepsDone;
+            win.onTimer(RunTimer);
+            steps.push_back(win.stepsDone - before);
+        }
+        return steps;
+    }
+    std::wstring lastLog() const {
+        const auto records = RenameLog::shared().records();
+        return records.empty() ? L"" : records.back().text;
+    }
+    // The key set holds exactly the keys of the entries' current paths.
+    void expectKeysInStep() const {
+        std::set<std::wstring> want;
+        for (const auto& e : win.list.entries) want.insert(pathKey(e.path));
+        EXPECT_EQ(want.size(), win.list.entries.size());
+        EXPECT_EQ(std::set<std::wstring>(win.list.pathKeys.begin(), win.list.pathKeys.end()), want);
+    }
+};
+
+std::wstring resultText(int ok, int skip, int unchanged, int fail) {
+    return L"重命名完成\n\n成功：" + std::to_wstring(ok) + L" 项\n跳过：" + std::to_wstring(skip) + L" 项\n无变化：" +
+           std::to_wstring(unchanged) + L" 项\n失败：" + std::to_wstring(fail) + L" 项";
+}
+
+TEST(Run, WholeRunThenUndo) {
+    RunFixture t;
+    MainWindow& w = t.win;
+    w.addPaths(t.makeFiles(25));
+    t.setField(WidgetId::TemplateEdit, L"N_#");
+    EXPECT_EQ(w.list.entries[24].newName, L"N_25.txt");
+
+    t.click(WidgetId::StartButton);
+    ASSERT_TRUE(w.running);
+    EXPECT_EQ(w.plan.size(), 25u);
+    EXPECT_EQ(t.host.timers.count(RunTimer), 1u);
+    EXPECT_EQ(t.host.timers[RunTimer], 15);
+    EXPECT_TRUE(t.host.boxes.empty());
+
+    // During the run the bar's buttons and the tabs are dead.
+    t.click(WidgetId::TabAbout);
+    EXPECT_EQ(w.activePage, 0);
+    t.click(WidgetId::StartButton);
+    t.key(Key::Z, true);
+    EXPECT_TRUE(t.host.boxes.empty());
+
+    EXPECT_EQ(t.tickToEnd(), (std::vector<int>{10, 10, 5}));
+    EXPECT_EQ(w.stepsDone, 25);
+    EXPECT_FALSE(w.running);
+    EXPECT_EQ(t.host.timers.count(RunTimer), 0u);
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    EXPECT_EQ(t.host.boxes[0].text, resultText(25, 0, 0, 0));
+    EXPECT_EQ(t.host.boxes[0].caption, L"Tolvane · 结果");
+    EXPECT_EQ(t.host.boxes[0].icon, MessageIcon::Information);
+    EXPECT_EQ(t.lastLog(), L"重命名完成: ok=25 skip=0 fail=0");
+    EXPECT_EQ(RenameLog::shared().records().back().level, 0);
+
+    EXPECT_TRUE(t.dir.exists("N_1.txt"));
+    EXPECT_TRUE(t.dir.exists("N_25.txt"));
+    EXPECT_FALSE(t.dir.exists("f00.txt"));
+    EXPECT_EQ(t.dir.read("N_1.txt"), "content 0");
+    const FileEntry& first = w.list.entries[0];
+    EXPECT_EQ(first.path, t.dir.wat("N_1.txt"));
+    EXPECT_EQ(first.name, L"f00.txt");
+    EXPECT_EQ(first.renamedName, L"N_1.txt");
+    t.expectKeysInStep();
+    // The renamed file cannot enter twice; its old name is free again.
+    w.addPaths({t.dir.wat("N_1.txt")});
+    EXPECT_EQ(w.list.entries.size(), 25u);
+    EXPECT_EQ(w.undoHistory.size(), 1u);
+
+    t.key(Key::Z, true);
+    ASSERT_EQ(t.host.boxes.size(), 2u);
+    EXPECT_EQ(t.host.boxes[1].text, L"已撤销 25 个文件的改名。");
+    EXPECT_EQ(t.host.boxes[1].caption, L"Tolvane · 撤销");
+    EXPECT_EQ(t.host.boxes[1].icon, MessageIcon::Information);
+    EXPECT_TRUE(t.dir.exists("f00.txt"));
+    EXPECT_FALSE(t.dir.exists("N_1.txt"));
+    EXPECT_EQ(first.path, t.dir.wat("f00.txt"));
+    EXPECT_EQ(first.name, L"f00.txt");
+    EXPECT_EQ(first.renamedName, L"");
+    EXPECT_EQ(first.status, None);
+    t.expectKeysInStep();
+    w.addPaths({t.dir.wat("f00.txt")});
+    EXPECT_EQ(w.list.entries.size(), 25u);
+
+    // Nothing left to undo: no box.
+    t.key(Key::Z, true);
+    EXPECT_EQ(t.host.boxes.size(), 2u);
+}
+
+TEST(Run, CancelAfterTheFirstTickRecordsNoBatch) {
+    RunFixture t;
+    MainWindow& w = t.win;
+    w.addPaths(t.makeFiles(25));
+    t.setField(WidgetId::PrefixEdit, L"A_");
+    w.startRename();
+    t.tickToEnd();
+    ASSERT_EQ(w.undoHistory.size(), 1u);
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+
+    t.setField(WidgetId::PrefixEdit, L"B_");
+    EXPECT_EQ(w.list.entries[0].newName, L"B_f00.txt");
+    w.startRename();
+    ASSERT_TRUE(w.running);
+    w.onTimer(RunTimer);
+    EXPECT_EQ(w.stepsDone, 10);
+    // The card's cancel button, where the painter put it.
+    w.cardCancelRect = {400, 378, 100, 34};
+    t.click(450, 390);
+    EXPECT_TRUE(w.cancelRequested);
+    EXPECT_TRUE(w.running);
+    w.onTimer(RunTimer);
+    EXPECT_FALSE(w.running);
+    EXPECT_EQ(w.stepsDone, 10);
+    EXPECT_EQ(t.host.timers.count(RunTimer), 0u);
+    ASSERT_EQ(t.host.boxes.size(), 2u);
+    EXPECT_EQ(t.host.boxes[1].text, resultText(10, 0, 0, 0));
+    EXPECT_EQ(t.lastLog(), L"重命名完成: ok=10 skip=0 fail=0");
+    EXPECT_EQ(w.undoHistory.size(), 1u);
+    EXPECT_TRUE(t.dir.exists("B_f09.txt"));
+    EXPECT_TRUE(t.dir.exists("A_f10.txt"));
+    t.expectKeysInStep();
+
+    // Ctrl+Z now undoes the first run: the 15 files it still finds go back;
+    // the 10 that the cancelled run moved on are logged and left.
+    t.key(Key::Z, true);
+    ASSERT_EQ(t.host.boxes.size(), 3u);
+    EXPECT_EQ(t.host.boxes[2].text, L"已撤销 15 个文件的改名。");
+    EXPECT_TRUE(t.dir.exists("f10.txt"));
+    EXPECT_TRUE(t.dir.exists("B_f00.txt"));
+    EXPECT_EQ(w.list.entries[0].path, t.dir.wat("B_f00.txt"));
+    EXPECT_EQ(w.list.entries[10].path, t.dir.wat("f10.txt"));
+    EXPECT_EQ(t.lastLog().rfind(L"撤销失败：", 0), 0u);
+    t.expectKeysInStep();
+    EXPECT_TRUE(w.undoHistory.empty());
+    // Every file is still there under some name.
+    std::multiset<std::string> before, after;
+    for (int i = 0; i < 25; ++i) before.insert("content " + std::to_string(i));
+    for (const auto& [name, content] : t.dir.snapshot()) after.insert(content);
+    EXPECT_EQ(after, before);
+}
+
+TEST(Run, CountsOfEveryKind) {
+    RunFixture t;
+    MainWindow& w = t.win;
+    t.dir.write("p1.txt", "1");
+    t.dir.write("p2.txt", "2");
+    t.dir.write("p3.txt", "3");
+    t.dir.write("p4.txt", "4");
+    t.dir.write("q4.txt", "taken");
+    t.dir.write("x.txt", "x");
+    w.addPaths({t.dir.wat("x.txt"), t.dir.wat("p1.txt"), t.dir.wat("p2.txt"), t.dir.wat("p3.txt"),
+                t.dir.wat("p4.txt")});
+    t.setField(WidgetId::FindEdit, L"p");
+    t.setField(WidgetId::ReplaceEdit, L"q");
+    std::remove(t.dir.at("p3.txt").c_str());  // gone before the run: its first move fails
+    w.startRename();
+    t.tickToEnd();
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    // 成功, 跳过, 无变化, 失败 in that order.
+    EXPECT_EQ(t.host.boxes[0].text, resultText(2, 1, 1, 1));
+    EXPECT_EQ(t.lastLog(), L"重命名完成: ok=2 skip=1 fail=1");
+    EXPECT_EQ(t.dir.read("q4.txt"), "taken");
+    EXPECT_EQ(t.dir.read("p4.txt"), "4");
+    EXPECT_EQ(t.dir.read("q1.txt"), "1");
+    t.expectKeysInStep();
+}
+
+TEST(Run, ListCommandsDuringARun) {
+    RunFixture t;
+    MainWindow& w = t.win;
+    w.addPaths(t.makeFiles(12));
+    t.setField(WidgetId::SuffixEdit, L"_s");
+    t.key(Key::Enter);
+    ASSERT_TRUE(w.running);
+    w.selectedRow = 0;
+    w.removeSelected();
+    t.key(Key::Delete);
+    w.clearList();
+    t.key(Key::A, true, true);
+    EXPECT_EQ(w.list.entries.size(), 12u);
+    // Intake still appends; the plan is not disturbed.
+    t.dir.write("late.txt", "late");
+    w.onDrop({t.dir.wat("late.txt")});
+    EXPECT_EQ(w.list.entries.size(), 13u);
+    t.tickToEnd();
+    EXPECT_EQ(w.stepsDone, 12);
+    EXPECT_TRUE(t.dir.exists("late.txt"));
+    EXPECT_TRUE(t.dir.exists("f11_s.txt"));
+    EXPECT_EQ(w.list.entries[12].newName, L"late_s.txt");
+    t.expectKeysInStep();
+}
+
+TEST(Run, StartWithAnEmptyList) {
+    RunFixture t;
+    t.key(Key::Enter);
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    EXPECT_EQ(t.host.boxes[0].text, L"文件列表为空，请先添加需要重命名的文件。");
+    EXPECT_EQ(t.host.boxes[0].caption, L"Tolvane");
+    EXPECT_FALSE(t.win.running);
+    EXPECT_TRUE(t.host.timers.count(RunTimer) == 0);
+}
+
+TEST(Run, StrayTimerTicksDoNothing) {
+    RunFixture t;
+    t.win.addPaths(t.makeFiles(2));
+    t.win.onTimer(RunTimer);
+    t.win.onTimer(CaretTimer);
+    EXPECT_TRUE(t.host.boxes.empty());
+    EXPECT_TRUE(t.dir.exists("f00.txt"));
+}
+
+TEST(Run, RemovingTheSelectedRowFollowsTheView) {
+    RunFixture t;
+    MainWindow& w = t.win;
+    w.addPaths(t.makeFiles(3));
+    w.sortByColumn(0);
+    w.sortByColumn(0);  // descending
+    w.selectedRow = 0;
+    t.click(WidgetId::RemoveButton);
+    ASSERT_EQ(w.list.entries.size(), 2u);
+    EXPECT_EQ(w.list.entries[0].name, L"f00.txt");
+    EXPECT_EQ(w.list.entries[1].name, L"f01.txt");
+    EXPECT_EQ(w.list.entries[1].index, 1);
+    EXPECT_EQ(w.selectedRow, -1);
+    t.expectKeysInStep();
+    t.click(WidgetId::ClearButton);
+    EXPECT_TRUE(w.list.entries.empty());
+    EXPECT_TRUE(w.list.displayOrder.empty());
+}
+
+}  // namespace
+}  // namespace zv::test
