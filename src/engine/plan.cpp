@@ -105,19 +105,20 @@ private:
         auto last = lastNumber.find(key);
         int32_t n = last == lastNumber.end() ? 1 : last->second + 1;
 
+        // Candidates are tested in lower case and only the free one is spelled out.
+        const std::wstring lowerStem = asciiLowerCopy(stem);
+        const std::wstring lowerExtension = asciiLowerCopy(extension);
+        std::wstring lowerName, lowerPath;
         for (; n <= AutoNumberLimit; ++n) {
-            std::wstring candidate = stem;
-            candidate += L" (";
-            candidate += std::to_wstring(n);
-            candidate += L')';
-            candidate += extension;
-            std::wstring candidatePath = joinPath(folder, candidate, style);
-            std::wstring candidateKey = asciiLowerCopy(candidatePath);
-            if (claimed.count(candidateKey) != 0 || names.lowered.count(asciiLowerCopy(candidate)) != 0) continue;
+            const std::wstring number = std::to_wstring(n);
+            lowerName.assign(lowerStem).append(L" (").append(number).append(1, L')').append(lowerExtension);
+            if (names.lowered.count(lowerName) != 0) continue;
+            lowerPath = joinPath(folderKey, lowerName, style);
+            if (claimed.count(lowerPath) != 0) continue;
 
             lastNumber[std::move(key)] = n;
-            item.target = std::move(candidatePath);
-            claimed[std::move(candidateKey)] = true;
+            item.target = joinPath(folder, stem + L" (" + number + L")" + extension, style);
+            claimed[std::move(lowerPath)] = true;
             claimed.emplace(std::move(conflictKey), false);  // keeps an earlier mover's mark
             return;
         }

@@ -1,0 +1,164 @@
+// Shared pieces of the engine's disk tests: a list over a real temporary
+// folder, a file system that can be made to fail on purpose, and the checks
+// that no file content was lost or duplicated.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/fs.h"
+#include "engine/model.h"
+#include "engine/text.h"
+#include "support/temp_dir.h"
+
+namespace zv::test {
+
+// Passes everything to another file system, except what a test scripts.
+class ScriptedFileSystem : public FileSystem {
+public:
+    explicit ScriptedFileSystem(FileSystem& inner) : inner(inner) {}
+
+    // Asked before every move with the 1-based number of the move; a value
+    // makes the move fail with that error instead of reaching the disk.
+    std::function<std::optional<int32_t>(int, const std::wstring&, const std::wstring&)> moveFault;
+    // A listing that replaces the real one of this exact folder.
+    std::map<std::wstring, std::vector<FolderItem>> listings;
+
+    int moves = 0;
+    int listingsRead = 0;
+    int statusQueries = 0;
+
+    const PathStyle& pathStyle() const override { return inner.pathStyle(); }
+    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
+        ++moves;
+        if (moveFault)
+            if (auto error = moveFault(moves, from, to)) return *error;
+        return inner.move(from, to, allowCopy);
+    }
+    PathKind status(const std::wstring& path) override {
+        ++statusQueries;
+        return inner.status(path);
+    }
+    bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) override {
+        ++listingsRead;
+        auto it = listings.find(folder);
+        if (it == listings.end()) return inner.listFolder(folder, out);
+        out.insert(out.end(), it->second.begin(), it->second.end());
+        return true;
+    }
+    uint32_t processId() override { return inner.processId(); }
+    bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
+        return inner.appendToFile(path, data, size);
+    }
+
+private:
+    FileSystem& inner;
+};
+
+// Every file's content, without the names: a rename may change names but
+// must never lose or duplicate what is in the files.
+inline std::multiset<std::string> contents(const TempDir& dir) {
+    std::multiset<std::string> out;
+    for (const auto& [name, content] : dir.snapshot()) out.insert(content);
+    return out;
+}
+
+// Relative paths of the temporary files left in the folder.
+inline std::vector<std::string> leftoverTemps(const TempDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& [name, content] : dir.snapshot())
+        if (name.find(".~zv_tmp_") != std::string::npos) out.push_back(name);
+    return out;
+}
+
+// A list of real files in one temporary folder and an engine over it.
+struct DiskList {
+    TempDir dir;
+    ScriptedFileSystem fs{platformFileSystem()};
+    std::vector<FileEntry> entries;
+    RenameEngine engine{fs};
+    std::vector<PlanItem> plan;
+
+    DiskList() { engine.files = &entries; }
+
+    // Creates the file (its content is its name unless given) and lists it.
+    FileEntry& add(const std::string& relPath, std::optional<std::string> content = std::nullopt) {
+        dir.write(relPath, content ? *content : relPath);
+        return list(relPath);
+    }
+    // Lists a path without creating anything.
+    FileEntry& list(const std::string& relPath) {
+        FileEntry e;
+        e.path = dir.wat(relPath);
+        e.name = fileNameOf(e.path, fs.pathStyle());
+        e.index = static_cast<int32_t>(entries.size());
+        entries.push_back(e);
+        return entries.back();
+    }
+
+    bool build() {
+        std::wstring reason;
+        engine.counters = RunCounters{};
+        return engine.buildPlan(plan, reason);
+    }
+    void executeAll() {
+        for (PlanItem& item : plan) engine.executeItem(item);
+    }
+    // Plan and execute, as one start of the run does.
+    void run() {
+        ASSERT_TRUE(build());
+        executeAll();
+    }
+};
+
+// The end of a UTF-16 text: whether `s` ends with `tail`.
+inline bool endsWith(const std::wstring& s, const std::wstring& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+inline bool startsWith(const std::wstring& s, const std::wstring& head) {
+    return s.compare(0, head.size(), head) == 0;
+}
+
+// Runs `body` in a child process that has given up root for the user nobody
+// (65534) and returns what the body returned; nothing when the child could
+// not be run. Root ignores file modes, so a folder that may not be written
+// can only be tried this way.
+inline std::optional<std::string> runAsNobody(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        close(fds[0]);
+        if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        const std::string out = body();
+        size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) _exit(4);
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);  // no destructors: the parent owns the folder
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+}  // namespace zv::test

@@ -1,0 +1,162 @@
+// The preview: new names and conflict marks over real folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine_fixture.h"
+
+namespace zv {
+namespace {
+
+using test::DiskList;
+
+TEST(Preview, DuplicateWithinTheBatchMarksOnlyTheLaterEntry) {
+    DiskList l;
+    l.add("a.txt");
+    l.add("b.txt");
+    l.engine.rules.nameTemplate = L"x";
+    l.engine.preview();
+    EXPECT_EQ(l.entries[0].newName, L"x.txt");
+    EXPECT_EQ(l.entries[0].status, None);
+    EXPECT_EQ(l.entries[0].message, L"");
+    EXPECT_EQ(l.entries[1].newName, L"x.txt");
+    EXPECT_EQ(l.entries[1].status, Conflict);
+    EXPECT_EQ(l.entries[1].message, L"与本批次其他文件目标重复");
+}
+
+TEST(Preview, DuplicatesIgnoreLetterCaseAndFolders) {
+    DiskList l;
+    l.add("A.txt");
+    l.add("b.txt");
+    l.add("one/c.txt");
+    l.add("two/d.txt");
+    l.engine.rules.useRegex = true;
+    l.engine.rules.findText = L"^[Ab]$";  // A → Same, b → same
+    l.engine.rules.replaceText = L"Same";
+    l.engine.rules.includeExtension = false;
+    l.engine.preview();
+    EXPECT_EQ(l.entries[0].newName, L"Same.txt");
+    EXPECT_EQ(l.entries[1].newName, L"Same.txt");
+    EXPECT_EQ(l.entries[1].status, Conflict);
+
+    l.engine.rules = RuleSettings{};
+    l.engine.rules.nameTemplate = L"x";
+    l.entries.erase(l.entries.begin(), l.entries.begin() + 2);
+    l.engine.preview();
+    EXPECT_EQ(l.entries[0].status, None);  // one/c.txt → one/x.txt
+    EXPECT_EQ(l.entries[1].status, Conflict);  // two/d.txt → two/x.txt: same name, other folder
+    EXPECT_EQ(l.entries[1].message, L"与本批次其他文件目标重复");
+}
+
+TEST(Preview, SomethingOfThatNameInTheFolder) {
+    DiskList l;
+    l.add("a.txt");
+    l.add("b.txt");
+    l.add("c.txt");
+    l.dir.write("new_b.txt", "other");
+    std::filesystem::create_directory(l.dir.at("new_c.txt"));
+    l.engine.rules.prefix = L"new_";
+    l.engine.preview();
+    EXPECT_EQ(l.entries[0].status, None);
+    EXPECT_EQ(l.entries[1].status, Conflict);
+    EXPECT_EQ(l.entries[1].message, L"目标目录中已存在同名文件");
+    EXPECT_EQ(l.entries[2].status, Conflict);  // a folder counts too
+    EXPECT_EQ(l.entries[2].message, L"目标目录中已存在同名文件");
+}
+
+TEST(Preview, LinksAreFollowed) {
+    DiskList l;
+    l.add("a.txt");
+    l.add("b.txt");
+    l.dir.write("real.txt", "r");
+    ASSERT_EQ(symlink("real.txt", l.dir.at("new_a.txt").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.txt", l.dir.at("new_b.txt").c_str()), 0);
+    l.engine.rules.prefix = L"new_";
+    l.engine.preview();
+    EXPECT_EQ(l.entries[0].status, Conflict);
+    EXPECT_EQ(l.entries[1].status, None);  // a dangling link answers "nothing there"
+}
+
+TEST(Preview, UnchangedNameIsNotMarkedButStillCountsForDuplicates) {
+    DiskList l;
+    l.add("x.txt");
+    l.add("y.txt");
+    l.engine.rules.findText = L"y";
+    l.engine.rules.replaceText = L"x";
+    l.engine.preview();
+    EXPECT_EQ(l.entries[0].newName, L"x.txt");
+    EXPECT_EQ(l.entries[0].status, None);  // its own file does not count
+    EXPECT_EQ(l.entries[1].status, Conflict);
+    EXPECT_EQ(l.entries[1].message, L"与本批次其他文件目标重复");
+}
+
+TEST(Preview, FailedRulesLeaveAnEmptyNameAndNoMark) {
+    DiskList l;
+    l.add("a.txt");
+    l.add("b.txt");
+    l.entries[0].status = Conflict;
+    l.entries[0].message = L"old";
+    l.engine.rules.nameTemplate = L"a:b";
+    const int before = l.fs.statusQueries;
+    l.engine.preview();
+    for (const auto& e : l.entries) {
+        EXPECT_EQ(e.newName, L"");
+        EXPECT_EQ(e.status, None);
+        EXPECT_EQ(e.message, L"");
+    }
+    EXPECT_EQ(l.fs.statusQueries, before);  // empty names are never looked up
+}
+
+TEST(Preview, NullListOrEmptyListDoNothing) {
+    DiskList l;
+    l.add("a.txt");
+    l.entries[0].newName = L"kept";
+    l.engine.files = nullptr;
+    l.engine.preview();
+    EXPECT_EQ(l.entries[0].newName, L"kept");
+    std::vector<FileEntry> none;
+    l.engine.files = &none;
+    l.engine.preview();
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(Preview, ChangeOfLetterCaseOnlyIsNotAConflictWithItself) {
+    DiskList l;
+    l.add("photo.JPG");
+    l.engine.rules.casePolicy = LowerExtension;
+    l.engine.preview();
+    EXPECT_EQ(l.entries[0].newName, L"photo.jpg");
+    EXPECT_EQ(l.entries[0].status, None);
+}
+
+TEST(Preview, ChangeOfLetterCaseOntoAnotherFileSpelledSoIsAConflict) {
+    // Where letter case matters both names can exist side by side.
+    DiskList l;
+    l.add("photo.JPG");
+    l.dir.write("photo.jpg", "another picture");
+    l.engine.rules.casePolicy = LowerExtension;
+    l.engine.preview();
+    EXPECT_EQ(l.entries[0].status, Conflict);
+    EXPECT_EQ(l.entries[0].message, L"目标目录中已存在同名文件");
+}
+
+TEST(Preview, AfterARunTheListLooksSettled) {
+    DiskList l;
+    l.add("a.txt");
+    l.add("b.txt");
+    l.engine.rules.prefix = L"new_";
+    l.run();
+    ASSERT_EQ(l.entries[0].status, Renamed);
+    l.engine.preview();
+    for (const auto& e : l.entries) {
+        EXPECT_EQ(e.status, None) << wideToUtf8(e.path);
+        EXPECT_EQ(e.message, L"");
+    }
+    EXPECT_EQ(l.entries[0].newName, L"new_a.txt");
+}
+
+}  // namespace
+}  // namespace zv

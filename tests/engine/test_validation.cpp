@@ -1,0 +1,184 @@
+// File-name validation, the move primitive and its error texts, each error
+// produced by a real failure where this system can produce one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/validation.h"
+#include "engine_fixture.h"
+
+namespace zv {
+namespace {
+
+using test::ScriptedFileSystem;
+using test::TempDir;
+
+TEST(FileNameValidity, Cases) {
+    const struct {
+        std::wstring name;
+        bool valid;
+    } cases[] = {
+        {L"", false},
+        {L".", false},
+        {L"..", false},
+        {L"...", true},
+        {L"a.", true},
+        {L"a b.txt", true},
+        {L"nul", false},
+        {L"nul.txt", false},
+        {L"NUL.TXT", false},
+        {L"con", false},
+        {L"Con.txt", false},
+        {L"LPT1.tar.gz", false},
+        {L"com9", false},
+        {L"CONSOLE.txt", true},
+        {L".con", true},
+        {L"COM10", true},
+        {L"lpt0", true},
+        {L"a:b", false},
+        {L"a\\b", false},
+        {L"a/b", false},
+        {L"a*b", false},
+        {L"a?b", false},
+        {L"a\"b", false},
+        {L"a<b", false},
+        {L"a>b", false},
+        {L"a|b", false},
+        {L"a\tb", false},
+        {std::wstring(L"a\0b", 3), false},
+        {L"a\x1F", false},
+        {L"\x7F", true},
+        {L"照片 (1).jpg", true},
+        {std::wstring(300, L'x'), true},  // length is the file system's business
+    };
+    for (const auto& c : cases) EXPECT_EQ(isValidFileName(c.name), c.valid) << "name of length " << c.name.size();
+}
+
+TEST(MoveErrorText, EveryCode) {
+    const struct {
+        int32_t code;
+        const wchar_t* text;
+    } cases[] = {
+        {MoveOk, L""},
+        {InvalidName, L"目标文件名包含非法字符"},
+        {SameName, L"目标名与源名相同"},
+        {TargetExists, L"目标文件已存在"},
+        {InUse, L"文件被其他程序占用"},
+        {AccessDenied, L"无写入权限或文件只读"},
+        {PathTooLong, L"路径过长"},
+        {SourceMissing, L"源文件不存在"},
+        {Unknown, L"未知错误"},
+        {42, L"未知错误"},
+        {-1, L"未知错误"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(moveErrorText(c.code), c.text) << c.code;
+}
+
+std::wstring wrapped(const std::wstring& text, const std::wstring& from, const std::wstring& to) {
+    return text + L"\uFF08" + from + L" \u2192 " + to + L"\uFF09";
+}
+
+TEST(MoveFile, RenamesAndLeavesTheErrorTextAlone) {
+    TempDir dir;
+    dir.write("a.txt", "A");
+    std::wstring error = L"untouched";
+    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("a.txt"), dir.wat("b.txt"), error), MoveOk);
+    EXPECT_EQ(error, L"untouched");
+    EXPECT_FALSE(dir.exists("a.txt"));
+    EXPECT_EQ(dir.read("b.txt"), "A");
+}
+
+TEST(MoveFile, OntoAnExistingFileFailsAndTouchesNeither) {
+    TempDir dir;
+    dir.write("a.txt", "A");
+    dir.write("b.txt", "B");
+    std::wstring error;
+    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("a.txt"), dir.wat("b.txt"), error), TargetExists);
+    EXPECT_EQ(error, wrapped(L"目标文件已存在", dir.wat("a.txt"), dir.wat("b.txt")));
+    EXPECT_EQ(dir.read("a.txt"), "A");
+    EXPECT_EQ(dir.read("b.txt"), "B");
+}
+
+TEST(MoveFile, OntoAnExistingFolderFails) {
+    TempDir dir;
+    dir.write("a.txt", "A");
+    std::filesystem::create_directory(dir.at("b"));
+    std::wstring error;
+    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("a.txt"), dir.wat("b"), error), TargetExists);
+    EXPECT_EQ(dir.read("a.txt"), "A");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.at("b")));
+}
+
+TEST(MoveFile, VanishedSourceNamesBothPaths) {
+    TempDir dir;
+    std::wstring error;
+    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("gone.txt"), dir.wat("b.txt"), error), SourceMissing);
+    EXPECT_EQ(error, L"源文件不存在（" + dir.wat("gone.txt") + L" → " + dir.wat("b.txt") + L"）");
+    EXPECT_FALSE(dir.exists("b.txt"));
+}
+
+TEST(MoveFile, NameLongerThanTheFileSystemTakes) {
+    TempDir dir;
+    dir.write("a.txt", "A");
+    const std::wstring target = dir.wat(std::string(256, 'x'));
+    std::wstring error;
+    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("a.txt"), target, error), PathTooLong);
+    EXPECT_EQ(error, wrapped(L"路径过长", dir.wat("a.txt"), target));
+    EXPECT_EQ(dir.read("a.txt"), "A");
+}
+
+TEST(MoveFile, AnErrorWithoutAClassIsUnknown) {
+    // A link that points at itself: the path cannot be resolved (ELOOP).
+    TempDir dir;
+    ASSERT_EQ(symlink("loop", dir.at("loop").c_str()), 0);
+    std::wstring error;
+    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("loop/a.txt"), dir.wat("b.txt"), error), Unknown);
+    EXPECT_TRUE(test::startsWith(error, L"未知错误（"));
+    EXPECT_EQ(error, wrapped(L"未知错误", dir.wat("loop/a.txt"), dir.wat("b.txt")));
+}
+
+TEST(MoveFile, FileInUse) {
+    // No real way to hold a file against a rename on Linux: the file layer
+    // reports it as the class a locked file gives on Windows.
+    TempDir dir;
+    dir.write("a.txt", "A");
+    ScriptedFileSystem fs(platformFileSystem());
+    fs.moveFault = [](int, const std::wstring&, const std::wstring&) { return std::optional<int32_t>(InUse); };
+    std::wstring error;
+    EXPECT_EQ(moveFile(fs, dir.wat("a.txt"), dir.wat("b.txt"), error), InUse);
+    EXPECT_EQ(error, wrapped(L"文件被其他程序占用", dir.wat("a.txt"), dir.wat("b.txt")));
+}
+
+TEST(MoveFile, ClassesAMoveCannotHaveBecomeUnknown) {
+    ScriptedFileSystem fs(platformFileSystem());
+    for (int32_t code : {int32_t(InvalidName), int32_t(SameName), int32_t(12345)}) {
+        fs.moveFault = [code](int, const std::wstring&, const std::wstring&) { return std::optional<int32_t>(code); };
+        std::wstring error;
+        EXPECT_EQ(moveFile(fs, L"/x/a", L"/x/b", error), Unknown) << code;
+        EXPECT_EQ(error, wrapped(L"未知错误", L"/x/a", L"/x/b"));
+    }
+}
+
+TEST(MoveFile, FolderThatMayNotBeWritten) {
+    TempDir dir;
+    dir.write("locked/a.txt", "A");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(dir.at("locked").c_str(), 0555), 0);
+    const std::wstring from = dir.wat("locked/a.txt"), to = dir.wat("locked/b.txt");
+    const auto result = test::runAsNobody([&] {
+        std::wstring error;
+        const int32_t code = moveFile(platformFileSystem(), from, to, error);
+        return std::to_string(code) + "|" + wideToUtf8(error);
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, std::to_string(AccessDenied) + "|" + wideToUtf8(wrapped(L"无写入权限或文件只读", from, to)));
+    EXPECT_EQ(dir.read("locked/a.txt"), "A");
+    EXPECT_FALSE(dir.exists("locked/b.txt"));
+}
+
+}  // namespace
+}  // namespace zv
