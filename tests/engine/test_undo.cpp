@@ -1,0 +1,116 @@
+// Undo of finished runs over real files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/log.h"
+#include "engine/undo.h"
+#include "engine_fixture.h"
+
+namespace zv {
+namespace {
+
+using test::DiskList;
+
+TEST(Undo, MovesBackNewestRenameFirst) {
+    DiskList l;
+    l.add("a.txt", "A");
+    l.add("c.txt", "C");
+    l.engine.rules.useRegex = true;
+    l.engine.rules.findText = L"[ac]";
+    l.engine.rules.replaceText = L"$&_";  // a → a_, c → c_
+    l.run();
+    ASSERT_EQ(l.engine.counters.renamed, 2);
+    UndoHistory history;
+    history.recordBatch(l.plan);
+    ASSERT_EQ(history.size(), 1u);
+    const auto before = test::contents(l.dir);
+
+    const auto pairs = history.undoLast(l.fs);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].currentPath, l.dir.wat("c_.txt"));
+    EXPECT_EQ(pairs[0].formerPath, l.dir.wat("c.txt"));
+    EXPECT_EQ(pairs[1].currentPath, l.dir.wat("a_.txt"));
+    EXPECT_EQ(pairs[1].formerPath, l.dir.wat("a.txt"));
+    EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"a.txt", "A"}, {"c.txt", "C"}}));
+    EXPECT_EQ(test::contents(l.dir), before);
+    EXPECT_TRUE(history.empty());
+    EXPECT_TRUE(history.undoLast(l.fs).empty());  // nothing left to undo
+}
+
+TEST(Undo, RunWithoutRenamesLeavesNoBatch) {
+    DiskList l;
+    l.add("a.txt");
+    l.add("b.txt");
+    l.engine.rules.nameTemplate = L"x";
+    l.engine.rules.conflictPolicy = Skip;
+    l.dir.write("x.txt", "taken");
+    l.run();  // both skipped
+    UndoHistory history;
+    history.recordBatch(l.plan);
+    EXPECT_TRUE(history.empty());
+    history.recordBatch({});
+    EXPECT_TRUE(history.empty());
+}
+
+TEST(Undo, OnlyTheNewestHundredRunsCanBeUndone) {
+    DiskList l;
+    l.add("f.txt", "content");
+    UndoHistory history;
+    for (int run = 1; run <= 101; ++run) {
+        l.engine.rules.nameTemplate = L"n" + std::to_wstring(run);
+        l.run();
+        ASSERT_EQ(l.plan[0].status, Done) << run;
+        history.recordBatch(l.plan);
+    }
+    EXPECT_EQ(history.size(), 100u);
+    for (int run = 101; run >= 2; --run) {
+        const auto pairs = history.undoLast(l.fs);
+        ASSERT_EQ(pairs.size(), 1u) << run;
+        EXPECT_EQ(pairs[0].currentPath, l.dir.wat("n" + std::to_string(run) + ".txt"));
+    }
+    EXPECT_TRUE(history.empty());
+    EXPECT_TRUE(history.undoLast(l.fs).empty());
+    // The first run's rename is no longer known.
+    EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"n1.txt", "content"}}));
+}
+
+TEST(Undo, FormerNameTakenAgainIsLoggedAndLeft) {
+    DiskList l;
+    l.add("a.txt", "A");
+    l.add("c.txt", "C");
+    l.engine.rules.prefix = L"x";
+    l.run();
+    UndoHistory history;
+    history.recordBatch(l.plan);
+    l.dir.write("a.txt", "new a");  // the user makes a.txt again
+
+    const auto pairs = history.undoLast(l.fs);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].formerPath, l.dir.wat("c.txt"));
+    EXPECT_EQ(l.dir.snapshot(),
+              (std::map<std::string, std::string>{{"a.txt", "new a"}, {"xa.txt", "A"}, {"c.txt", "C"}}));
+    const auto records = RenameLog::shared().records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().level, 1);
+    EXPECT_EQ(records.back().text, L"撤销失败：" + l.dir.wat("xa.txt"));
+    EXPECT_TRUE(history.empty());  // the batch is gone either way
+}
+
+TEST(Undo, TwoUndosTakeTheTwoNewestBatches) {
+    DiskList l;
+    l.add("a.txt", "A");
+    UndoHistory history;
+    for (const wchar_t* prefix : {L"1_", L"2_", L"3_"}) {
+        l.engine.rules.prefix = prefix;
+        l.run();
+        history.recordBatch(l.plan);
+    }
+    EXPECT_EQ(history.undoLast(l.fs).at(0).formerPath, l.dir.wat("2_a.txt"));
+    EXPECT_EQ(history.undoLast(l.fs).at(0).formerPath, l.dir.wat("1_a.txt"));
+    EXPECT_EQ(history.size(), 1u);
+    EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"1_a.txt", "A"}}));
+}
+
+}  // namespace
+}  // namespace zv
