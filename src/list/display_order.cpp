@@ -60,15 +60,33 @@ void FileList::chooseSortColumn(int32_t column) {
     }
 }
 
+// The order of rowLess. The keys are first copied side by side (read through
+// the entries, every comparison of a large list would miss the cache twice),
+// and folded once where the column compares folded keys.
+void FileList::sortView() {
+    const bool natural = sortColumn == 0;
+    std::vector<std::wstring> keys;
+    keys.reserve(entries.size());
+    for (const FileEntry& e : entries) {
+        keys.push_back(natural ? e.name : sortColumn == 1 ? e.newName : e.renamedName);
+        if (!natural) asciiLowerInPlace(keys.back());
+    }
+    const bool ascending = sortAscending;
+    std::stable_sort(displayOrder.begin(), displayOrder.end(), [&](int32_t a, int32_t b) {
+        const std::wstring& x = keys[static_cast<size_t>(a)];
+        const std::wstring& y = keys[static_cast<size_t>(b)];
+        const int d = natural ? naturalCompare(x, y) : x.compare(y);
+        return ascending ? d < 0 : d > 0;
+    });
+}
+
 void FileList::reorder(int32_t& selectedRow) {
     const size_t n = entries.size();
     if (!isPermutation(displayOrder, n)) {
         displayOrder.resize(n);
         std::iota(displayOrder.begin(), displayOrder.end(), 0);
     }
-    if (isSortColumn(sortColumn))
-        std::stable_sort(displayOrder.begin(), displayOrder.end(),
-                         [this](int32_t a, int32_t b) { return rowLess(a, b); });
+    if (isSortColumn(sortColumn)) sortView();
     const int32_t rows = static_cast<int32_t>(n);
     if (selectedRow >= rows) selectedRow = rows - 1;
     if (selectedRow < -1) selectedRow = -1;

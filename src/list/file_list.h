@@ -58,6 +58,7 @@ struct FileList {
 
 private:
     void releaseKey(const std::wstring& path);
+    void sortView();
 };
 
 }  // namespace zv

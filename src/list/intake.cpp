@@ -39,6 +39,14 @@ bool usablePath(const std::wstring& path) {
     return !path.empty() && path.find(L'\0') == std::wstring::npos;
 }
 
+// Room for `more` entries, growing geometrically so that many small
+// folders in one drop do not copy the list again and again.
+template <typename Container>
+void makeRoom(Container& c, size_t capacity, size_t more) {
+    const size_t needed = c.size() + more;
+    if (needed > capacity) c.reserve(std::max(needed, capacity * 2));
+}
+
 }  // namespace
 
 void FileList::addPaths(const std::vector<std::wstring>& paths, FileSystem& fs) {
@@ -55,6 +63,8 @@ void FileList::addPaths(const std::vector<std::wstring>& paths, FileSystem& fs) 
                 collectFiles(path, fs, found);
                 // Ordinal order of UTF-16 units: upper case before lower case.
                 std::sort(found.begin(), found.end());
+                makeRoom(entries, entries.capacity(), found.size());
+                makeRoom(pathKeys, pathKeys.bucket_count(), found.size());
                 for (const std::wstring& file : found) addFile(file, style);
                 break;
             case PathKind::File:

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +222,43 @@ TEST(DisplayOrder, BrokenPermutationIsRebuilt) {
         list.displayOrder = bad;
         sortBy(list, 0, true);
         EXPECT_EQ(shown(list), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    }
+}
+
+// The view's sort is a stable sort by rowLess, whatever shortcuts it takes:
+// checked on lists full of ties, case variants and digit runs.
+TEST(DisplayOrder, ReorderMatchesAStableSortByRowLess) {
+    const std::vector<std::wstring> pieces = {L"a", L"A", L"b", L"1", L"01", L"10", L"2", L".", L" ", L"_",
+                                              L"\u00E4", L"\u00C4", L"x", L"X"};
+    std::mt19937 rng(5);
+    auto randomName = [&] {
+        std::wstring s;
+        for (int k = static_cast<int>(rng() % 4); k > 0; --k) s += pieces[rng() % pieces.size()];
+        return s;
+    };
+    for (int round = 0; round < 20; ++round) {
+        FileList list;
+        for (int k = 0; k < 300; ++k) {
+            list.addFile(L"/d/" + std::to_wstring(k) + L"/" + randomName(), posixPathStyle());
+            list.entries.back().newName = randomName();
+            list.entries.back().renamedName = randomName();
+        }
+        std::vector<int32_t> previous(list.entries.size());
+        std::iota(previous.begin(), previous.end(), 0);
+        std::shuffle(previous.begin(), previous.end(), rng);
+        for (int32_t column : {0, 1, 2}) {
+            for (bool ascending : {true, false}) {
+                list.sortColumn = column;
+                list.sortAscending = ascending;
+                list.displayOrder = previous;
+                std::vector<int32_t> expected = previous;
+                std::stable_sort(expected.begin(), expected.end(),
+                                 [&](int32_t a, int32_t b) { return list.rowLess(a, b); });
+                int32_t selected = -1;
+                list.reorder(selected);
+                ASSERT_EQ(list.displayOrder, expected) << "column " << column << (ascending ? " up" : " down");
+            }
+        }
     }
 }
 

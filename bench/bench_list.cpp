@@ -1,0 +1,140 @@
+// The file list at 100 000 files: a dropped folder taken in (walk, sort,
+// add, then the preview and view order that follow every drop), and the
+// view sorted by each column.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/model.h"
+#include "engine/text.h"
+#include "list/file_list.h"
+
+namespace zv {
+namespace {
+
+constexpr int FileCount = 100000;
+
+// One folder of FileCount empty files with camera-like names, made once and
+// removed when the program ends.
+class BigFolder {
+public:
+    BigFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        root = pattern;
+        std::mt19937 rng(7);
+        for (int k = 0; k < FileCount; ++k) {
+            const std::string name = (k % 3 == 0 ? "IMG_" : k % 3 == 1 ? "img_" : "Scan ") +
+                                     std::to_string(rng() % 1000000) + "_" + std::to_string(k) + ".jpg";
+            const int fd = open((root + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) std::abort();
+            close(fd);
+        }
+    }
+    ~BigFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    std::wstring path() const { return utf8ToWide(root); }
+
+private:
+    std::string root;
+};
+
+const BigFolder& bigFolder() {
+    static const BigFolder folder;
+    return folder;
+}
+
+void BM_AddFolder(benchmark::State& state) {
+    const std::wstring folder = bigFolder().path();
+    for (auto _ : state) {
+        FileList list;
+        list.addPaths({folder}, platformFileSystem());
+        benchmark::DoNotOptimize(list.entries.data());
+        if (list.entries.size() != FileCount) state.SkipWithError("files missing");
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond);
+
+// What a drop costs the user: intake, then the refresh that follows it with
+// a rule that changes every name (so every target's status is read), then
+// the view sorted by name.
+void BM_AddFolderAndRefresh(benchmark::State& state) {
+    const std::wstring folder = bigFolder().path();
+    for (auto _ : state) {
+        FileList list;
+        list.addPaths({folder}, platformFileSystem());
+        RenameEngine engine(platformFileSystem());
+        engine.rules.prefix = L"2024_";
+        engine.files = &list.entries;
+        engine.preview();
+        list.sortColumn = 0;
+        int32_t selected = -1;
+        list.reorder(selected);
+        benchmark::DoNotOptimize(list.displayOrder.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+BENCHMARK(BM_AddFolderAndRefresh)->Unit(benchmark::kMillisecond);
+
+// FileCount entries in memory, in a shuffled order, with names, previews and
+// results of the kinds a real list holds.
+FileList syntheticList() {
+    FileList list;
+    std::mt19937 rng(11);
+    for (int k = 0; k < FileCount; ++k) {
+        const std::wstring stem = (k % 4 == 0 ? L"IMG_" : k % 4 == 1 ? L"img_" : k % 4 == 2 ? L"Document (" : L"scan-") +
+                                  std::to_wstring(rng() % 100000);
+        list.addFile(L"/photos/" + std::to_wstring(k) + L"/" + stem + L".jpg", posixPathStyle());
+        FileEntry& e = list.entries.back();
+        e.newName = L"Holiday_" + std::to_wstring(rng() % 50000) + L".JPG";
+        if (k % 2 == 0) e.renamedName = e.newName;
+    }
+    return list;
+}
+
+void BM_SortColumn(benchmark::State& state) {
+    FileList list = syntheticList();
+    std::vector<int32_t> shuffled(FileCount);
+    std::iota(shuffled.begin(), shuffled.end(), 0);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    list.sortColumn = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.displayOrder = shuffled;
+        state.ResumeTiming();
+        int32_t selected = 5;
+        list.reorder(selected);
+        benchmark::DoNotOptimize(list.displayOrder.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+BENCHMARK(BM_SortColumn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A refresh that finds the view already sorted (F5, a rule change).
+void BM_ResortSortedColumn(benchmark::State& state) {
+    FileList list = syntheticList();
+    list.sortColumn = static_cast<int32_t>(state.range(0));
+    int32_t selected = -1;
+    list.reorder(selected);
+    for (auto _ : state) {
+        list.reorder(selected);
+        benchmark::DoNotOptimize(list.displayOrder.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+BENCHMARK(BM_ResortSortedColumn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zv
