@@ -74,6 +74,23 @@ RectF comboDropPlacement(const Layout& l, const RectF& current) {
     return {box.x, box.y - h - 4, ComboDropSize, h};
 }
 
+ProgressCardLayout progressCardLayout(float w, float h) {
+    const float cx = (w - 400) / 2, cy = (h - 180) / 2;
+    ProgressCardLayout p;
+    p.card = {cx, cy, 400, 180};
+    p.title = {cx + 20, cy + 18, 360, 24};
+    p.track = {cx + 20, cy + 64, 360, 14};
+    p.fill = {cx + 22, cy + 66, 356, 10};
+    p.count = {cx + 20, cy + 90, 360, 20};
+    p.cancel = {cx + 150, cy + 128, 100, 34};
+    return p;
+}
+
+float progressFraction(int32_t done, int32_t total) {
+    if (total < 1) return 0;
+    return float(done) / float(total);
+}
+
 ColumnSplit splitColumns(float x, float w) {
     const float x0 = x + ListNumberColumn;
     const float r = w - ListNumberColumn;

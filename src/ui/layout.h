@@ -47,6 +47,19 @@ void computeLayout(Layout& layout, float w, float h);
 // high). Returns `current` unchanged when the layout has no combo box.
 RectF comboDropPlacement(const Layout& layout, const RectF& current);
 
+// The progress card of a run, centred in a w × h client area, and its parts.
+struct ProgressCardLayout {
+    RectF card;    // 400 × 180
+    RectF title;
+    RectF track;   // the bar's groove
+    RectF fill;    // the bar at full width (356 wide); scale its width by the fraction done
+    RectF count;   // "已完成 n / m 项"
+    RectF cancel;  // the card's own "取消" button
+};
+ProgressCardLayout progressCardLayout(float w, float h);
+// done / total, or 0 when there is nothing to do.
+float progressFraction(int32_t done, int32_t total);
+
 // The list header's three text columns: [x0, b1), [b1, b2), [b2, right).
 struct ColumnSplit {
     float x0, b1, b2;

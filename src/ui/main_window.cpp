@@ -83,6 +83,14 @@ void MainWindow::placeComboDrop() {
     comboDropRect = comboDropPlacement(layout, comboDropRect);
 }
 
+void MainWindow::placeProgressCard() {
+    int w = 0, h = 0;
+    host.clientSize(w, h);
+    const ProgressCardLayout card = progressCardLayout(float(w), float(h));
+    progressCardRect = card.card;
+    cardCancelRect = card.cancel;
+}
+
 void MainWindow::toggleTheme() {
     themeMode = themeMode == 0 ? 1 : 0;
     palette = makePalette(themeMode);

@@ -75,6 +75,9 @@ public:
     // Reads the client size from the host and refills `layout`.
     void computeLayout();
     void placeComboDrop();
+    // Stores progressCardRect and cardCancelRect for the current client size;
+    // the card's painter calls it each time it draws the card.
+    void placeProgressCard();
     int32_t caretFromMouse(WidgetId id, int x);
 
     // ---- text fields -----------------------------------------------------

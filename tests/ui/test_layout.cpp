@@ -102,6 +102,20 @@ TEST(Layout, ComboDropOpensBelowAboveOrOnTheLargerSide) {
     expectRect(comboDropPlacement(empty, old), 1, 2, 3, 4);
 }
 
+TEST(Layout, ProgressCardIsCentred) {
+    const ProgressCardLayout p = progressCardLayout(900, 680);
+    expectRect(p.card, 250, 250, 400, 180);
+    expectRect(p.cancel, 400, 378, 100, 34);
+    expectRect(p.track, 270, 314, 360, 14);
+    expectRect(p.fill, 272, 316, 356, 10);
+    expectRect(p.count, 270, 340, 360, 20);
+    const ProgressCardLayout q = progressCardLayout(1201, 800);
+    expectRect(q.card, 400.5f, 310, 400, 180);
+    EXPECT_FLOAT_EQ(progressFraction(3, 10) * 356, 106.8f);
+    EXPECT_FLOAT_EQ(progressFraction(0, 0), 0);
+    EXPECT_FLOAT_EQ(progressFraction(1, 1), 1);
+}
+
 TEST(FrameHitTest, BordersCaptionAndButtons) {
     Layout l;
     computeLayout(l, 900, 680);

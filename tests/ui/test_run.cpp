@@ -146,9 +146,12 @@ TEST(Run, CancelAfterTheFirstTickRecordsNoBatch) {
     ASSERT_TRUE(w.running);
     w.onTimer(RunTimer);
     EXPECT_EQ(w.stepsDone, 10);
-    // The card's cancel button, where the painter put it.
-    w.cardCancelRect = {400, 378, 100, 34};
-    t.click(450, 390);
+    // The card's cancel button, where its painter puts it; it follows a resize.
+    t.host.width = 1000;
+    w.onResize();
+    w.placeProgressCard();
+    EXPECT_FLOAT_EQ(w.cardCancelRect.x, 450);
+    t.click(500, 390);
     EXPECT_TRUE(w.cancelRequested);
     EXPECT_TRUE(w.running);
     w.onTimer(RunTimer);
