@@ -1,0 +1,95 @@
+// The painters' own texts, verbatim. Labels that are also clickable elements
+// (tabs, bar buttons, list columns) live with the window core's texts.
+#pragma once
+
+namespace zv::painttext {
+
+// Header.
+inline constexpr const wchar_t* IconPlaceholder = L"ZV";
+inline constexpr const wchar_t* ThemeToDark = L"\xD83C\xDF19 深色";  // U+1F319 as a UTF-16 pair
+inline constexpr const wchar_t* ThemeToLight = L"☀ 浅色";
+
+// Rule summary.
+inline constexpr const wchar_t* SummaryMark = L"⚙ ";
+inline constexpr const wchar_t* NoTemplate = L"未设置命名模板";
+inline constexpr const wchar_t* TemplatePrefix = L"模板 ";
+inline constexpr const wchar_t* TemplateFrom = L" · 从";
+inline constexpr const wchar_t* TemplateStep = L"递增";
+inline constexpr const wchar_t* TemplateDigitsSep = L" · ";
+inline constexpr const wchar_t* TemplateDigits = L"位";
+inline constexpr const wchar_t* NoReplace = L"未设置替换规则";
+inline constexpr const wchar_t* ReplaceArrow = L" → ";
+inline constexpr const wchar_t* ReplaceRegex = L"（正则）";
+inline constexpr const wchar_t* InsertOn = L"扩展添加已启用";
+inline constexpr const wchar_t* InsertOff = L"前后缀追加";
+inline constexpr const wchar_t* DeleteBoth = L"字符串删除 · 扩展删除";
+inline constexpr const wchar_t* DeleteText = L"字符串删除";
+inline constexpr const wchar_t* DeleteRange = L"扩展删除";
+inline constexpr const wchar_t* DeleteNone = L"未启用删除规则";
+
+// Page "整体".
+inline constexpr const wchar_t* NamingRule = L"命名规则";
+inline constexpr const wchar_t* HintStar = L"使用 * 插入原始文件名称";
+inline constexpr const wchar_t* HintHash = L"使用 # 以数字或字母插入指定位置";
+inline constexpr const wchar_t* StartAt = L"开始于";
+inline constexpr const wchar_t* Increment = L"增量";
+inline constexpr const wchar_t* DigitCount = L"位数";
+inline constexpr const wchar_t* PadDigits = L"不足位补齐";
+inline constexpr const wchar_t* LetterCodes = L"字母编号";
+inline constexpr const wchar_t* Lowercase = L"小写";
+inline constexpr const wchar_t* Uppercase = L"大写";
+inline constexpr const wchar_t* IncludeExtension = L"扩展名修改";
+inline constexpr const wchar_t* CaseLabel = L"原文件名修改";
+inline constexpr const wchar_t* AutoResolve = L"自动解决命名冲突";
+
+// Page "替换".
+inline constexpr const wchar_t* FindLabel = L"把";
+inline constexpr const wchar_t* ReplaceLabel = L"替换成";
+inline constexpr const wchar_t* IgnoreCase = L"忽略大小写";
+inline constexpr const wchar_t* FirstOnly = L"仅替换首个匹配";
+inline constexpr const wchar_t* UseRegex = L"使用正则表达式";
+
+// Page "添加".
+inline constexpr const wchar_t* PrefixLabel = L"文件名前添加";
+inline constexpr const wchar_t* SuffixLabel = L"文件名后添加";
+inline constexpr const wchar_t* InsertCheck = L"扩展添加";
+inline constexpr const wchar_t* FromCharacter = L"从文件名第";
+inline constexpr const wchar_t* CharacterOn = L"个字符开始";
+inline constexpr const wchar_t* InsertTextLabel = L"添加字符串";
+
+// Page "删除".
+inline constexpr const wchar_t* DeleteTextLabel = L"输入要删除的字符串";
+inline constexpr const wchar_t* RangeCheck = L"扩展删除";
+inline constexpr const wchar_t* DeleteCount = L"共删除";
+inline constexpr const wchar_t* Characters = L"个字符";
+
+// Page "关于".
+inline constexpr const wchar_t* AppName = L"Tolvane";
+inline constexpr const wchar_t* Version = L"版本 1.0.261012 · 批量文件改名工具";
+inline constexpr const wchar_t* FeaturesHeading = L"功能特性";
+inline constexpr const wchar_t* FeatureNames[6] = {L"整体命名", L"替换", L"添加", L"删除", L"预览", L"安全"};
+inline constexpr const wchar_t* FeatureDescriptions[6] = {
+    L"* 原名 · # 编号 · 大小写策略", L"字符替换 · 忽略大小写 · 仅首个", L"前/后缀 · 扩展插入 · 第 N 字符",
+    L"删除字符串 · 位置区间",        L"实时预览 · 冲突标记 · 撤销",     L"两阶段改名 · 可取消 · 自动解决冲突",
+};
+inline constexpr const wchar_t* ShortcutsHeading = L"快捷键";
+inline constexpr const wchar_t* Shortcuts1 = L"Ctrl+1~5 切换页签 · Ctrl+T 切换主题";
+inline constexpr const wchar_t* Shortcuts2 = L"F5 刷新预览 · Ctrl+Z 撤销 · Enter 开始";
+inline constexpr const wchar_t* SupportHeading = L"支持作者";
+inline constexpr const wchar_t* CodePlaceholder = L"二维码";
+inline constexpr const wchar_t* CodeCaption1 = L"软件定制";
+inline constexpr const wchar_t* CodeCaption2 = L"微信收款";
+
+// File list.
+inline constexpr const wchar_t* SortUp = L" ↑";
+inline constexpr const wchar_t* SortDown = L" ↓";
+inline constexpr const wchar_t* EmptyHint1 = L"列表中没有文件；你可以通过以下方法添加文件：";
+inline constexpr const wchar_t* EmptyHint2 = L"① 点击“添加”选择文件  ② 将文件拖拽到窗口中";
+
+// Progress card ("已完成 3 / 10 项").
+inline constexpr const wchar_t* ProgressTitle = L"正在重命名…";
+inline constexpr const wchar_t* ProgressDone = L"已完成 ";
+inline constexpr const wchar_t* ProgressOf = L" / ";
+inline constexpr const wchar_t* ProgressItems = L" 项";
+
+}  // namespace zv::painttext

@@ -1,0 +1,39 @@
+// Painting one whole frame of the window from its state, back to front:
+// header, rule panel (tabs, page, summary), file list, button bar, the open
+// case list and, during a run, the progress card.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/canvas.h"
+
+namespace zv {
+
+class MainWindow;
+
+// The three pictures made at start-up on the window's canvas; any may be
+// missing, and then its placeholder is drawn.
+struct WindowPictures {
+    std::unique_ptr<Bitmap> icon;    // 48 × 48
+    std::unique_ptr<Bitmap> about1;  // code picture "软件定制"
+    std::unique_ptr<Bitmap> about2;  // code picture "微信收款"
+};
+
+// The whole frame. Reads the window's state; writes only the progress card's
+// rectangles, which the hit test uses during a run.
+void paintWindow(MainWindow& w, Canvas& c, const WindowPictures& pictures);
+
+void paintHeader(const MainWindow& w, Canvas& c, const WindowPictures& pictures);
+void paintRulePanel(const MainWindow& w, Canvas& c, const WindowPictures& pictures);
+// Pages 0..3; page 4 is paintAboutPage.
+void paintRulePage(const MainWindow& w, Canvas& c);
+void paintAboutPage(const MainWindow& w, Canvas& c, const WindowPictures& pictures);
+void paintFileList(const MainWindow& w, Canvas& c);
+void paintButtonBar(const MainWindow& w, Canvas& c);
+void paintProgressCard(MainWindow& w, Canvas& c);
+
+// The one-line summary of the active page's rules (without the gear sign).
+std::wstring ruleSummary(const MainWindow& w);
+
+}  // namespace zv

@@ -1,0 +1,579 @@
+// Whole frames of the window painted through the real Cairo canvas, checked by
+// sampling pixels at the places the layout fixes.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/model.h"
+#include "platform/gtk/image_frame.h"
+#include "platform/gtk/images.h"
+#include "platform/gtk/resources.h"
+#include "platform/gtk/screenshot.h"
+#include "support/temp_dir.h"
+#include "ui/fakes.h"
+#include "ui/paint_texts.h"
+#include "ui/paint_widgets.h"
+#include "ui/paint_window.h"
+#include "ui/texts.h"
+
+namespace zv {
+namespace {
+
+// How far a pixel may be from the colour asked for (antialiased edges excluded
+// by sampling inside shapes).
+constexpr int Tolerance = 3;
+
+::testing::AssertionResult is(const Rgba& p, const Color& c, int tol = Tolerance) {
+    const int r = int(c.r * 255 + 0.5f), g = int(c.g * 255 + 0.5f), b = int(c.b * 255 + 0.5f);
+    if (std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol && p.a == 255)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << int(p.r) << "," << int(p.g) << "," << int(p.b) << ","
+                                         << int(p.a) << " expected " << r << "," << g << "," << b;
+}
+
+// The colour c seen through the run's dim overlay (black at 0.35).
+Color dimmed(Color c) { return {c.r * 0.65f, c.g * 0.65f, c.b * 0.65f, 1}; }
+
+bool inkIn(ImageFrame& f, int x0, int y0, int x1, int y1, const Color& bg) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (!is(f.pixel(x, y), bg, 40)) return true;
+    return false;
+}
+
+int countNear(ImageFrame& f, int x0, int y0, int x1, int y1, const Color& c, int tol) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (is(f.pixel(x, y), c, tol)) ++n;
+    return n;
+}
+
+struct PaintFixture : test::WindowFixture {
+    WindowPictures pictures;
+    std::unique_ptr<ImageFrame> frame;
+
+    void loadPictures() {
+        ImageFrame scratch(1, 1);
+        pictures.icon = loadIconBitmap(scratch.canvas(), 48);
+        pictures.about1 = loadSvgBitmap(scratch.canvas(), CodePicture1, 256);
+        pictures.about2 = loadSvgBitmap(scratch.canvas(), CodePicture2, 256);
+    }
+
+    ImageFrame& render(const char* name = nullptr) {
+        // The same frame while the size holds, so earlier references stay good.
+        if (!frame || frame->width() != std::max(host.width, 1) || frame->height() != std::max(host.height, 1))
+            frame = std::make_unique<ImageFrame>(host.width, host.height);
+        frame->clear(win.palette.background);
+        paintWindow(win, frame->canvas(), pictures);
+        const char* dir = std::getenv("TOLVANE_FRAME_DIR");
+        if (dir && name) frame->writePng(std::string(dir) + "/" + name + ".png");
+        return *frame;
+    }
+
+    void setDark() {
+        if (win.themeMode == 0) win.toggleTheme();
+    }
+
+    void resize(int w, int h) {
+        host.width = w;
+        host.height = h;
+        win.onResize();
+    }
+
+    // n entries, straight into the list (no files needed for looks).
+    void fillList(int n, int32_t status = None) {
+        for (int i = 0; i < n; ++i) {
+            FileEntry e;
+            e.path = L"/nowhere/file" + std::to_wstring(i) + L".txt";
+            e.name = L"file" + std::to_wstring(i) + L".txt";
+            e.newName = L"new" + std::to_wstring(i) + L".txt";
+            e.status = status;
+            e.index = i;
+            win.list.entries.push_back(e);
+            win.list.displayOrder.push_back(i);
+        }
+    }
+};
+
+TEST(PaintFrame, SelectedTabHasTheAccentUnderline) {
+    PaintFixture t;
+    for (int page = 0; page < 5; ++page) {
+        t.win.activePage = page;
+        ImageFrame& f = t.render();
+        for (int tab = 0; tab < 5; ++tab) {
+            const RectF r = t.win.layout.tabRects[size_t(tab)];
+            const Rgba under = f.pixel(int(r.x + r.w / 2), int(r.y + r.h - 2));
+            if (tab == page) {
+                EXPECT_TRUE(is(under, t.win.palette.accent)) << page;
+                EXPECT_TRUE(is(f.pixel(int(r.x + 4), int(r.y + r.h - 2)), t.win.palette.surface)) << page;
+            } else {
+                EXPECT_TRUE(is(under, t.win.palette.tabIdle)) << page << " " << tab;
+            }
+        }
+    }
+}
+
+TEST(PaintFrame, LightAndDarkBackgrounds) {
+    PaintFixture t;
+    struct Probe {
+        int x, y;
+        Color Palette::*role;
+    };
+    const Probe probes[] = {
+        {400, 20, &Palette::background},  // header strip
+        {5, 100, &Palette::panel},        // rule panel
+        {600, 60, &Palette::panel},       // list header
+        {700, 300, &Palette::surface},    // list body
+        {330, 640, &Palette::background}, // bottom bar
+    };
+    for (int mode = 0; mode < 2; ++mode) {
+        if (mode == 1) t.setDark();
+        ImageFrame& f = t.render();
+        const Palette p = makePalette(mode);
+        EXPECT_EQ(t.win.palette.dark, mode == 1);
+        for (const Probe& k : probes) EXPECT_TRUE(is(f.pixel(k.x, k.y), p.*(k.role))) << mode << " " << k.x << "," << k.y;
+    }
+    EXPECT_TRUE(is(t.frame->pixel(400, 20), rgb(0x20242E)));
+}
+
+TEST(PaintFrame, ConflictRowsAreTintedAndSelectionWins) {
+    PaintFixture t;
+    test::TempDir dir;
+    dir.write("a.txt", "a");
+    dir.write("b.txt", "b");
+    dir.write("same.txt", "already there");
+    t.win.field(WidgetId::TemplateEdit).text = L"same";
+    t.win.addPaths({dir.wat("a.txt"), dir.wat("b.txt")});
+    ASSERT_EQ(t.win.list.entries.size(), 2u);
+    ASSERT_EQ(t.win.list.entries[0].status, Conflict);  // the name is taken in the folder
+    ASSERT_EQ(t.win.list.entries[1].status, Conflict);  // and twice in the batch
+    const RectF body = t.win.layout.listBodyRect;
+    const ColumnSplit s = splitColumns(body.x, body.w - 10);
+    ImageFrame& f = t.render("list-conflict");
+    const Palette& p = t.win.palette;
+    EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y + 4)), p.errorTint));
+    EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y + 36)), p.errorTint));
+    // The preview text is drawn in the danger colour, the name in the text colour.
+    EXPECT_GT(countNear(f, int(s.b1), int(body.y), int(s.b2), int(body.y + 32), p.danger, 40), 10);
+    EXPECT_EQ(countNear(f, int(s.x0), int(body.y), int(s.b1), int(body.y + 32), p.danger, 40), 0);
+
+    t.win.selectedRow = 0;
+    t.render("list-conflict-selected");
+    EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y + 4)), p.selectedFill));
+    EXPECT_TRUE(is(f.pixel(int(body.x + 1), int(body.y + 16)), p.accent));  // the selection bar
+    EXPECT_GT(countNear(f, int(s.b1), int(body.y), int(s.b2), int(body.y + 32), p.danger, 40), 10);
+    EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y + 36)), p.errorTint));
+}
+
+TEST(PaintFrame, RenamedRowsAreGreen) {
+    PaintFixture t;
+    t.fillList(1, Renamed);
+    t.win.list.entries[0].renamedName = L"done.txt";
+    ImageFrame& f = t.render();
+    const RectF body = t.win.layout.listBodyRect;
+    EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y + 4)), t.win.palette.successTint));
+    EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y + 40)), t.win.palette.surface));
+}
+
+TEST(PaintFrame, ProgressCardInTheMiddleOverADimmedWindow) {
+    PaintFixture t;
+    t.fillList(10);
+    t.win.plan.resize(10);
+    t.win.stepsDone = 3;
+    t.win.running = true;
+    ImageFrame& f = t.render("progress");
+    const Palette& p = t.win.palette;
+    EXPECT_FLOAT_EQ(t.win.progressCardRect.x, 250);
+    EXPECT_FLOAT_EQ(t.win.progressCardRect.y, 250);
+    EXPECT_FLOAT_EQ(t.win.progressCardRect.w, 400);
+    EXPECT_FLOAT_EQ(t.win.progressCardRect.h, 180);
+    EXPECT_FLOAT_EQ(t.win.cardCancelRect.x, 400);
+    EXPECT_FLOAT_EQ(t.win.cardCancelRect.y, 378);
+    EXPECT_TRUE(is(f.pixel(260, 300), p.surface));              // card
+    EXPECT_TRUE(is(f.pixel(400, 20), dimmed(p.background), 4)); // overlay on the header
+    EXPECT_TRUE(is(f.pixel(240, 300), dimmed(p.panel), 4));     // overlay just left of the card
+    // Fill: 0.3 × 356 = 106.8 pixels from x = 272, on the track.
+    EXPECT_TRUE(is(f.pixel(300, 321), p.accent));
+    EXPECT_TRUE(is(f.pixel(377, 321), p.accent));
+    EXPECT_TRUE(is(f.pixel(381, 321), p.border));
+    EXPECT_TRUE(inkIn(f, 270, 340, 630, 360, p.surface));  // count text
+    EXPECT_TRUE(inkIn(f, 410, 380, 490, 410, p.surface));  // cancel label
+
+    // Re-centred after a resize; nothing filled before the first step.
+    t.resize(1000, 700);
+    t.win.stepsDone = 0;
+    ImageFrame& g = t.render();
+    EXPECT_FLOAT_EQ(t.win.progressCardRect.x, 300);
+    EXPECT_FLOAT_EQ(t.win.progressCardRect.y, 260);
+    EXPECT_TRUE(is(g.pixel(330, 331), p.border));
+    t.win.plan.resize(1);
+    t.win.stepsDone = 1;
+    ImageFrame& h = t.render();
+    EXPECT_TRUE(is(h.pixel(322 + 350, 331), p.accent));  // full 356
+}
+
+TEST(PaintFrame, ButtonBarStates) {
+    PaintFixture t;
+    const Palette& p = t.win.palette;
+    auto fillOf = [&](ImageFrame& f, int i) {
+        const RectF r = t.win.layout.buttonRects[size_t(i)];
+        return f.pixel(int(r.x + 3), int(r.y + r.h / 2));
+    };
+    ImageFrame& f = t.render();
+    EXPECT_TRUE(is(fillOf(f, 0), p.surface));  // add: enabled
+    EXPECT_TRUE(is(fillOf(f, 1), p.panel));    // remove: disabled on an empty list
+    EXPECT_TRUE(is(fillOf(f, 2), p.panel));
+    EXPECT_TRUE(is(fillOf(f, 3), p.border));   // start: a disabled primary is grey
+    EXPECT_TRUE(is(fillOf(f, 4), p.panel));    // cancel: no run
+    t.fillList(2);
+    t.win.hoverId = WidgetId::StartButton;
+    ImageFrame& g = t.render();
+    EXPECT_TRUE(is(fillOf(g, 1), p.surface));
+    EXPECT_TRUE(is(fillOf(g, 3), p.accentHover));
+    t.win.pressed = true;
+    t.win.pressedId = WidgetId::StartButton;
+    EXPECT_TRUE(is(fillOf(t.render(), 3), p.accentPressed));
+    t.win.hoverId = t.win.pressedId = WidgetId::AddButton;
+    EXPECT_TRUE(is(fillOf(t.render(), 0), p.selectedFill));
+}
+
+TEST(PaintFrame, WindowButtonsHoverAndMaximizedGlyph) {
+    PaintFixture t;
+    t.win.hoverId = WidgetId::CloseButton;
+    ImageFrame& f = t.render("hover-close");
+    const RectF close = t.win.layout.closeRect;
+    EXPECT_TRUE(is(f.pixel(int(close.x + 6), 6), rgb(0xC42B1C)));
+    // White cross on the red.
+    EXPECT_GT(countNear(f, int(close.x), 0, int(close.x + close.w), 44, White, 60), 4);
+
+    t.setDark();
+    t.win.hoverId = WidgetId::MinimizeButton;
+    ImageFrame& g = t.render("hover-minimize-dark");
+    EXPECT_TRUE(is(g.pixel(int(t.win.layout.minimizeRect.x + 6), 6), rgb(0x363C4C)));
+    EXPECT_TRUE(is(g.pixel(int(close.x + 6), 6), t.win.palette.background));
+
+    // Maximized: two overlapping squares; restored: one box. The box's right
+    // edge (cx + 5) has ink only in the restored glyph.
+    const RectF m = t.win.layout.maximizeRect;
+    const int cx = int(m.x + m.w / 2), cy = int(m.y + m.h / 2);
+    t.win.hoverId = WidgetId::None;
+    ImageFrame& restored = t.render();
+    EXPECT_TRUE(inkIn(restored, cx + 5, cy - 2, cx + 6, cy + 2, t.win.palette.background));
+    t.host.maximized = true;
+    ImageFrame& maximized = t.render("maximized");
+    EXPECT_FALSE(inkIn(maximized, cx + 5, cy - 2, cx + 6, cy + 2, t.win.palette.background));
+    EXPECT_TRUE(inkIn(maximized, cx + 4, cy - 1, cx + 5, cy + 3, t.win.palette.background));
+}
+
+TEST(PaintFrame, ThemeSwitchHover) {
+    PaintFixture t;
+    t.win.hoverId = WidgetId::ThemeButton;
+    ImageFrame& f = t.render("hover-theme");
+    const RectF r = t.win.layout.themeToggleRect;
+    EXPECT_TRUE(is(f.pixel(int(r.x + 3), int(r.y + r.h / 2)), t.win.palette.hoverFill));
+    EXPECT_TRUE(inkIn(f, int(r.x + 6), int(r.y + 4), int(r.x + r.w - 6), int(r.y + r.h - 4), t.win.palette.hoverFill));
+}
+
+TEST(PaintFrame, AboutPageCardsStayWhiteInTheDarkTheme) {
+    for (bool withPictures : {true, false}) {
+        PaintFixture t;
+        if (withPictures) t.loadPictures();
+        t.setDark();
+        t.win.activePage = AboutPage;
+        ImageFrame& f = t.render(withPictures ? "about-dark" : "about-dark-placeholders");
+        const float d = 20, py = 44;
+        for (float x : {d + 42, d + 162}) {
+            // Inside the card's white margin (the codes' quiet zone).
+            EXPECT_TRUE(is(f.pixel(int(x + 6), int(py + 426)), White)) << withPictures;
+            EXPECT_TRUE(is(f.pixel(int(x + 90), int(py + 510)), White)) << withPictures;
+            // The card's middle: the emblem with pictures, the muted word without.
+            EXPECT_TRUE(inkIn(f, int(x + 30), int(py + 460), int(x + 66), int(py + 476), White)) << withPictures;
+            // Caption below the card.
+            EXPECT_TRUE(inkIn(f, int(x), int(py + 520), int(x + 96), int(py + 536), t.win.palette.panel));
+        }
+        // The icon, or the accent square in its place.
+        const Rgba icon = f.pixel(int(d + 6), int(py + 78));
+        if (!withPictures) EXPECT_TRUE(is(icon, t.win.palette.accent));
+        else EXPECT_FALSE(is(icon, t.win.palette.panel));
+        // No summary box on this page.
+        EXPECT_TRUE(is(f.pixel(30, 44 + 584 - 20), t.win.palette.panel));
+    }
+}
+
+TEST(PaintFrame, HeaderIconOrPlaceholder) {
+    PaintFixture t;
+    ImageFrame& f = t.render();
+    EXPECT_TRUE(is(f.pixel(17, 13), t.win.palette.accent));
+    EXPECT_TRUE(inkIn(f, 16, 12, 34, 30, t.win.palette.accent));  // "ZV"
+    t.loadPictures();
+    ImageFrame& g = t.render("page0-light");
+    // The icon's tile is blue but not the placeholder's flat accent everywhere.
+    const Rgba mid = g.pixel(20, 28);
+    EXPECT_GT(mid.b, 180);
+}
+
+TEST(PaintFrame, FileListScrollBar) {
+    struct Case {
+        int rows;
+        int scrollY;
+        bool bar;
+        float thumb;
+    };
+    const Case cases[] = {{17, 0, false, 0}, {18, 0, true, 552.0f * 552 / 576}, {1000, 0, true, 40}, {1000, 31448, true, 40}};
+    for (const Case& k : cases) {
+        PaintFixture t;
+        t.fillList(k.rows);
+        t.win.scrollY = k.scrollY;
+        ImageFrame& f = t.render();
+        const RectF body = t.win.layout.listBodyRect;
+        const int bx = int(body.x + body.w - 9) + 4;
+        const Palette& p = t.win.palette;
+        if (!k.bar) {
+            EXPECT_TRUE(is(f.pixel(bx, int(body.y + 10)), p.surface)) << k.rows;
+            continue;
+        }
+        int thumb = 0, track = 0;
+        for (int y = int(body.y); y < int(body.y + body.h); ++y) {
+            if (is(f.pixel(bx, y), p.border)) ++thumb;
+            else if (is(f.pixel(bx, y), p.panel)) ++track;
+        }
+        EXPECT_NEAR(thumb, k.thumb, 2) << k.rows;
+        EXPECT_NEAR(thumb + track, body.h, 3) << k.rows;
+        const bool atEnd = k.scrollY > 0;
+        EXPECT_TRUE(is(f.pixel(bx, atEnd ? int(body.y + body.h - 3) : int(body.y + 3)), p.border)) << k.rows;
+    }
+}
+
+TEST(PaintFrame, PartlyScrolledRowsStayInsideTheBody) {
+    PaintFixture t;
+    t.fillList(40);
+    t.win.selectedRow = 0;
+    t.win.scrollY = 16;
+    ImageFrame& f = t.render("list-scrolled");
+    const Palette& p = t.win.palette;
+    const RectF body = t.win.layout.listBodyRect;
+    // Row 0's lower half is directly under the header; the header is untouched.
+    EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y + 2)), p.selectedFill));
+    EXPECT_TRUE(is(f.pixel(int(body.x + 1), int(body.y + 2)), p.accent));
+    EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y - 3)), p.panel));
+    EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y + 17)), p.surface));  // row 1 starts at 16
+    // Nothing of the rows over the button bar.
+    EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y + body.h + 3)), p.background));
+}
+
+TEST(PaintFrame, LongNamesAreCutAtTheColumnEdge) {
+    PaintFixture t;
+    t.fillList(1);
+    t.win.list.entries[0].name = std::wstring(200, L'W');
+    t.win.list.entries[0].newName = L"";  // rules failed: blank preview cell
+    ImageFrame& f = t.render();
+    const RectF body = t.win.layout.listBodyRect;
+    const ColumnSplit s = splitColumns(body.x, body.w - 10);
+    const Palette& p = t.win.palette;
+    EXPECT_TRUE(inkIn(f, int(s.b1) - 8, int(body.y + 4), int(s.b1) - 1, int(body.y + 28), p.surface));
+    EXPECT_FALSE(inkIn(f, int(s.b1) + 1, int(body.y + 2), int(s.b2), int(body.y + 30), p.surface));
+}
+
+TEST(PaintFrame, EmptyListHint) {
+    PaintFixture t;
+    ImageFrame& f = t.render();
+    const RectF body = t.win.layout.listBodyRect;
+    const Palette& p = t.win.palette;
+    const int cx = int(body.x + body.w / 2), top = int(body.y + 40);
+    EXPECT_GT(countNear(f, cx - 16, top - 1, cx + 16, top + 2, p.border, 8), 20);  // document outline
+    EXPECT_TRUE(inkIn(f, cx - 200, top + 52, cx + 200, top + 74, p.surface));
+    EXPECT_TRUE(inkIn(f, cx - 200, top + 112, cx + 200, top + 134, p.surface));
+    EXPECT_TRUE(is(f.pixel(int(body.x + body.w - 5), int(body.y + 20)), p.surface));  // no scroll bar
+}
+
+TEST(PaintFrame, SortedColumnTitle) {
+    PaintFixture t;
+    t.fillList(3);
+    t.win.list.sortColumn = 1;
+    t.win.list.sortAscending = false;
+    ImageFrame& f = t.render("list-sorted");
+    const RectF h = t.win.layout.listHeaderRect;
+    const ColumnSplit s = splitColumns(h.x, h.w);
+    const Palette& p = t.win.palette;
+    EXPECT_GT(countNear(f, int(s.b1), int(h.y), int(s.b2), int(h.y + h.h), p.accent, 40), 10);
+    EXPECT_EQ(countNear(f, int(s.x0), int(h.y), int(s.b1), int(h.y + h.h), p.accent, 40), 0);
+}
+
+TEST(PaintFrame, FocusedEmptyEditBoxShowsCaretAndHalo) {
+    PaintFixture t;
+    t.win.focusId = WidgetId::TemplateEdit;
+    t.win.caretVisible = true;
+    t.win.field(WidgetId::TemplateEdit) = TextField{L"", 0, -1};
+    ImageFrame& f = t.render("focus-template");
+    const RectF r = t.win.layout.widgetRect(WidgetId::TemplateEdit);
+    const Palette& p = t.win.palette;
+    // Caret line at x + 11, stroke 1.5.
+    const Rgba caret = f.pixel(int(r.x + 11), int(r.y + r.h / 2));
+    EXPECT_LT(caret.r, 120);
+    EXPECT_TRUE(is(f.pixel(int(r.x + 14), int(r.y + r.h / 2)), p.surface));
+    EXPECT_FALSE(is(f.pixel(int(r.x + 40), int(r.y - 2)), p.panel));  // halo
+    // Caret hidden in the blink's off phase.
+    t.win.caretVisible = false;
+    ImageFrame& g = t.render();
+    EXPECT_TRUE(is(g.pixel(int(r.x + 11), int(r.y + r.h / 2)), p.surface));
+}
+
+TEST(PaintFrame, DisabledRangeBoxesOnTheDeletePage) {
+    PaintFixture t;
+    t.win.activePage = 3;
+    t.win.focusId = WidgetId::RangeStartNum;
+    t.win.caretVisible = true;
+    ImageFrame& f = t.render("page3-range-off");
+    const RectF r = t.win.layout.widgetRect(WidgetId::RangeStartNum);
+    const Palette& p = t.win.palette;
+    // Plain border, no accent anywhere in or around the box.
+    EXPECT_EQ(countNear(f, int(r.x - 3), int(r.y - 3), int(r.x + r.w + 3), int(r.y + r.h + 3), p.accent, 30), 0);
+    t.win.uiRules.rangeEnabled = true;
+    ImageFrame& g = t.render("page3-range-on");
+    EXPECT_GT(countNear(g, int(r.x - 3), int(r.y - 3), int(r.x + r.w + 3), int(r.y + r.h + 3), p.accent, 30), 20);
+}
+
+TEST(PaintFrame, OpenCaseListLiesOnTop) {
+    PaintFixture t;
+    t.win.caseIndex = 2;
+    t.win.caseListOpen = true;
+    t.win.caseListHover = 4;
+    t.win.placeComboDrop();
+    ASSERT_FLOAT_EQ(t.win.comboDropRect.y, 450);
+    ImageFrame& f = t.render("case-list-open");
+    const Palette& p = t.win.palette;
+    const RectF d = t.win.comboDropRect;
+    // Over the rule summary box at the panel's foot.
+    EXPECT_TRUE(is(f.pixel(int(d.x + 150), int(d.y + 150)), p.surface));
+    // Hovered item 4 filled, selected item 2 in accent.
+    EXPECT_TRUE(is(f.pixel(int(d.x + 6), int(d.y + 3 + 22 * 4 + 11)), p.hoverFill));
+    EXPECT_GT(countNear(f, int(d.x + 15), int(d.y + 3 + 44), int(d.x + 150), int(d.y + 3 + 66), p.accent, 50), 5);
+    // A short window: the list opens within what is left and cuts its last item.
+    t.resize(860, 640);
+    t.win.placeComboDrop();
+    t.render("case-list-open-small");
+}
+
+TEST(PaintFrame, LetterOptionsOnlyWithLetterCodes) {
+    PaintFixture t;
+    const RectF lower = t.win.layout.widgetRect(WidgetId::LowerRadio);
+    const Palette& p = t.win.palette;
+    ImageFrame& f = t.render();
+    EXPECT_FALSE(inkIn(f, int(lower.x), int(lower.y), int(lower.x + 140), int(lower.y + lower.h), p.panel));
+    t.win.uiRules.letterCodes = true;
+    t.win.uiRules.lowerLetters = true;
+    ImageFrame& g = t.render("page0-letters");
+    // Selected "小写": a filled dot; "大写" only a ring.
+    EXPECT_TRUE(is(g.pixel(int(lower.x + 8), int(lower.y + lower.h / 2)), p.accent, 20));
+    const RectF upper = t.win.layout.widgetRect(WidgetId::UpperRadio);
+    EXPECT_TRUE(is(g.pixel(int(upper.x + 8), int(upper.y + upper.h / 2)), p.panel));
+}
+
+TEST(PaintFrame, EveryPageInBothThemesHasItsTexts) {
+    PaintFixture t;
+    t.loadPictures();
+    t.fillList(3);
+    t.win.list.entries[1].status = Conflict;
+    const char* names[] = {"page0", "page1", "page2", "page3", "page4"};
+    for (int mode = 0; mode < 2; ++mode) {
+        if (mode == 1) t.setDark();
+        for (int page = 0; page < 5; ++page) {
+            t.win.activePage = page;
+            const std::string name = std::string(names[page]) + (mode ? "-dark" : "-light");
+            ImageFrame& f = t.render(name.c_str());
+            // The first label of every page sits at (20, 50) in the panel.
+            EXPECT_TRUE(inkIn(f, 20, 44 + 50, 120, 44 + 68, t.win.palette.panel) ||
+                        inkIn(f, 76, 44 + 58, 300, 44 + 82, t.win.palette.panel))
+                << name;
+            // The summary box on the rule pages only.
+            const Rgba summary = f.pixel(25, 44 + 584 - 21);
+            EXPECT_EQ(is(summary, t.win.palette.surface), page != AboutPage) << name;
+            for (int y = 0; y < f.height(); y += 7)
+                for (int x = 0; x < f.width(); x += 7) ASSERT_EQ(f.pixel(x, y).a, 255) << name;
+        }
+    }
+}
+
+TEST(PaintFrame, NoInterfaceTextLacksGlyphs) {
+    CairoCanvas c;
+    namespace pt = painttext;
+    std::vector<std::wstring> texts = {
+        pt::IconPlaceholder, pt::ThemeToDark, pt::ThemeToLight, std::wstring(pt::SummaryMark) + pt::NoTemplate,
+        pt::TemplatePrefix, pt::TemplateFrom, pt::TemplateStep, pt::TemplateDigits, pt::NoReplace, pt::ReplaceArrow,
+        pt::ReplaceRegex, pt::InsertOn, pt::InsertOff, pt::DeleteBoth, pt::DeleteText, pt::DeleteRange, pt::DeleteNone,
+        pt::NamingRule, pt::HintStar, pt::HintHash, pt::StartAt, pt::Increment, pt::DigitCount, pt::PadDigits,
+        pt::LetterCodes, pt::Lowercase, pt::Uppercase, pt::IncludeExtension, pt::CaseLabel, pt::AutoResolve,
+        pt::FindLabel, pt::ReplaceLabel, pt::IgnoreCase, pt::FirstOnly, pt::UseRegex, pt::PrefixLabel,
+        pt::SuffixLabel, pt::InsertCheck, pt::FromCharacter, pt::CharacterOn, pt::InsertTextLabel,
+        pt::DeleteTextLabel, pt::RangeCheck, pt::DeleteCount, pt::Characters, pt::AppName, pt::Version,
+        pt::FeaturesHeading, pt::ShortcutsHeading, pt::Shortcuts1, pt::Shortcuts2, pt::SupportHeading,
+        pt::CodePlaceholder, pt::CodeCaption1, pt::CodeCaption2, pt::SortUp, pt::SortDown, pt::EmptyHint1,
+        pt::EmptyHint2, pt::ProgressTitle, pt::ProgressDone, pt::ProgressItems, uitext::WindowTitle,
+        uitext::CardCancelLabel, uitext::NumberColumnTitle};
+    for (int i = 0; i < 6; ++i) {
+        texts.push_back(pt::FeatureNames[i]);
+        texts.push_back(pt::FeatureDescriptions[i]);
+    }
+    for (int i = 0; i < 5; ++i) texts.push_back(uitext::TabLabels[i]);
+    for (int i = 0; i < 5; ++i) texts.push_back(uitext::ButtonLabels[i]);
+    for (int i = 0; i < 3; ++i) texts.push_back(uitext::ColumnTitles[i]);
+    for (int i = 0; i < CasePolicyCount; ++i) texts.push_back(text::CasePolicyNames[i]);
+    for (const std::wstring& s : texts) {
+        for (bool bold : {false, true}) EXPECT_EQ(c.missingGlyphs(s, 13, bold), 0) << wideToPangoUtf8(s, nullptr);
+    }
+}
+
+TEST(Screenshot, WritesAnOpaquePngOfTheWindow) {
+    PaintFixture t;
+    t.loadPictures();
+    t.setDark();
+    t.win.activePage = AboutPage;
+    test::TempDir dir;
+    ASSERT_TRUE(saveScreenshot(t.win, t.pictures, dir.wat("shot.png")));
+    cairo_surface_t* s = cairo_image_surface_create_from_png(dir.at("shot.png").c_str());
+    ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(s), 900);
+    EXPECT_EQ(cairo_image_surface_get_height(s), 680);
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int transparent = 0;
+    for (int y = 0; y < 680; ++y)
+        for (int x = 0; x < 900; ++x)
+            if (data[y * stride + x * 4 + 3] != 255) ++transparent;
+    EXPECT_EQ(transparent, 0);
+    // Dark background in the header: 20242E.
+    const uint32_t px = *reinterpret_cast<const uint32_t*>(data + 20 * stride + 400 * 4);
+    EXPECT_EQ(px, 0xFF20242Eu);
+    cairo_surface_destroy(s);
+    EXPECT_TRUE(t.host.diagnostics.empty());
+}
+
+TEST(Screenshot, EmptyClientAreaGivesOnePixel) {
+    PaintFixture t;
+    t.host.width = 0;
+    t.host.height = 0;
+    test::TempDir dir;
+    ASSERT_TRUE(saveScreenshot(t.win, t.pictures, dir.wat("tiny.png")));
+    cairo_surface_t* s = cairo_image_surface_create_from_png(dir.at("tiny.png").c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(s), 1);
+    EXPECT_EQ(cairo_image_surface_get_height(s), 1);
+    cairo_surface_destroy(s);
+}
+
+TEST(Screenshot, FailureIsOneLineInShotErr) {
+    PaintFixture t;
+    test::TempDir dir;
+    EXPECT_FALSE(saveScreenshot(t.win, t.pictures, dir.wat("missing/folder/shot.png")));
+    ASSERT_EQ(t.host.diagnostics.size(), 1u);
+    EXPECT_EQ(t.host.diagnostics[0], "shot_err.txt: SHOT_FAIL: PNG encode hr=0x80070003\n");
+    EXPECT_FALSE(dir.exists("missing"));
+}
+
+}  // namespace
+}  // namespace zv
