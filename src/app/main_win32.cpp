@@ -1,0 +1,124 @@
+// The Windows desktop program: options, single instance, the window and its
+// message loop, and the diagnostic modes.
+#include "platform/win32/win32.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app_texts.h"
+#include "app/options.h"
+#include "app/self_tests.h"
+#include "engine/fs.h"
+#include "platform/win32/desktop.h"
+#include "platform/win32/screenshot.h"
+#include "platform/win32/window.h"
+#include "ui/main_window.h"
+#include "ui/texts.h"
+
+namespace zv {
+namespace {
+
+constexpr size_t ShotListLimit = 60;
+
+// Up to 60 files of the folder (not its sub-folders), in the order the file
+// search returns them, then sorted by full path. Folder and search pattern
+// are plain concatenations, as the option gave the folder.
+std::vector<std::wstring> listShotFolder(const std::wstring& dir) {
+    std::vector<std::wstring> paths;
+    WIN32_FIND_DATAW item;
+    HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &item);
+    if (search == INVALID_HANDLE_VALUE) return paths;
+    do {
+        if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;  // also "." and ".."
+        paths.push_back(dir + L"\\" + item.cFileName);
+    } while (paths.size() < ShotListLimit && FindNextFileW(search, &item));
+    FindClose(search);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// The window's outer size for a client size asked for on the command line,
+// computed for an ordinary overlapped frame.
+void resizeForShot(HWND hwnd, int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int runScreenshot(const LaunchOptions& o, Win32WindowHost& host, MainWindow& window) {
+    window.activePage = o.tab;
+    if (o.darkTheme) {
+        window.themeMode = 1;
+        window.palette = makePalette(1);
+    }
+    if (o.comboOpen) {
+        window.caseListOpen = true;
+        window.computeLayout();
+    }
+    if (o.hover >= 0) window.hoverId = toWidgetId(o.hover);
+    if (o.width > 0 && o.height > 0) {
+        resizeForShot(host.handle(), o.width, o.height);
+        window.computeLayout();
+    }
+    if (!o.dir.empty()) window.addPaths(listShotFolder(o.dir));
+    return saveScreenshot(window, host.drawing(), host.pictures(), host.handle(), o.shotPath) ? ExitOk
+                                                                                              : ExitShotFailed;
+}
+
+int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
+    const LaunchOptions o = parseLaunchOptions(commandLine ? commandLine : L"");
+
+    bool alreadyRunning = false;
+    HANDLE mutex = createInstanceMutex(alreadyRunning);
+    if (alreadyRunning && !o.screenshotMode()) {
+        showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
+        CloseHandle(mutex);
+        return ExitOk;
+    }
+
+    int code = ExitOk;
+    {
+        Win32WindowHost host;
+        if (!host.create(instance)) {
+            if (!o.screenshotMode())
+                showMessageBox(nullptr, apptext::WindowCreateFailed, uitext::CaptionNotice, MessageIcon::Error);
+            if (mutex) CloseHandle(mutex);
+            return ExitWindowFailed;
+        }
+        MainWindow window(host, platformFileSystem());
+        host.attach(&window);
+        window.initialize();
+        host.show(showCommand);
+
+        if (o.hitDebug) {
+            window.activePage = 0;
+            code = runHitTestSelfTest(window) ? ExitOk : ExitHitTestFailed;
+        } else if (o.clipDebug) {
+            window.activePage = 0;
+            code = runClipboardSelfTest(window) ? ExitOk : ExitClipboardFailed;
+        } else {
+            window.mouseDebug = o.mouseDebug;
+            if (o.screenshotMode()) {
+                code = runScreenshot(o, host, window);
+            } else {
+                MSG message;
+                while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                    TranslateMessage(&message);
+                    DispatchMessageW(&message);
+                }
+            }
+        }
+        window.teardown();
+        host.attach(nullptr);
+    }
+    if (mutex) CloseHandle(mutex);
+    return code;
+}
+
+}  // namespace
+}  // namespace zv
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
+    return zv::run(instance, commandLine, showCommand);
+}

@@ -1,0 +1,46 @@
+#include <shobjidl.h>
+
+#include "platform/win32/desktop.h"
+
+namespace zv {
+
+void showMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon) {
+    const UINT type = icon == MessageIcon::Error     ? MB_ICONERROR
+                      : icon == MessageIcon::Warning ? MB_ICONWARNING
+                                                     : MB_ICONINFORMATION;
+    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | type);
+}
+
+std::vector<std::wstring> runOpenFilesDialog(HWND owner) {
+    std::vector<std::wstring> paths;
+    IFileOpenDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog))) ||
+        !dialog)
+        return paths;
+    FILEOPENDIALOGOPTIONS options = 0;
+    if (SUCCEEDED(dialog->GetOptions(&options)))
+        dialog->SetOptions(options | FOS_ALLOWMULTISELECT | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST);
+    // Show fails when the user cancels, too: the list stays as it is.
+    if (FAILED(dialog->Show(owner))) {
+        dialog->Release();
+        return paths;
+    }
+    IShellItemArray* items = nullptr;
+    if (SUCCEEDED(dialog->GetResults(&items)) && items) {
+        DWORD count = 0;
+        if (FAILED(items->GetCount(&count))) count = 0;
+        for (DWORD i = 0; i < count; ++i) {
+            IShellItem* item = nullptr;
+            if (FAILED(items->GetItemAt(i, &item)) || !item) continue;
+            PWSTR path = nullptr;
+            if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) paths.emplace_back(path);
+            if (path) CoTaskMemFree(path);
+            item->Release();
+        }
+        items->Release();
+    }
+    dialog->Release();
+    return paths;
+}
+
+}  // namespace zv

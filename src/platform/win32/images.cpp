@@ -1,0 +1,251 @@
+#include "platform/win32/images.h"
+
+#include <d2d1_1.h>
+#include <shlwapi.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win32/canvas_d2d.h"
+#include "platform/win32/image_frame.h"
+#include "ui/images/svg_prepass.h"
+
+namespace zv {
+
+namespace {
+
+template <class T>
+void releaseAndClear(T*& p) {
+    if (p) p->Release();
+    p = nullptr;
+}
+
+// The SVG drawing of Direct2D (Windows 10 1703 and later) lives on
+// ID2D1DeviceContext5, which the compiler's headers do not declare. Only its
+// two SVG calls are used; the 23 slots of ID2D1DeviceContext1 to 4 before
+// them are listed so that the two land where the system has them.
+// WICBitmapInterpolationModeHighQualityCubic, missing from older headers.
+constexpr auto HighQualityCubic = static_cast<WICBitmapInterpolationMode>(4);
+
+const IID IID_DeviceContext5 = {0x7836d248, 0x68cc, 0x4df6, {0xb9, 0xe8, 0xde, 0x99, 0x1b, 0xf6, 0x2e, 0xb7}};
+
+struct SvgDeviceContext : public ID2D1DeviceContext {
+    // ID2D1DeviceContext1: 3 slots.
+    virtual void STDMETHODCALLTYPE deviceContext1Slot1() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext1Slot2() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext1Slot3() = 0;
+    // ID2D1DeviceContext2: 11 slots.
+    virtual void STDMETHODCALLTYPE deviceContext2Slot1() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext2Slot2() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext2Slot3() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext2Slot4() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext2Slot5() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext2Slot6() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext2Slot7() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext2Slot8() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext2Slot9() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext2Slot10() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext2Slot11() = 0;
+    // ID2D1DeviceContext3: 2 slots.
+    virtual void STDMETHODCALLTYPE deviceContext3Slot1() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext3Slot2() = 0;
+    // ID2D1DeviceContext4: 7 slots.
+    virtual void STDMETHODCALLTYPE deviceContext4Slot1() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext4Slot2() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext4Slot3() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext4Slot4() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext4Slot5() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext4Slot6() = 0;
+    virtual void STDMETHODCALLTYPE deviceContext4Slot7() = 0;
+    // ID2D1DeviceContext5 (the document is an ID2D1SvgDocument).
+    virtual HRESULT STDMETHODCALLTYPE CreateSvgDocument(IStream* inputXmlStream, D2D1_SIZE_F viewportSize,
+                                                        IUnknown** svgDocument) = 0;
+    virtual void STDMETHODCALLTYPE DrawSvgDocument(IUnknown* svgDocument) = 0;
+};
+
+// The first opening tag named exactly "svg" (the outermost element).
+std::string rootSvgTag(const std::string& text) {
+    size_t at = 0;
+    while ((at = text.find("<svg", at)) != std::string::npos) {
+        const char next = at + 4 < text.size() ? text[at + 4] : '\0';
+        if (next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '>' || next == '/') {
+            const size_t end = text.find('>', at);
+            return end == std::string::npos ? std::string() : text.substr(at, end - at + 1);
+        }
+        at += 4;
+    }
+    return {};
+}
+
+// A length in pixels: a number alone or followed by "px"; 0 for anything
+// else (percentages, other units), which then leaves the view box to decide.
+float pixelLength(const std::string& value) {
+    if (value.empty()) return 0;
+    char* end = nullptr;
+    const float v = std::strtof(value.c_str(), &end);
+    if (end == value.c_str()) return 0;
+    const std::string unit(end);
+    return (unit.empty() || unit == "px") && std::isfinite(v) ? v : 0;
+}
+
+// Premultiplied BGRA of a decoded (and scaled) WIC source.
+std::unique_ptr<Bitmap> copyToBitmap(D2DCanvas& canvas, IWICBitmapSource* source, int w, int h) {
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    if (FAILED(source->CopyPixels(nullptr, UINT(w) * 4, UINT(pixels.size()), pixels.data()))) return nullptr;
+    return canvas.createBitmap(w, h, pixels.data());
+}
+
+}  // namespace
+
+bool svgIntrinsicSize(const std::string& text, float& width, float& height) {
+    width = height = 0;
+    const std::string tag = rootSvgTag(text);
+    if (tag.empty()) return false;
+    width = pixelLength(readAttr(tag, "width"));
+    height = pixelLength(readAttr(tag, "height"));
+    if (width > 0 && height > 0) return true;
+    const std::vector<float> box = parseNumberList(readAttr(tag, "viewBox"));
+    if (box.size() >= 4 && box[2] > 0 && box[3] > 0 && std::isfinite(box[2]) && std::isfinite(box[3])) {
+        width = box[2];
+        height = box[3];
+        return true;
+    }
+    width = height = 0;
+    return false;
+}
+
+std::unique_ptr<Bitmap> pngToBitmap(D2DCanvas& canvas, const uint8_t* bytes, size_t length, int size) {
+    if (!bytes || length == 0 || size <= 0 || length > 0x7FFFFFFF) return nullptr;
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream) return nullptr;
+    ULONG written = 0;
+    const LARGE_INTEGER start{};
+    if (FAILED(stream->Write(bytes, ULONG(length), &written)) || written != length ||
+        FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) {
+        stream->Release();
+        return nullptr;
+    }
+    HRESULT hr = S_OK;
+    IWICImagingFactory* factory = createImagingFactory(hr);
+    if (!factory) {
+        stream->Release();
+        return nullptr;
+    }
+    IWICBitmapDecoder* decoder = nullptr;
+    hr = factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+    stream->Release();
+    if (FAILED(hr) || !decoder) {
+        factory->Release();
+        return nullptr;
+    }
+    // The largest frame (a PNG has one; an icon file would have several).
+    UINT frames = 0, chosen = 0;
+    UINT64 bestArea = 0;
+    if (FAILED(decoder->GetFrameCount(&frames))) frames = 0;
+    for (UINT i = 0; i < frames; ++i) {
+        IWICBitmapFrameDecode* frame = nullptr;
+        UINT fw = 0, fh = 0;
+        if (SUCCEEDED(decoder->GetFrame(i, &frame)) && frame && SUCCEEDED(frame->GetSize(&fw, &fh)) &&
+            UINT64(fw) * fh > bestArea) {
+            bestArea = UINT64(fw) * fh;
+            chosen = i;
+        }
+        releaseAndClear(frame);
+    }
+    IWICBitmapFrameDecode* frame = nullptr;
+    decoder->GetFrame(chosen, &frame);
+    decoder->Release();
+
+    std::unique_ptr<Bitmap> result;
+    IWICBitmapScaler* scaler = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    if (frame && SUCCEEDED(factory->CreateBitmapScaler(&scaler)) && scaler &&
+        SUCCEEDED(scaler->Initialize(frame, UINT(size), UINT(size), HighQualityCubic)) &&
+        SUCCEEDED(factory->CreateFormatConverter(&converter)) && converter &&
+        SUCCEEDED(converter->Initialize(scaler, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                        WICBitmapPaletteTypeCustom)))
+        result = copyToBitmap(canvas, converter, size, size);
+    releaseAndClear(scaler);
+    releaseAndClear(converter);
+    releaseAndClear(frame);
+    factory->Release();
+    return result;
+}
+
+std::unique_ptr<Bitmap> loadIconBitmap(D2DCanvas& canvas, HINSTANCE instance, int size) {
+    if (!instance || size <= 0) return nullptr;
+    // The group's image that suits the size best (the 48-pixel one for 48),
+    // so the picture is not blown up from the 16-pixel image.
+    int imageId = 1;
+    if (HRSRC group = FindResourceW(instance, MAKEINTRESOURCEW(IconGroup), MAKEINTRESOURCEW(14))) {
+        HGLOBAL loaded = LoadResource(instance, group);
+        auto* directory = loaded ? static_cast<PBYTE>(LockResource(loaded)) : nullptr;
+        if (directory) {
+            const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+            if (id > 0) imageId = id;
+        }
+    }
+    HRSRC image = FindResourceW(instance, MAKEINTRESOURCEW(imageId), MAKEINTRESOURCEW(3));
+    if (!image) return nullptr;
+    HGLOBAL loaded = LoadResource(instance, image);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    const DWORD length = SizeofResource(instance, image);
+    if (!data || length == 0) return nullptr;
+    return pngToBitmap(canvas, static_cast<const uint8_t*>(data), length, size);
+}
+
+std::unique_ptr<Bitmap> loadSvgBitmap(D2DCanvas& canvas, HINSTANCE instance, int resourceId, int size) {
+    if (!instance) return nullptr;
+    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(resourceId), MAKEINTRESOURCEW(10));
+    if (!found) return nullptr;
+    HGLOBAL loaded = LoadResource(instance, found);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    const DWORD length = SizeofResource(instance, found);
+    if (!data || length == 0) return nullptr;
+    return svgToBitmap(canvas, static_cast<const uint8_t*>(data), length, size);
+}
+
+std::unique_ptr<Bitmap> svgToBitmap(D2DCanvas& canvas, const uint8_t* bytes, size_t length, int size) {
+    if (!bytes || length == 0 || size <= 0 || length > 0x7FFFFFFF) return nullptr;
+    const std::string text = flattenNestedSvg(reinterpret_cast<const char*>(bytes), length);
+    if (text.empty()) return nullptr;
+    float w = 0, h = 0;
+    if (!svgIntrinsicSize(text, w, h)) return nullptr;
+    const float scale = float(size) / std::max(w, h);
+    const long pw = std::lround(w * scale), ph = std::lround(h * scale);
+    if (pw < 1 || ph < 1 || pw > 32767 || ph > 32767) return nullptr;
+
+    ImageFrame frame(canvas, int(pw), int(ph));
+    if (!frame.ok()) return nullptr;
+    SvgDeviceContext* context = nullptr;
+    if (FAILED(frame.target()->QueryInterface(IID_DeviceContext5, reinterpret_cast<void**>(&context))) || !context)
+        return nullptr;
+    IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(text.data()), UINT(text.size()));
+    IUnknown* document = nullptr;
+    // The document keeps its own coordinates; the transform scales it whole.
+    const HRESULT made =
+        stream ? context->CreateSvgDocument(stream, D2D1::SizeF(w, h), &document) : E_OUTOFMEMORY;
+    std::unique_ptr<Bitmap> result;
+    if (SUCCEEDED(made) && document) {
+        const D2D1_COLOR_F clear = D2D1::ColorF(0, 0, 0, 0);
+        context->BeginDraw();
+        context->Clear(&clear);
+        context->SetTransform(D2D1::Matrix3x2F::Scale(scale, scale));
+        context->DrawSvgDocument(document);
+        context->SetTransform(D2D1::Matrix3x2F::Identity());
+        std::vector<uint8_t> pixels;
+        if (SUCCEEDED(context->EndDraw(nullptr, nullptr)) && frame.readPixels(pixels))
+            result = canvas.createBitmap(int(pw), int(ph), pixels.data());
+    }
+    releaseAndClear(document);
+    releaseAndClear(stream);
+    context->Release();
+    return result;
+}
+
+}  // namespace zv

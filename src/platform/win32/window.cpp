@@ -1,0 +1,299 @@
+#include "platform/win32/window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "platform/win32/desktop.h"
+#include "platform/win32/drop.h"
+#include "platform/win32/images.h"
+#include "ui/frame_hit_test.h"
+#include "ui/keys.h"
+#include "ui/layout.h"
+#include "ui/main_window.h"
+#include "ui/texts.h"
+
+namespace zv {
+
+namespace {
+
+constexpr int IconPictureSize = 48;
+constexpr int CodePictureSize = 256;
+
+LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        // Bound before anything else arrives, so the messages sent during
+        // creation already reach the host.
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* host = static_cast<Win32WindowHost*>(create->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
+        if (host) host->bindHandle(hwnd);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    auto* host = reinterpret_cast<Win32WindowHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!host) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        return host->onMessage(message, wParam, lParam);
+    }
+    return host->onMessage(message, wParam, lParam);
+}
+
+bool keyHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+
+}  // namespace
+
+Win32WindowHost::Win32WindowHost() { oleReady = SUCCEEDED(OleInitialize(nullptr)); }
+
+Win32WindowHost::~Win32WindowHost() {
+    if (dropTarget) {
+        if (hwnd) RevokeDragDrop(hwnd);
+        dropTarget->Release();
+        dropTarget = nullptr;
+    }
+    window = nullptr;
+    images.icon.reset();
+    images.about1.reset();
+    images.about2.reset();
+    if (hwnd) DestroyWindow(hwnd);
+    hwnd = nullptr;
+    if (oleReady) OleUninitialize();
+    // canvasD2D goes last (a member): formats, target, factories.
+}
+
+bool Win32WindowHost::create(HINSTANCE moduleInstance) {
+    instance = moduleInstance;
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = 0;
+    wc.lpfnWndProc = windowProcedure;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IconGroup));
+    wc.hIconSm = wc.hIcon;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = WindowClassName;
+    RegisterClassExW(&wc);  // a second registration fails harmlessly
+
+    const HWND made = CreateWindowExW(0, WindowClassName, uitext::WindowTitle, WindowStyle, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, InitialClientWidth, InitialClientHeight, nullptr, nullptr,
+                                      instance, this);
+    if (!made) {
+        hwnd = nullptr;
+        return false;
+    }
+    hwnd = made;
+
+    if (FAILED(canvasD2D.createFactories())) return false;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    if (FAILED(canvasD2D.createWindowTarget(hwnd, UINT(std::max<LONG>(client.right - client.left, 0)),
+                                            UINT(std::max<LONG>(client.bottom - client.top, 0)))))
+        return false;
+
+    images.icon = loadIconBitmap(canvasD2D, instance, IconPictureSize);
+    images.about1 = loadSvgBitmap(canvasD2D, instance, CodePicture1, CodePictureSize);
+    images.about2 = loadSvgBitmap(canvasD2D, instance, CodePicture2, CodePictureSize);
+
+    applyWindowAttributes(hwnd, false);
+
+    dropTarget = new DropTarget([this](const std::vector<std::wstring>& paths) {
+        if (window) window->onDrop(paths);
+    });
+    RegisterDragDrop(hwnd, dropTarget);
+    return true;
+}
+
+void Win32WindowHost::show(int showCommand) {
+    if (!hwnd) return;
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - int(r.right - r.left)) / 2);
+    const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - int(r.bottom - r.top)) / 2);
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    ShowWindow(hwnd, showCommand);
+    UpdateWindow(hwnd);
+}
+
+// ---- Host ---------------------------------------------------------------------
+
+void Win32WindowHost::invalidate() {
+    if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Win32WindowHost::clientSize(int& width, int& height) {
+    RECT r{};
+    if (hwnd && GetClientRect(hwnd, &r)) {
+        width = int(r.right - r.left);
+        height = int(r.bottom - r.top);
+    } else {
+        width = InitialClientWidth;
+        height = InitialClientHeight;
+    }
+}
+
+void Win32WindowHost::messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) {
+    showMessageBox(hwnd, text, caption, icon);
+}
+
+bool Win32WindowHost::setClipboardText(const std::wstring& text) { return zv::setClipboardText(hwnd, text); }
+bool Win32WindowHost::getClipboardText(std::wstring& text) { return zv::getClipboardText(hwnd, text); }
+
+std::vector<std::wstring> Win32WindowHost::openFilesDialog() { return runOpenFilesDialog(hwnd); }
+
+bool Win32WindowHost::setTimer(int id, int periodMs) {
+    return hwnd && SetTimer(hwnd, UINT_PTR(id), UINT(std::max(periodMs, 1)), nullptr) != 0;
+}
+
+void Win32WindowHost::killTimer(int id) {
+    if (hwnd) KillTimer(hwnd, UINT_PTR(id));
+}
+
+void Win32WindowHost::captureMouse() {
+    if (hwnd) SetCapture(hwnd);
+}
+
+void Win32WindowHost::releaseMouse() {
+    if (hwnd && GetCapture() == hwnd) ReleaseCapture();
+}
+
+bool Win32WindowHost::hasMouseCapture() { return hwnd && GetCapture() == hwnd; }
+
+void Win32WindowHost::minimize() {
+    if (hwnd) ShowWindow(hwnd, SW_MINIMIZE);
+}
+
+void Win32WindowHost::maximize() {
+    if (hwnd) ShowWindow(hwnd, SW_MAXIMIZE);
+}
+
+void Win32WindowHost::restore() {
+    if (hwnd) ShowWindow(hwnd, SW_RESTORE);
+}
+
+// Posted, not sent: the window goes after the click that asked for it has
+// been handled, not in the middle of it.
+void Win32WindowHost::close() {
+    if (hwnd) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+}
+
+bool Win32WindowHost::isMaximized() { return hwnd && IsZoomed(hwnd); }
+
+void Win32WindowHost::setDarkMode(bool dark) { setDarkTitle(hwnd, dark); }
+
+void Win32WindowHost::appendDiagnostics(const std::string& fileName, const std::string& line) {
+    appendDiagnosticsFile(fileName, line);
+}
+
+// ---- the window procedure ---------------------------------------------------------
+
+LRESULT Win32WindowHost::hitTest(LPARAM lParam) {
+    const LRESULT r = DefWindowProcW(hwnd, WM_NCHITTEST, 0, lParam);
+    if (r != HTCLIENT) return r;
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ScreenToClient(hwnd, &p);
+    int w = 0, h = 0;
+    clientSize(w, h);
+    static const Layout noLayout{};
+    const Layout& layout = window ? window->layout : noLayout;
+    return LRESULT(frameHitTest(layout, int(p.x), int(p.y), w, h));
+}
+
+void Win32WindowHost::paint() {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    if (window && canvasD2D.hasWindowTarget()) {
+        canvasD2D.beginDraw();
+        paintWindow(*window, canvasD2D, images);
+        // A failed frame is simply lost; the next invalidation paints again.
+        canvasD2D.endDraw();
+    }
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        hwnd = nullptr;
+        return 0;
+    case WM_SIZE:
+        if (canvasD2D.hasWindowTarget()) {
+            RECT r{};
+            GetClientRect(hwnd, &r);
+            canvasD2D.resize(UINT(std::max<LONG>(r.right - r.left, 0)), UINT(std::max<LONG>(r.bottom - r.top, 0)));
+        }
+        if (window) window->onResize();
+        else invalidate();
+        return 0;
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETCURSOR:
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize.x = MinClientWidth;
+        info->ptMinTrackSize.y = MinClientHeight;
+        HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        if (monitor && GetMonitorInfoW(monitor, &mi)) {
+            // The maximised position is taken relative to the monitor, so a
+            // window maximised on a second monitor lands on its work area.
+            info->ptMaxPosition.x = mi.rcWork.left - mi.rcMonitor.left;
+            info->ptMaxPosition.y = mi.rcWork.top - mi.rcMonitor.top;
+            info->ptMaxSize.x = mi.rcWork.right - mi.rcWork.left;
+            info->ptMaxSize.y = mi.rcWork.bottom - mi.rcWork.top;
+        }
+        return 0;
+    }
+    case WM_NCCALCSIZE:
+        // The whole window is client area: the program draws its own frame.
+        return 0;
+    case WM_NCHITTEST:
+        return hitTest(lParam);
+    case WM_KEYDOWN:
+        // Key values are the virtual-key codes, passed through as they are.
+        if (window) window->onKeyDown(static_cast<Key>(int32_t(wParam)), keyHeld(VK_CONTROL), keyHeld(VK_SHIFT));
+        return 0;
+    case WM_CHAR:
+        if (window) window->onChar(static_cast<wchar_t>(wParam));
+        return 0;
+    case WM_TIMER:
+        if (window) window->onTimer(int(wParam));
+        return 0;
+    case WM_MOUSEMOVE: {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = hwnd;
+        track.dwHoverTime = 0;
+        TrackMouseEvent(&track);
+        if (window) window->onMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        if (window) window->onMouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        if (window) window->onMouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (window) window->onWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    case WM_MOUSELEAVE:
+        if (window) window->onMouseLeave();
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace zv

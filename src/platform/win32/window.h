@@ -1,0 +1,84 @@
+// The main window on Windows: one popup window with no system frame, painted
+// entirely by the program through Direct2D. Implements the core's Host and
+// turns window messages into the core's input calls.
+#pragma once
+
+#include "platform/win32/canvas_d2d.h"
+#include "platform/win32/win32.h"
+#include "ui/host.h"
+#include "ui/paint_window.h"
+
+namespace zv {
+
+class MainWindow;
+class DropTarget;
+
+inline constexpr const wchar_t* WindowClassName = L"TolvaneMainWnd";
+// WS_POPUP | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX:
+// resizable and minimisable by the system, but no caption or border of its own.
+inline constexpr DWORD WindowStyle = 0x800F0000;
+
+class Win32WindowHost final : public Host {
+public:
+    // Initialises OLE on this thread (drag and drop, the file dialog, WIC).
+    Win32WindowHost();
+    // Revokes drag and drop, releases the pictures, destroys the window if
+    // it is still there, uninitialises OLE, then the drawing objects go.
+    ~Win32WindowHost() override;
+    Win32WindowHost(const Win32WindowHost&) = delete;
+    Win32WindowHost& operator=(const Win32WindowHost&) = delete;
+
+    // The window class, the window (not shown yet), the Direct2D and
+    // DirectWrite factories, the window's render target, the pictures, the
+    // window manager's attributes and the drop target. False when the window,
+    // a factory or the render target could not be made.
+    bool create(HINSTANCE instance);
+    // Binds the core, which must outlive the window's messages.
+    void attach(MainWindow* core) { window = core; }
+    // Centres on the primary screen, shows and paints.
+    void show(int showCommand);
+
+    HWND handle() const { return hwnd; }
+    D2DCanvas& drawing() { return canvasD2D; }
+    const WindowPictures& pictures() const { return images; }
+
+    // Host
+    void invalidate() override;
+    void clientSize(int& width, int& height) override;
+    void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) override;
+    bool setClipboardText(const std::wstring& text) override;
+    bool getClipboardText(std::wstring& text) override;
+    std::vector<std::wstring> openFilesDialog() override;
+    bool setTimer(int id, int periodMs) override;
+    void killTimer(int id) override;
+    void captureMouse() override;
+    void releaseMouse() override;
+    bool hasMouseCapture() override;
+    void minimize() override;
+    void maximize() override;
+    void restore() override;
+    void close() override;
+    bool isMaximized() override;
+    void setDarkMode(bool dark) override;
+    void appendDiagnostics(const std::string& fileName, const std::string& line) override;
+    Canvas& canvas() override { return canvasD2D; }
+
+    // The window procedure's work, once the window knows its host.
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Called by the window procedure when the window is being made.
+    void bindHandle(HWND handle) { hwnd = handle; }
+
+private:
+    LRESULT hitTest(LPARAM lParam);
+    void paint();
+
+    HWND hwnd = nullptr;
+    HINSTANCE instance = nullptr;
+    D2DCanvas canvasD2D;
+    WindowPictures images;
+    DropTarget* dropTarget = nullptr;
+    MainWindow* window = nullptr;
+    bool oleReady = false;
+};
+
+}  // namespace zv
