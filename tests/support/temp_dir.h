@@ -1,6 +1,7 @@
 // Real temporary folders and files for tests.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -17,8 +18,9 @@ public:
 
     const std::string& path() const { return root; }
     std::wstring wpath() const;
-    // Full path (UTF-8) of a name inside the folder.
-    std::string at(const std::string& name) const { return root + "/" + name; }
+    // Full path (UTF-8) of a name inside the folder; '/' in the name separates
+    // folders (written as the platform's own separator).
+    std::string at(const std::string& name) const;
     std::wstring wat(const std::string& name) const;
 
     // Creates (or overwrites) a file with the given content; parent folders too.
@@ -29,6 +31,7 @@ public:
     std::map<std::string, std::string> snapshot() const;
 
 private:
+    static std::filesystem::path native(const std::string& utf8);
     std::string root;
 };
 
