@@ -344,10 +344,12 @@ TEST(Intake, DeepTreesAreWalkedWithoutRecursion) {
         const char* name;
         int depth;
         std::set<int> fileLevels;
+        bool pastTheLimit;  // the deepest files lie beyond what the system can open
     };
-    // 2000 one-letter levels fit in the system's path limit; 3000 two-letter
+    // 2000 one-letter levels fit in the system's path limit; 1500 two-letter
     // levels do not, and the walk stops where the system stops.
-    const Case cases[] = {{"d", 2000, {1, 1000, 1999, 2000}}, {"dd", 3000, {1, 1000, 1300, 2500, 3000}}};
+    const Case cases[] = {{"d", 2000, {1, 1000, 1999, 2000}, false},
+                          {"dd", 1500, {1, 1000, 1300, 1400, 1500}, true}};
     for (const Case& c : cases) {
         TempDir dir;
         ASSERT_EQ(mkdir(dir.at("drop").c_str(), 0755), 0);
@@ -358,6 +360,7 @@ TEST(Intake, DeepTreesAreWalkedWithoutRecursion) {
             if (p.size() < PATH_MAX) expected.push_back(p);
         }
         ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(expected.size() < c.fileLevels.size(), c.pastTheLimit) << "temporary folder path too long";
         std::sort(expected.begin(), expected.end());
         FileList list;
         list.addPaths({dir.wat("drop")}, platformFileSystem());
