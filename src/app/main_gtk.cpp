@@ -11,6 +11,7 @@
 #include "engine/text.h"
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/headless_host.h"
+#include "platform/gtk/images.h"
 #include "platform/gtk/screenshot.h"
 #include "platform/gtk/window.h"
 #include "ui/main_window.h"
@@ -60,7 +61,11 @@ int runScreenshot(const LaunchOptions& o) {
         window.computeLayout();
     }
     if (!o.dir.empty()) window.addPaths(listShotFolder(fs, o.dir));
-    const bool ok = saveScreenshot(window, o.shotPath);
+    WindowPictures pictures;
+    pictures.icon = loadIconBitmap(host.canvas(), 48);
+    pictures.about1 = loadSvgBitmap(host.canvas(), 100, 256);
+    pictures.about2 = loadSvgBitmap(host.canvas(), 101, 256);
+    const bool ok = saveScreenshot(window, pictures, o.shotPath);
     window.teardown();
     return ok ? ExitOk : ExitShotFailed;
 }

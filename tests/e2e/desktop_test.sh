@@ -11,7 +11,7 @@ dragsrc=$2
 tmp=$(mktemp -d /tmp/tolvane-e2e-XXXXXX)
 export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state
 mkdir -p "$HOME" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
-diag=$XDG_STATE_HOME/tolvane
+diag=$XDG_STATE_HOME/tolvane/diagnostics
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done

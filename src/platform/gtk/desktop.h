@@ -1,23 +1,18 @@
 // The Linux desktop layer's small services, each in its own file: the
-// diagnostics folder, the single-instance lock, message boxes, the file-open
+// single-instance lock, message boxes, the file-open
 // dialog, the clipboard and dropped URIs.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/gtk/diagnostics.h"
 #include "ui/host.h"
 
 typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkSelectionData GtkSelectionData;
 
 namespace zv {
-
-// diagnostics.cpp — a per-user folder: $XDG_STATE_HOME/tolvane, else
-// ~/.local/state/tolvane; made (mode 0700) on first use. Empty when there is none.
-std::string diagnosticsFolder();
-// Appends bytes to a file of that folder, never following a link. False on failure.
-bool appendDiagnosticsFile(const std::string& fileName, const std::string& bytes);
 
 // instance.cpp — true when this process now holds the per-user lock named
 // after "Tolvane_SingleInstance_Mutex"; false when another copy holds it.

@@ -4,6 +4,7 @@
 
 #include "engine/text.h"
 #include "platform/gtk/desktop.h"
+#include "platform/gtk/images.h"
 #include "ui/frame_hit_test.h"
 #include "ui/main_window.h"
 #include "ui/paint_window.h"
@@ -137,6 +138,11 @@ bool GtkWindowHost::create() {
     static GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
     gtk_drag_dest_set(area, GTK_DEST_DEFAULT_ALL, &uriList, 1, GDK_ACTION_COPY);
     g_signal_connect(area, "drag-data-received", G_CALLBACK(dropCb), this);
+
+    // A picture that cannot be made stays null and its placeholder is drawn.
+    pictures.icon = loadIconBitmap(drawing, 48);
+    pictures.about1 = loadSvgBitmap(drawing, 100, 256);
+    pictures.about2 = loadSvgBitmap(drawing, 101, 256);
     return true;
 }
 
@@ -262,7 +268,7 @@ void GtkWindowHost::appendDiagnostics(const std::string& fileName, const std::st
 bool GtkWindowHost::onDraw(void* cr) {
     if (!window) return TRUE;
     drawing.setTarget(static_cast<cairo_t*>(cr));
-    paintWindow(*window, drawing);
+    paintWindow(*window, drawing, pictures);
     drawing.setTarget(nullptr);
     return TRUE;
 }

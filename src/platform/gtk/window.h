@@ -8,6 +8,7 @@
 
 #include "platform/gtk/canvas_cairo.h"
 #include "ui/host.h"
+#include "ui/paint_window.h"
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -72,6 +73,7 @@ private:
     void* imContext = nullptr;
     MainWindow* window = nullptr;
     CairoCanvas drawing;
+    WindowPictures pictures;
     std::map<int, unsigned> timers;  // our id → GLib source id
     int width = 900;
     int height = 680;
