@@ -26,26 +26,29 @@ void paintProgressCard(MainWindow& w, Canvas& c) {
     const Palette& p = w.palette;
     int width = 0, height = 0;
     w.host.clientSize(width, height);
-    const float W = float(width), H = float(height);
-    c.fillRoundRect({0, 0, W, H}, Color{0, 0, 0, 0.35f}, 0);
+    c.fillRoundRect({0, 0, float(width), float(height)}, Color{0, 0, 0, 0.35f}, 0);
 
-    const float cx = (W - 400) / 2, cy = (H - 180) / 2;
-    w.progressCardRect = {cx, cy, 400, 180};
-    c.fillRoundRect(toBox(w.progressCardRect), p.surface, 6);
-    c.strokeRoundRect(toBox(w.progressCardRect), p.border, 6, 1);
-    c.drawText(pt::ProgressTitle, {cx + 20, cy + 18, cx + 380, cy + 42}, p.text, 15, true, AlignLeading, ParaNear);
+    // Stored for the hit test, which answers only for the card's button during a run.
+    w.placeProgressCard();
+    const ProgressCardLayout card = progressCardLayout(float(width), float(height));
+    c.fillRoundRect(toBox(card.card), p.surface, 6);
+    c.strokeRoundRect(toBox(card.card), p.border, 6, 1);
+    c.drawText(pt::ProgressTitle, toBox(card.title), p.text, 15, true, AlignLeading, ParaNear);
 
     const int32_t total = int32_t(w.plan.size()), done = w.stepsDone;
-    const float f = total < 1 ? 0.0f : float(done) / float(total);
-    c.fillRoundRect({cx + 20, cy + 64, cx + 380, cy + 78}, p.border, 4);
-    if (f > 0.001f) c.fillRoundRect({cx + 22, cy + 66, cx + 22 + std::min(1.0f, f) * 356, cy + 76}, p.accent, 3);
+    const float f = progressFraction(done, total);
+    c.fillRoundRect(toBox(card.track), p.border, 4);
+    if (f > 0.001f) {
+        RectF fill = card.fill;
+        fill.w *= std::min(1.0f, f);
+        c.fillRoundRect(toBox(fill), p.accent, 3);
+    }
     const std::wstring count =
         pt::ProgressDone + std::to_wstring(done) + pt::ProgressOf + std::to_wstring(total) + pt::ProgressItems;
-    c.drawText(count, {cx + 20, cy + 90, cx + 380, cy + 110}, p.textMuted, 12.5f, false, AlignLeading, ParaNear);
+    c.drawText(count, toBox(card.count), p.textMuted, 12.5f, false, AlignLeading, ParaNear);
 
-    w.cardCancelRect = {cx + 150, cy + 128, 100, 34};
     const WidgetId cancel = WidgetId::CancelButton;
-    drawButton(c, p, w.cardCancelRect, uitext::CardCancelLabel, false, w.hoverId == cancel,
+    drawButton(c, p, card.cancel, uitext::CardCancelLabel, false, w.hoverId == cancel,
                w.pressed && w.pressedId == cancel, true);
 }
 

@@ -1,0 +1,308 @@
+// The painters' geometry and texts, recorded through a canvas with fixed
+// advances (7 pixels a unit), without a display or fonts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/fakes.h"
+#include "ui/paint_texts.h"
+#include "ui/paint_widgets.h"
+#include "ui/paint_window.h"
+
+namespace zv {
+namespace {
+
+struct Op {
+    std::string kind;  // "fill", "stroke", "line", "rect", "text", "clip", "unclip"
+    BoxF box;
+    Color color;
+    float size = 0;  // radius, stroke or font size
+    std::wstring text;
+    bool bold = false;
+};
+
+class RecordingCanvas : public test::FixedCanvas {
+public:
+    std::vector<Op> ops;
+    void fillRoundRect(const BoxF& b, Color c, float r) override { ops.push_back({"fill", b, c, r, L"", false}); }
+    void strokeRoundRect(const BoxF& b, Color c, float, float w) override { ops.push_back({"stroke", b, c, w, L"", false}); }
+    void drawLine(float x0, float y0, float x1, float y1, Color c, float w) override {
+        ops.push_back({"line", {x0, y0, x1, y1}, c, w, L"", false});
+    }
+    void drawRect(const BoxF& b, Color c, float w) override { ops.push_back({"rect", b, c, w, L"", false}); }
+    void pushClip(const BoxF& b) override { ops.push_back({"clip", b, {}, 0, L"", false}); }
+    void popClip() override { ops.push_back({"unclip", {}, {}, 0, L"", false}); }
+    void drawText(const std::wstring& t, const BoxF& b, Color c, float size, bool bold, int, int) override {
+        ops.push_back({"text", b, c, size, t, bold});
+    }
+    std::vector<Op> texts() const {
+        std::vector<Op> out;
+        for (const Op& o : ops)
+            if (o.kind == "text") out.push_back(o);
+        return out;
+    }
+    const Op* findText(const std::wstring& t) const {
+        for (const Op& o : ops)
+            if (o.kind == "text" && o.text == t) return &o;
+        return nullptr;
+    }
+};
+
+bool same(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+TEST(RuleSummary, Cases) {
+    struct Case {
+        int page;
+        const wchar_t* templ;
+        const wchar_t* start;
+        const wchar_t* step;
+        const wchar_t* digits;
+        const wchar_t* find;
+        const wchar_t* replace;
+        bool regex, insert, range;
+        const wchar_t* deleteText;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {0, L"IMG_#", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"模板 IMG_# · 从1递增1 · 3位"},
+        {0, L"*", L"", L"2", L"3", L"", L"", false, false, false, L"", L"模板 * · 从递增2 · 3位"},
+        {0, L"*", L"007", L"1", L"3", L"", L"", false, false, false, L"", L"模板 * · 从007递增1 · 3位"},
+        {0, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"未设置命名模板"},
+        {1, L"", L"1", L"1", L"3", L"a", L"", true, false, false, L"", L"a → （正则）"},
+        {1, L"", L"1", L"1", L"3", L"a", L"b", false, false, false, L"", L"a → b"},
+        {1, L"", L"1", L"1", L"3", L"", L"", true, false, false, L"", L"未设置替换规则"},
+        {2, L"", L"1", L"1", L"3", L"", L"", false, true, false, L"", L"扩展添加已启用"},
+        {2, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"前后缀追加"},
+        {3, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"未启用删除规则"},
+        {3, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"x", L"字符串删除"},
+        {3, L"", L"1", L"1", L"3", L"", L"", false, false, true, L"", L"扩展删除"},
+        {3, L"", L"1", L"1", L"3", L"", L"", false, false, true, L"x", L"字符串删除 · 扩展删除"},
+        {4, L"*", L"1", L"1", L"3", L"a", L"b", true, true, true, L"x", L""},
+    };
+    for (const Case& k : cases) {
+        test::WindowFixture t;
+        t.win.activePage = k.page;
+        t.win.field(WidgetId::TemplateEdit).text = k.templ;
+        t.win.field(WidgetId::StartNum).text = k.start;
+        t.win.field(WidgetId::StepNum).text = k.step;
+        t.win.field(WidgetId::DigitsNum).text = k.digits;
+        t.win.field(WidgetId::FindEdit).text = k.find;
+        t.win.field(WidgetId::ReplaceEdit).text = k.replace;
+        t.win.uiRules.useRegex = k.regex;
+        t.win.uiRules.insertEnabled = k.insert;
+        t.win.uiRules.rangeEnabled = k.range;
+        t.win.uiRules.deleteText = k.deleteText;
+        EXPECT_EQ(ruleSummary(t.win), k.expected) << k.page;
+    }
+}
+
+TEST(RuleSummary, DrawnWithTheGearOnlyWhenThePanelIsTallEnough) {
+    test::WindowFixture t;
+    t.win.field(WidgetId::TemplateEdit).text = L"IMG_#";
+    RecordingCanvas c;
+    WindowPictures none;
+    paintWindow(t.win, c, none);
+    const Op* s = c.findText(L"⚙ 模板 IMG_# · 从1递增1 · 3位");
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->box.left, 30);
+    EXPECT_FLOAT_EQ(s->box.top, 44 + 584 - 34);
+    EXPECT_FLOAT_EQ(s->size, 11.5f);
+    // A rule panel below 478 high has no summary.
+    t.host.height = 96 + 477;
+    t.win.onResize();
+    RecordingCanvas d;
+    paintWindow(t.win, d, none);
+    EXPECT_EQ(d.findText(L"⚙ 模板 IMG_# · 从1递增1 · 3位"), nullptr);
+}
+
+TEST(EditBox, SelectionAndCaretFollowTheMeasuredText) {
+    const Palette p = makePalette(0);
+    const RectF r{20, 164, 300, 32};
+    struct Case {
+        int32_t caret, anchor;
+        bool disabled, focused;
+        float selLeft, selRight;  // -1: no selection drawn
+        float caretX;             // -1: no caret
+    };
+    const Case cases[] = {
+        {3, 3, false, true, -1, -1, 20 + 10 + 21 + 1},
+        {0, 5, false, true, 30, 30 + 35, 31},       // whole text selected
+        {4, 2, false, true, 30 + 14, 30 + 28, 30 + 28 + 1},
+        {2, 9, false, true, -1, -1, 30 + 14 + 1},   // anchor past the end: no selection
+        {7, -1, false, true, -1, -1, 31},           // caret past the end: drawn at the start
+        {2, 0, true, true, -1, -1, -1},             // disabled: no selection, no caret
+        {2, 0, false, false, -1, -1, -1},           // not focused
+        {-1, 0, false, true, -1, -1, -1},           // caret hidden
+    };
+    for (const Case& k : cases) {
+        RecordingCanvas c;
+        drawEditBox(c, p, r, L"hello", k.focused, k.caret, k.anchor, k.disabled);
+        const Op* sel = nullptr;
+        const Op* caret = nullptr;
+        int halos = 0;
+        for (const Op& o : c.ops) {
+            if (o.kind == "fill" && o.color.a < 0.5f) sel = &o;
+            if (o.kind == "line") caret = &o;
+            if (o.kind == "stroke" && o.color.a < 0.5f) ++halos;
+        }
+        if (k.selLeft < 0) {
+            EXPECT_EQ(sel, nullptr) << k.caret << "," << k.anchor;
+        } else {
+            ASSERT_NE(sel, nullptr) << k.caret << "," << k.anchor;
+            EXPECT_FLOAT_EQ(sel->box.left, k.selLeft);
+            EXPECT_FLOAT_EQ(sel->box.right, k.selRight);
+            EXPECT_FLOAT_EQ(sel->box.top, 169);
+            EXPECT_FLOAT_EQ(sel->box.bottom, 191);
+        }
+        if (k.caretX < 0) {
+            EXPECT_EQ(caret, nullptr) << k.caret;
+        } else {
+            ASSERT_NE(caret, nullptr) << k.caret;
+            EXPECT_FLOAT_EQ(caret->box.left, k.caretX) << k.caret;
+            EXPECT_FLOAT_EQ(caret->box.top, 171);
+            EXPECT_FLOAT_EQ(caret->box.bottom, 189);
+        }
+        EXPECT_EQ(halos, k.focused && !k.disabled ? 1 : 0);
+        // The text always goes after the selection, so it stays readable.
+        const Op* text = c.findText(L"hello");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(same(text->color, k.disabled ? p.textMuted : p.text));
+        EXPECT_FLOAT_EQ(text->box.left, 30);
+        EXPECT_FLOAT_EQ(text->box.right, 310);
+    }
+}
+
+TEST(Combo, ShortDropDownCutsItsLastItem) {
+    const Palette p = makePalette(0);
+    RecordingCanvas c;
+    const RectF drop{104, 450, 160, 30};
+    drawCombo(c, p, {104, 416, 160, 30}, L"不改变", true, {L"a", L"b", L"c"}, 0, 1, &drop);
+    std::vector<Op> t = c.texts();
+    ASSERT_EQ(t.size(), 3u);  // current text, item 0, item 1 (cut)
+    EXPECT_EQ(t[1].text, L"a");
+    EXPECT_EQ(t[2].text, L"b");
+    EXPECT_TRUE(same(t[1].color, p.accent));
+    // Item 1 starts at 475 and keeps 5 pixels; its hover fill stops at the bottom edge.
+    const Op* hover = nullptr;
+    for (const Op& o : c.ops)
+        if (o.kind == "fill" && same(o.color, p.hoverFill)) hover = &o;
+    ASSERT_NE(hover, nullptr);
+    EXPECT_FLOAT_EQ(hover->box.top, 475);
+    EXPECT_FLOAT_EQ(hover->box.bottom, 480);
+    // The cut item is clipped to what is left.
+    bool clipped = false;
+    for (const Op& o : c.ops)
+        if (o.kind == "clip" && o.box.top == 475 && o.box.bottom == 480) clipped = true;
+    EXPECT_TRUE(clipped);
+    // Closed: no items at all.
+    RecordingCanvas closed;
+    drawCombo(closed, p, {104, 416, 160, 30}, L"不改变", false, {L"a", L"b"}, 0, 1, &drop);
+    EXPECT_EQ(closed.texts().size(), 1u);
+}
+
+TEST(FileListPainting, OnlyVisibleRowsAreDrawnAndNumbersCountDownTheView) {
+    test::WindowFixture t;
+    for (int i = 0; i < 1000; ++i) {
+        FileEntry e;
+        e.name = L"f" + std::to_wstring(i);
+        e.index = i;
+        t.win.list.entries.push_back(e);
+        t.win.list.displayOrder.push_back(999 - i);  // sorted descending
+    }
+    t.win.scrollY = 32 * 500 + 16;
+    RecordingCanvas c;
+    paintFileList(t.win, c);
+    int names = 0;
+    std::vector<std::wstring> numbers;
+    for (const Op& o : c.texts()) {
+        if (o.text[0] == L'f') ++names;
+        else if (o.size == 12 && o.text != L"序号") numbers.push_back(o.text);
+    }
+    EXPECT_LE(names, 552 / 32 + 2);
+    EXPECT_GE(names, 552 / 32);
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.front(), L"501");  // row 500, counted from 1
+    EXPECT_NE(c.findText(L"f499"), nullptr);  // entries follow the view's order
+    // Rows are clipped to the body.
+    EXPECT_EQ(c.ops.front().kind, "fill");
+    bool clip = false;
+    for (const Op& o : c.ops)
+        if (o.kind == "clip") clip = o.box.top == 76 && o.box.bottom == 628;
+    EXPECT_TRUE(clip);
+}
+
+TEST(FileListPainting, HeaderTitlesAndArrows) {
+    test::WindowFixture t;
+    struct Case {
+        int32_t column;
+        bool ascending;
+        const wchar_t* titles[3];
+    };
+    const Case cases[] = {
+        {-1, true, {L"原文件名", L"预览", L"结果"}},
+        {0, true, {L"原文件名 ↑", L"预览", L"结果"}},
+        {1, false, {L"原文件名", L"预览 ↓", L"结果"}},
+        {2, false, {L"原文件名", L"预览", L"结果 ↓"}},
+    };
+    for (const Case& k : cases) {
+        t.win.list.sortColumn = k.column;
+        t.win.list.sortAscending = k.ascending;
+        RecordingCanvas c;
+        paintFileList(t.win, c);
+        for (int i = 0; i < 3; ++i) {
+            const Op* o = c.findText(k.titles[i]);
+            ASSERT_NE(o, nullptr) << k.column << " " << i;
+            EXPECT_EQ(o->bold, i == k.column);
+            EXPECT_TRUE(same(o->color, i == k.column ? t.win.palette.accent : t.win.palette.textMuted));
+        }
+    }
+}
+
+TEST(ButtonBarPainting, LabelsInOrder) {
+    test::WindowFixture t;
+    RecordingCanvas c;
+    paintButtonBar(t.win, c);
+    std::vector<std::wstring> labels;
+    for (const Op& o : c.texts()) labels.push_back(o.text);
+    EXPECT_EQ(labels, (std::vector<std::wstring>{L"添加(A)", L"移除(R)", L"全部移除", L"开始重命名(B)", L"取消(C)"}));
+}
+
+TEST(ProgressCardPainting, CountTextAndFillWidth) {
+    test::WindowFixture t;
+    t.win.plan.resize(10);
+    t.win.stepsDone = 3;
+    t.win.running = true;
+    RecordingCanvas c;
+    paintProgressCard(t.win, c);
+    EXPECT_NE(c.findText(L"已完成 3 / 10 项"), nullptr);
+    const Op* fill = nullptr;
+    for (const Op& o : c.ops)
+        if (o.kind == "fill" && same(o.color, t.win.palette.accent)) fill = &o;
+    ASSERT_NE(fill, nullptr);
+    EXPECT_NEAR(fill->box.right - fill->box.left, 106.8f, 0.01f);
+    // Nothing to do yet: no fill.
+    t.win.plan.clear();
+    t.win.stepsDone = 0;
+    RecordingCanvas d;
+    paintProgressCard(t.win, d);
+    EXPECT_NE(d.findText(L"已完成 0 / 0 项"), nullptr);
+    for (const Op& o : d.ops) EXPECT_FALSE(o.kind == "fill" && same(o.color, t.win.palette.accent));
+}
+
+TEST(HeaderPainting, ThemeLabelShowsTheOtherTheme) {
+    test::WindowFixture t;
+    WindowPictures none;
+    RecordingCanvas c;
+    paintHeader(t.win, c, none);
+    EXPECT_NE(c.findText(painttext::ThemeToDark), nullptr);
+    EXPECT_NE(c.findText(L"ZV"), nullptr);  // no icon: the placeholder
+    EXPECT_EQ(std::wstring(painttext::ThemeToDark).size(), 5u);  // the moon is a UTF-16 pair
+    t.win.toggleTheme();
+    RecordingCanvas d;
+    paintHeader(t.win, d, none);
+    EXPECT_NE(d.findText(L"☀ 浅色"), nullptr);
+}
+
+}  // namespace
+}  // namespace zv
