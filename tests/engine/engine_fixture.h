@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "engine/fs.h"
 #include "engine/model.h"
@@ -129,6 +131,7 @@ inline bool startsWith(const std::wstring& s, const std::wstring& head) {
     return s.compare(0, head.size(), head) == 0;
 }
 
+#ifndef _WIN32  // no fork, no users to switch to
 // Runs `body` in a child process that has given up root for the user nobody
 // (65534) and returns what the body returned; nothing when the child could
 // not be run. Root ignores file modes, so a folder that may not be written
@@ -160,5 +163,6 @@ inline std::optional<std::string> runAsNobody(const std::function<std::string()>
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return out;
 }
+#endif
 
 }  // namespace zv::test

@@ -32,6 +32,7 @@ TEST(FileLayer, MoveNeverReplacesWithEitherFlag) {
     EXPECT_EQ(dir.read("c.txt"), "A");
 }
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(FileLayer, StatusFollowsLinks) {
     TempDir dir;
     dir.write("file.txt", "x");
@@ -57,7 +58,9 @@ TEST(FileLayer, StatusFollowsLinks) {
     };
     for (const auto& c : cases) EXPECT_EQ(fs.status(dir.wat(c.name)), c.kind) << c.name;
 }
+#endif
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(FileLayer, ListingHasEveryEntryButDotAndDotDot) {
     TempDir dir;
     dir.write("a.txt", "");
@@ -81,7 +84,9 @@ TEST(FileLayer, ListingHasEveryEntryButDotAndDotDot) {
     EXPECT_FALSE(platformFileSystem().listFolder(dir.wat("missing"), items));
     EXPECT_TRUE(items.empty());
 }
+#endif
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(FileLayer, NameThatIsNotUtf8RoundTrips) {
     TempDir dir;
     const std::string odd = "caf\xE9-\xFF.txt";  // Latin-1 bytes
@@ -95,7 +100,9 @@ TEST(FileLayer, NameThatIsNotUtf8RoundTrips) {
     EXPECT_EQ(fs.move(from, from + L".bak", false), MoveOk);
     EXPECT_EQ(dir.read(odd + ".bak"), "bytes");
 }
+#endif
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(FileLayer, AppendCreatesThenAppends) {
     TempDir dir;
     FileSystem& fs = platformFileSystem();
@@ -107,6 +114,7 @@ TEST(FileLayer, AppendCreatesThenAppends) {
     EXPECT_FALSE(fs.appendToFile(dir.wat("link"), "x", 1));  // never through a link
     EXPECT_EQ(dir.read("target"), "keep");
 }
+#endif
 
 TEST(FileLayer, ProcessIdIsTheProcess) {
     EXPECT_EQ(platformFileSystem().processId(), static_cast<uint32_t>(getpid()));

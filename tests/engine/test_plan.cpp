@@ -320,6 +320,7 @@ TEST(Plan, NewRulesAfterARunStartFromTheCurrentFile) {
     EXPECT_EQ(l.dir.snapshot().size(), 1u);
 }
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(Plan, FolderThatCannotBeListedCountsAsEmptyAndTheMoveStillRefuses) {
     DiskList l;
     l.add("box/a.txt", "A");
@@ -344,6 +345,7 @@ TEST(Plan, FolderThatCannotBeListedCountsAsEmptyAndTheMoveStillRefuses) {
     EXPECT_EQ(l.dir.read("box/b.txt"), "B");
     EXPECT_TRUE(test::leftoverTemps(l.dir).empty());
 }
+#endif
 
 }  // namespace
 }  // namespace zv

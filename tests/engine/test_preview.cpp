@@ -67,6 +67,7 @@ TEST(Preview, SomethingOfThatNameInTheFolder) {
     EXPECT_EQ(l.entries[2].message, L"目标目录中已存在同名文件");
 }
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(Preview, LinksAreFollowed) {
     DiskList l;
     l.add("a.txt");
@@ -79,6 +80,7 @@ TEST(Preview, LinksAreFollowed) {
     EXPECT_EQ(l.entries[0].status, Conflict);
     EXPECT_EQ(l.entries[1].status, None);  // a dangling link answers "nothing there"
 }
+#endif
 
 TEST(Preview, UnchangedNameIsNotMarkedButStillCountsForDuplicates) {
     DiskList l;

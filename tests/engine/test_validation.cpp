@@ -131,6 +131,7 @@ TEST(MoveFile, NameLongerThanTheFileSystemTakes) {
     EXPECT_EQ(dir.read("a.txt"), "A");
 }
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(MoveFile, AnErrorWithoutAClassIsUnknown) {
     // A link that points at itself: the path cannot be resolved (ELOOP).
     TempDir dir;
@@ -140,6 +141,7 @@ TEST(MoveFile, AnErrorWithoutAClassIsUnknown) {
     EXPECT_TRUE(test::startsWith(error, L"未知错误（"));
     EXPECT_EQ(error, wrapped(L"未知错误", dir.wat("loop/a.txt"), dir.wat("b.txt")));
 }
+#endif
 
 TEST(MoveFile, FileInUse) {
     // No real way to hold a file against a rename on Linux: the file layer
@@ -163,6 +165,7 @@ TEST(MoveFile, ClassesAMoveCannotHaveBecomeUnknown) {
     }
 }
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(MoveFile, FolderThatMayNotBeWritten) {
     TempDir dir;
     dir.write("locked/a.txt", "A");
@@ -179,6 +182,7 @@ TEST(MoveFile, FolderThatMayNotBeWritten) {
     EXPECT_EQ(dir.read("locked/a.txt"), "A");
     EXPECT_FALSE(dir.exists("locked/b.txt"));
 }
+#endif
 
 }  // namespace
 }  // namespace zv
