@@ -183,8 +183,8 @@ TEST(Executor, TemporaryNameAlreadyTaken) {
     l.engine.executeItem(l.plan[1]);
     EXPECT_EQ(l.plan[1].status, Failed);
     EXPECT_EQ(l.plan[1].message, L"第一步失败：" + moveText(L"目标文件已存在", l.plan[1].source, l.plan[1].tempPath));
-    EXPECT_EQ(l.dir.read("b.txt"), "B");
-    EXPECT_EQ(l.dir.read(next), "stray");
+    EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{
+                                    {"xa.txt", "A"}, {"b.txt", "B"}, {next, "stray"}}));
 }
 
 TEST(Executor, FileInUse) {
@@ -198,7 +198,7 @@ TEST(Executor, FileInUse) {
     };
     l.executeAll();
     EXPECT_EQ(l.plan[0].message, L"第一步失败：" + moveText(L"文件被其他程序占用", l.plan[0].source, l.plan[0].tempPath));
-    EXPECT_EQ(l.dir.read("a.txt"), "A");
+    EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"a.txt", "A"}}));
 }
 
 TEST(Executor, NameTooLongForTheFileSystem) {
