@@ -38,8 +38,9 @@ struct FileList {
     // Appends one entry unless its key is present. No refresh.
     void addFile(const std::wstring& path, const PathStyle& style);
     // Removes entry i, closes the gap and renumbers. Out-of-range i does nothing.
+    // Empties displayOrder, which the next reorder rebuilds.
     void removeEntry(int32_t i);
-    // Removes every entry and key.
+    // Removes every entry and key, and the display order.
     void clear();
     // Replaces an entry's path and its key (after a rename or an undo).
     void setEntryPath(int32_t i, const std::wstring& newPath);
@@ -52,8 +53,9 @@ struct FileList {
     bool rowLess(int32_t a, int32_t b) const;
     // Column header command: same column flips the direction, another starts ascending.
     void chooseSortColumn(int32_t column);
-    // The reordering step of a preview refresh: rebuild on a size change,
-    // stable sort by the current column, clamp the selected row.
+    // The reordering step of a preview refresh: rebuild on a size change (or
+    // whenever displayOrder is no permutation of the entries), stable sort by
+    // the current column, clamp the selected row.
     void reorder(int32_t& selectedRow);
 
 private:
