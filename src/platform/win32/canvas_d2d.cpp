@@ -277,8 +277,12 @@ void D2DCanvas::drawText(const std::wstring& text, const BoxF& box, Color color,
     format->SetTextAlignment(DWRITE_TEXT_ALIGNMENT(std::clamp(textAlign, 0, 2)));
     format->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT(std::clamp(paraAlign, 0, 2)));
     const D2D1_RECT_F r = toD2D(box);
+    // The clip option alone is not honoured by every Direct2D (Wine's draws
+    // past the box); an explicit clip of the same box holds everywhere.
+    render.renderTarget->PushAxisAlignedClip(&r, D2D1_ANTIALIAS_MODE_ALIASED);
     render.renderTarget->DrawText(text.c_str(), UINT32(text.size()), format, &r, brush.get(),
                                   D2D1_DRAW_TEXT_OPTIONS_CLIP, DWRITE_MEASURING_MODE_NATURAL);
+    render.renderTarget->PopAxisAlignedClip();
 }
 
 void D2DCanvas::measureText(const std::wstring& text, float size, float& width, float& height) {

@@ -1,0 +1,126 @@
+// Shared pieces of the Windows layer's tests: whether they run under Wine,
+// a real window with its core, and answering the modal boxes a test provokes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/fs.h"
+#include "platform/win32/window.h"
+#include "ui/main_window.h"
+
+namespace zv::test {
+
+// Wine's DirectWrite answers hit tests with garbage and lacks "Segoe UI";
+// checks of those are only meaningful on Windows itself.
+inline bool underWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// The program's window and core, made as the program makes them.
+struct LiveWindow {
+    Win32WindowHost host;
+    std::unique_ptr<MainWindow> core;
+    bool created = false;
+
+    LiveWindow() {
+        created = host.create(GetModuleHandleW(nullptr));
+        if (!created) return;
+        core = std::make_unique<MainWindow>(host, platformFileSystem());
+        host.attach(core.get());
+        core->initialize();
+        host.show(SW_SHOWNORMAL);
+    }
+    ~LiveWindow() {
+        if (core) core->teardown();
+        host.attach(nullptr);
+        core.reset();
+    }
+    HWND hwnd() const { return host.handle(); }
+
+    // Dispatches what is queued for this thread.
+    static void pump() {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    }
+};
+
+// Presses OK on every message box of this process that shows up while the
+// object lives, remembering each box's caption and text.
+class BoxAnswerer {
+public:
+    BoxAnswerer() : worker([this] { run(); }) {}
+    ~BoxAnswerer() {
+        stop = true;
+        worker.join();
+    }
+    std::vector<std::wstring> captions() {
+        std::lock_guard<std::mutex> hold(lock);
+        return seen;
+    }
+    std::vector<std::wstring> texts() {
+        std::lock_guard<std::mutex> hold(lock);
+        return bodies;
+    }
+
+private:
+    static BOOL CALLBACK visit(HWND w, LPARAM p) {
+        auto* self = reinterpret_cast<BoxAnswerer*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        wchar_t cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        if (pid != GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !IsWindowVisible(w)) return TRUE;
+        {
+            std::lock_guard<std::mutex> hold(self->lock);
+            if (!self->answered.insert(w).second) return TRUE;
+        }
+        wchar_t caption[256] = {};
+        GetWindowTextW(w, caption, 256);
+        std::wstring body;
+        EnumChildWindows(
+            w,
+            [](HWND child, LPARAM out) -> BOOL {
+                wchar_t c[64] = {};
+                GetClassNameW(child, c, 64);
+                wchar_t t[1024] = {};
+                GetWindowTextW(child, t, 1024);
+                // The box's text is its static control that is not the icon.
+                if (std::wstring(c) == L"Static" && t[0]) *reinterpret_cast<std::wstring*>(out) = t;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&body));
+        {
+            std::lock_guard<std::mutex> hold(self->lock);
+            self->seen.push_back(caption);
+            self->bodies.push_back(body);
+        }
+        PostMessageW(w, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+    void run() {
+        while (!stop) {
+            EnumWindows(visit, reinterpret_cast<LPARAM>(this));
+            Sleep(50);
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::vector<std::wstring> seen, bodies;
+    std::set<HWND> answered;
+    std::thread worker;
+};
+
+}  // namespace zv::test
