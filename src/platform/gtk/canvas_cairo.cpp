@@ -296,7 +296,7 @@ void CairoCanvas::drawBitmap(const Bitmap& bitmap, const BoxF& box) {
     // Padding keeps the picture's edges sharp instead of fading them into
     // transparent black when it is scaled.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     cairo_rectangle(target, 0, 0, iw, ih);
     cairo_fill(target);
     cairo_restore(target);
