@@ -4,10 +4,14 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include "platform/gtk/resources.h"
 
 #ifndef TOLVANE_FONT_CONF
 #define TOLVANE_FONT_CONF ""
@@ -35,7 +39,15 @@ FontSystem makeFontSystem() {
     FcConfig* config = FcInitLoadConfig();
     if (config) {
         const char* path = TOLVANE_FONT_CONF;
-        fs.aliasLoaded = path[0] == '/' && FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path), FcTrue);
+        fs.aliasLoaded = path[0] == '/' && access(path, R_OK) == 0 &&
+                         FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path), FcTrue);
+        if (!fs.aliasLoaded) {
+            // The source tree is gone (the program was moved): the copy built in.
+            const ResourceBytes conf = findResource(FontAliasFile);
+            const std::string text(reinterpret_cast<const char*>(conf.data), conf.size);
+            fs.aliasLoaded = conf.data &&
+                             FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue);
+        }
         FcConfigBuildFonts(config);
     }
     fs.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);

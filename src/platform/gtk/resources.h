@@ -16,6 +16,8 @@ enum ResourceIdNumber : int {
     // The About page's two code pictures (SVG text, not NUL-terminated).
     CodePicture1 = 100,
     CodePicture2 = 101,
+    // The font alias file, for when the program runs away from its source tree.
+    FontAliasFile = 200,
 };
 
 struct ResourceBytes {
