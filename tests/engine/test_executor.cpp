@@ -6,7 +6,9 @@
 #include <string>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include "engine_fixture.h"
@@ -20,7 +22,9 @@ std::wstring moveText(const std::wstring& text, const std::wstring& from, const 
     return text + L"（" + from + L" → " + to + L"）";
 }
 
-std::wstring tempNameOf(const PlanItem& item) { return fileNameOf(item.tempPath, posixPathStyle()); }
+std::wstring tempNameOf(const PlanItem& item) {
+    return fileNameOf(item.tempPath, platformFileSystem().pathStyle());
+}
 
 TEST(Executor, RenamesThroughATemporaryNameInTheSameFolder) {
     DiskList l;
@@ -39,7 +43,7 @@ TEST(Executor, RenamesThroughATemporaryNameInTheSameFolder) {
     const PlanItem& item = l.plan[0];
     EXPECT_EQ(item.status, Done);
     EXPECT_EQ(item.message, L"");
-    EXPECT_EQ(parentPath(item.tempPath, posixPathStyle()), l.dir.wat("sub"));
+    EXPECT_EQ(parentPath(item.tempPath, platformFileSystem().pathStyle()), l.dir.wat("sub"));
     EXPECT_TRUE(test::startsWith(tempNameOf(item), L".~zv_tmp_" + std::to_wstring(getpid()) + L"_"));
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0], item.source + L">" + item.tempPath);
@@ -75,6 +79,7 @@ TEST(Executor, TemporaryNamesCountOnWithinTheProcess) {
     EXPECT_EQ(third, L".~zv_tmp_" + std::to_wstring(getpid()) + L"_" + std::to_wstring(n1 + 2));
 }
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 // Run in a process of its own (the test starts the test program again), so
 // the count starts from nothing.
 TEST(Executor, FirstTemporaryNameOfAProcessEndsInOne) {
@@ -105,6 +110,7 @@ TEST(Executor, FirstTemporaryNameOfAProcessEndsInOne) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 TEST(Executor, SourceThatVanishedBeforeItsMove) {
     DiskList l;
@@ -201,6 +207,7 @@ TEST(Executor, FileInUse) {
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"a.txt", "A"}}));
 }
 
+#ifndef _WIN32  // the error for an over-long name is the system's (Wine: not found)
 TEST(Executor, NameTooLongForTheFileSystem) {
     DiskList l;
     l.add("a.txt", "A");
@@ -212,7 +219,9 @@ TEST(Executor, NameTooLongForTheFileSystem) {
     EXPECT_EQ(item.message, L"第二步失败：" + moveText(L"路径过长", item.tempPath, item.target) + L"；已回滚");
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"a.txt", "A"}}));
 }
+#endif
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(Executor, FolderThatMayNotBeWritten) {
     DiskList l;
     l.add("locked/a.txt", "A");
@@ -236,6 +245,7 @@ TEST(Executor, FolderThatMayNotBeWritten) {
     EXPECT_EQ(utf8ToWide(message), L"第一步失败：" + moveText(L"无写入权限或文件只读", source, temp));
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"locked/a.txt", "A"}}));
 }
+#endif
 
 TEST(Executor, DecidedItemsAreOnlyCounted) {
     DiskList l;

@@ -216,6 +216,7 @@ TEST(Plan, AutoNumberLimit) {
     EXPECT_EQ(l.plan[1].target, l.dir.wat("x.txt"));  // the conflicting target, nothing claimed
 }
 
+#ifndef _WIN32  // names differing only in letter case cannot both exist there
 TEST(Plan, ChangeOfLetterCaseOnly) {
     const struct {
         bool anotherFileSpelledSo;
@@ -249,6 +250,7 @@ TEST(Plan, ChangeOfLetterCaseOnly) {
         EXPECT_TRUE(test::leftoverTemps(l.dir).empty());
     }
 }
+#endif
 
 TEST(Plan, ChangeOfLetterCaseAndAContestedName) {
     DiskList l;
@@ -271,6 +273,7 @@ TEST(Plan, ChangeOfLetterCaseAndAContestedName) {
     EXPECT_EQ(l.plan[1].target, l.dir.wat("photo.txt"));
 }
 
+#ifndef _WIN32  // names differing only in letter case cannot both exist there
 TEST(Plan, TwoChangesOfLetterCaseOntoOneName) {
     // Where letter case matters, Photo.txt and PHOTO.txt can both exist; only
     // the first may become photo.txt.
@@ -289,6 +292,7 @@ TEST(Plan, TwoChangesOfLetterCaseOntoOneName) {
     EXPECT_EQ(l.dir.read("photo (1).txt"), "second");
     EXPECT_EQ(l.dir.snapshot().size(), 2u);
 }
+#endif
 
 TEST(Plan, SecondStartAfterARunRenamesNothing) {
     DiskList l;

@@ -134,6 +134,7 @@ TEST(Preview, ChangeOfLetterCaseOnlyIsNotAConflictWithItself) {
     EXPECT_EQ(l.entries[0].status, None);
 }
 
+#ifndef _WIN32  // names differing only in letter case cannot both exist there
 TEST(Preview, ChangeOfLetterCaseOntoAnotherFileSpelledSoIsAConflict) {
     // Where letter case matters both names can exist side by side.
     DiskList l;
@@ -144,6 +145,7 @@ TEST(Preview, ChangeOfLetterCaseOntoAnotherFileSpelledSoIsAConflict) {
     EXPECT_EQ(l.entries[0].status, Conflict);
     EXPECT_EQ(l.entries[0].message, L"目标目录中已存在同名文件");
 }
+#endif
 
 TEST(Preview, AfterARunTheListLooksSettled) {
     DiskList l;

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -23,10 +26,16 @@ namespace {
 using test::TempDir;
 
 // Entry paths relative to a folder, in list order.
-std::vector<std::string> relativePaths(const FileList& list, const std::string& root) {
+std::vector<std::string> relativePaths(const FileList& list, std::string root) {
     std::vector<std::string> out;
+#ifdef _WIN32
+    std::replace(root.begin(), root.end(), '\\', '/');  // compared in the POSIX spelling
+#endif
     for (const FileEntry& e : list.entries) {
-        const std::string p = wideToUtf8(e.path);
+        std::string p = wideToUtf8(e.path);
+#ifdef _WIN32
+        std::replace(p.begin(), p.end(), '\\', '/');
+#endif
         out.push_back(p.compare(0, root.size() + 1, root + "/") == 0 ? p.substr(root.size() + 1) : p);
     }
     return out;
@@ -40,9 +49,11 @@ void expectConsistent(const FileList& list) {
     }
 }
 
+#ifndef _WIN32
 void makeLink(const std::string& target, const std::string& at) {
     ASSERT_EQ(symlink(target.c_str(), at.c_str()), 0) << at << ": " << strerror(errno);
 }
+#endif
 
 using Strings = std::vector<std::string>;
 
@@ -71,7 +82,8 @@ TEST(Intake, EntriesHoldTheirFileNames) {
     TempDir dir;
     dir.write("drop/deep/er/name.tar.gz", "");
     FileList list;
-    list.addPaths({dir.wat("drop") + L"/"}, platformFileSystem());  // a trailing separator is not doubled
+    const std::wstring separator(1, platformFileSystem().pathStyle().preferred);
+    list.addPaths({dir.wat("drop") + separator}, platformFileSystem());  // a trailing separator is not doubled
     ASSERT_EQ(list.entries.size(), 1u);
     EXPECT_EQ(list.entries[0].path, dir.wat("drop/deep/er/name.tar.gz"));
     EXPECT_EQ(list.entries[0].name, L"name.tar.gz");
@@ -117,15 +129,16 @@ TEST(Intake, PathsAreTakenInTheOrderGivenAndBadOnesSkipped) {
 
 TEST(Intake, FolderOfEmptyFoldersAddsNothing) {
     TempDir dir;
-    ASSERT_EQ(mkdir(dir.at("drop").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(dir.at("drop/a").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(dir.at("drop/a/b").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.at("drop")));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.at("drop/a")));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.at("drop/a/b")));
     FileList list;
     list.addPaths({dir.wat("drop")}, platformFileSystem());
     EXPECT_TRUE(list.entries.empty());
     EXPECT_TRUE(list.pathKeys.empty());
 }
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 // Links to files count as files; links to folders are never entered, so a
 // loop of links ends; broken and self-referring links are left out.
 TEST(Intake, LinksInsideAFolder) {
@@ -149,7 +162,9 @@ TEST(Intake, LinksInsideAFolder) {
               (Strings{"drop/chain", "drop/real.txt", "drop/sub/inner.txt", "drop/tofile"}));
     expectConsistent(list);
 }
+#endif
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(Intake, DroppedLinksAreFollowed) {
     TempDir dir;
     dir.write("target/x.txt", "");
@@ -166,7 +181,9 @@ TEST(Intake, DroppedLinksAreFollowed) {
     // would hand it over.
     EXPECT_EQ(relativePaths(list, dir.path()), (Strings{"folderlink/x.txt", "filelink", "pipe"}));
 }
+#endif
 
+#ifndef _WIN32  // no fork, no users to switch to
 // Runs `body` as an unprivileged user when the tests run as root, since
 // root reads folders whatever their rights say. Returns the child's lines.
 Strings runUnprivileged(const std::function<Strings()>& body) {
@@ -201,7 +218,9 @@ Strings runUnprivileged(const std::function<Strings()>& body) {
         lines.push_back(text.substr(start, end - start));
     return lines;
 }
+#endif
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(Intake, UnreadableFoldersAreSkippedAndTheWalkGoesOn) {
     TempDir dir;
     dir.write("drop/a.txt", "");
@@ -231,6 +250,7 @@ TEST(Intake, UnreadableFoldersAreSkippedAndTheWalkGoesOn) {
     });
     EXPECT_EQ(lines, (Strings{"drop/a.txt", "drop/z/e.txt", "g.txt", "consistent"}));
 }
+#endif
 
 // A file system that fails on chosen paths, over the real one, and records
 // which folders the walk asked for.
@@ -260,6 +280,7 @@ private:
     FileSystem& real = platformFileSystem();
 };
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(Intake, ReadFailuresPartWayLeaveOnlyTheAffectedFilesOut) {
     TempDir dir;
     for (const char* f : {"drop/a.txt", "drop/b.txt", "drop/sub/c.txt", "drop/bad/d.txt", "drop/z/e.txt", "x.txt"})
@@ -274,7 +295,9 @@ TEST(Intake, ReadFailuresPartWayLeaveOnlyTheAffectedFilesOut) {
     for (const std::wstring& folder : fs.listed) EXPECT_EQ(folder.find(L"sublink"), std::wstring::npos);
     EXPECT_EQ(fs.listed.size(), 4u);  // drop, bad, sub, z: each once
 }
+#endif
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 // Linux names are bytes; the ones that are not UTF-8 must reach the list and
 // come back to the disk unchanged.
 TEST(Intake, NamesThatAreNotUtf8RoundTrip) {
@@ -294,7 +317,9 @@ TEST(Intake, NamesThatAreNotUtf8RoundTrip) {
     EXPECT_EQ(back, std::set<std::string>(names.begin(), names.end()));
     EXPECT_EQ(list.entries[0].name, (std::wstring{L'b', L'a', L'd', 0xDCFF, 0xDCFE, L'.', L't', L'x', L't'}));
 }
+#endif
 
+#ifndef _WIN32  // the walk of very deep trees uses the *at calls
 // Builds a chain root/name/name/... `depth` folders deep through relative
 // calls, so its length is no limit, with a file "f" at the chosen levels.
 void makeChain(const std::string& root, const std::string& name, int depth, const std::set<int>& fileLevels) {
@@ -338,7 +363,9 @@ std::string chainPath(const std::string& root, const std::string& name, int leve
     for (int k = 0; k < level; ++k) p += "/" + name;
     return p + "/f";
 }
+#endif
 
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(Intake, DeepTreesAreWalkedWithoutRecursion) {
     struct Case {
         const char* name;
@@ -371,6 +398,7 @@ TEST(Intake, DeepTreesAreWalkedWithoutRecursion) {
         removeChain(dir.at("drop"), c.name);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace zv

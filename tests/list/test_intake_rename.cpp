@@ -23,6 +23,7 @@ struct RenameCase {
     std::string renamed;  // bytes expected afterwards
 };
 
+#ifndef _WIN32  // Windows names are UTF-16 already: no undecodable bytes
 TEST(IntakeRename, NamesThatAreNotUtf8KeepEveryByte) {
     const RenameCase cases[] = {
         {"prefix", "bad\xff\xfe.txt", [](RuleSettings& r) { r.prefix = L"new_"; }, "new_bad\xff\xfe.txt"},
@@ -65,6 +66,7 @@ TEST(IntakeRename, NamesThatAreNotUtf8KeepEveryByte) {
         EXPECT_EQ(list.entries.size(), 1u);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace zv
