@@ -31,7 +31,8 @@ wait_window() {
   local name=$1 id
   for _ in $(seq 1 100); do
     id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { sleep 0.3; echo "$id"; return 0; }
+    # Without a window manager nobody gives the new window the keyboard: we do.
+    [ -n "$id" ] && { sleep 0.3; xdotool windowfocus --sync "$id" 2>/dev/null; echo "$id"; return 0; }
     sleep 0.1
   done
   return 1
@@ -75,7 +76,9 @@ pass "window mapped at $wx,$wy"
 # A second copy gives way with the notice and exits 0.
 "$prog" & second=$!
 if notice=$(wait_window 'Tolvane'); then
-  xdotool key --window "$notice" Return
+  xdotool key Return
+  for _ in $(seq 1 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+  kill "$second" 2>/dev/null
   wait "$second"; code=$?
   [ $code -eq 0 ] && pass "second copy gives way" || fail "second copy exit $code"
 else
@@ -95,13 +98,14 @@ xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)
 sleep 0.5
 
 # Type a template into the focused template field and start with Enter.
+xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool mousemove $((wx + 170)) $((wy + 136)) click 1
 sleep 0.2
 xdotool type --delay 30 'renamed_#'
 xdotool key Return
 if box=$(wait_window 'Tolvane · 结果'); then
   pass "result box shown"
-  xdotool key --window "$box" Return
+  xdotool key Return
 else
   fail "no result box"
 fi
@@ -114,11 +118,12 @@ else
 fi
 
 # Undo with Ctrl+Z.
+xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool mousemove $((wx + 620)) $((wy + 500)) click 1
 xdotool key ctrl+z
 if box=$(wait_window 'Tolvane · 撤销'); then
   pass "undo box shown"
-  xdotool key --window "$box" Return
+  xdotool key Return
 else
   fail "no undo box"
 fi

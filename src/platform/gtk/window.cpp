@@ -77,7 +77,10 @@ void dropCb(GtkWidget*, GdkDragContext* ctx, gint, gint, GtkSelectionData* data,
     self(p)->onDrop(data);
     gtk_drag_finish(ctx, TRUE, FALSE, time);
 }
-void destroyCb(GtkWidget*, gpointer) { gtk_main_quit(); }
+void destroyCb(GtkWidget*, gpointer p) {
+    self(p)->onDestroyed();
+    gtk_main_quit();
+}
 
 struct TimerTick {
     GtkWindowHost* host;

@@ -64,6 +64,8 @@ public:
     void onCommit(const char* utf8);
     void onDrop(void* selectionData);
     bool onTimerTick(int id);
+    // The window is gone (closed): forget its widgets.
+    void onDestroyed() { top = area = nullptr; }
 
 private:
     void toggleMaximize();
