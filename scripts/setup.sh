@@ -7,8 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost1.81-dev
-  libgtk-3-dev librsvg2-dev
-  fonts-cantarell fonts-wqy-microhei
+  libgtk-3-dev librsvg2-dev libpango1.0-dev libcairo2-dev libfontconfig-dev
+  fonts-cantarell fonts-wqy-microhei fonts-symbola
   xvfb xauth xdotool
   clang libclang-rt-14-dev
   rename
