@@ -25,6 +25,7 @@ int32_t pageOf(WidgetId id) {
 }  // namespace
 
 void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
+    caretVisible = true;
     if (ctrl) {
         if (key >= Key::Digit1 && key <= Key::Digit5) {
             switchPage(int32_t(key) - int32_t(Key::Digit1));

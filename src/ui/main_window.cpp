@@ -59,8 +59,13 @@ void MainWindow::teardown() {
 }
 
 void MainWindow::onTimer(int id) {
-    // The caret timer ticks but the caret does not blink.
-    if (id == RunTimer) runTick();
+    if (id == RunTimer) {
+        runTick();
+    } else if (id == CaretTimer && focusId != WidgetId::None) {
+        // The caret of the focused field blinks; typing shows it again at once.
+        caretVisible = !caretVisible;
+        host.invalidate();
+    }
 }
 
 void MainWindow::onResize() {

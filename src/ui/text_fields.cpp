@@ -104,6 +104,7 @@ void MainWindow::commitIfFocused() {
 }
 
 void MainWindow::onChar(wchar_t u) {
+    caretVisible = true;
     if (focusId == WidgetId::None || u < 32) return;
     if (isRangeField(focusId) && !uiRules.rangeEnabled) return;
     TextField& f = field(focusId);

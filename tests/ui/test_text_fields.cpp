@@ -43,6 +43,24 @@ TEST(TextFields, SeededAtStart) {
     EXPECT_EQ(t.host.timers[CaretTimer], 530);
 }
 
+TEST(TextFields, CaretBlinksOnlyInAFocusedFieldAndTypingShowsIt) {
+    FieldFixture t;
+    t.win.onTimer(CaretTimer);
+    EXPECT_TRUE(t.win.caretVisible);  // nothing focused: nothing blinks
+    t.set(WidgetId::TemplateEdit, L"ab", 2, -1);
+    t.win.onTimer(CaretTimer);
+    EXPECT_FALSE(t.win.caretVisible);
+    t.win.onTimer(CaretTimer);
+    EXPECT_TRUE(t.win.caretVisible);
+    t.win.onTimer(CaretTimer);
+    t.win.onChar(L'c');
+    EXPECT_TRUE(t.win.caretVisible);
+    t.win.onTimer(CaretTimer);
+    t.win.onKeyDown(Key::Left, false, false);
+    EXPECT_TRUE(t.win.caretVisible);
+    expectField(t.get(WidgetId::TemplateEdit), L"abc", 2, -1);
+}
+
 TEST(TextFields, ParseIntOr) {
     const std::pair<const wchar_t*, int32_t> cases[] = {
         {L"", 7},         {L"-", 7},          {L"+", 7},          {L"abc", 7},
