@@ -129,7 +129,9 @@ TEST(D2DCanvas, TextFormatsAreCachedBySizeAndWeight) {
     wchar_t locale[16] = {};
     regular->GetLocaleName(locale, 16);
     EXPECT_EQ(std::wstring(locale), L"zh-cn");
-    if (!test::underWine()) EXPECT_EQ(canvas.interfaceFamily(), L"Segoe UI");
+    if (!test::underWine()) {
+        EXPECT_EQ(canvas.interfaceFamily(), L"Segoe UI");
+    }
 }
 
 TEST(D2DCanvas, Measuring) {
