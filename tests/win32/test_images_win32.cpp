@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32/canvas_d2d.h"
+#include "platform/win32/d2d_svg.h"
 #include "platform/win32/image_frame.h"
 #include "platform/win32/images.h"
 #include "win32_fixture.h"
@@ -164,6 +165,33 @@ TEST(Images, SvgPicturesAre256SquareWhereDirect2DDrawsSvg) {
     }
     EXPECT_FALSE(svgToBitmap(canvas, reinterpret_cast<const uint8_t*>("<svg/>"), 6, 256));
     EXPECT_FALSE(loadSvgBitmap(canvas, GetModuleHandleW(nullptr), 999, 256));
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// The slot a virtual member occupies, as this compiler laid out the table
+// (a pointer to a virtual member holds 1 + its byte offset in the table).
+template <class F>
+long slotOf(F member) {
+    static_assert(sizeof(F) == 2 * sizeof(void*));
+    uintptr_t words[2];
+    std::memcpy(words, &member, sizeof words);
+    return long((words[0] - 1) / sizeof(void*));
+}
+
+// Windows' own layout of the interfaces, counted from QueryInterface:
+// IUnknown 3, ID2D1Resource 1, ID2D1RenderTarget 53, ID2D1DeviceContext
+// 35, then ID2D1DeviceContext1 to 4 with 3 + 11 + 2 + 7 slots.
+TEST(SvgDeviceContext, CallsLandInTheSystemsSlots) {
+    EXPECT_EQ(slotOf(&ID2D1RenderTarget::SetDpi), 51);
+    EXPECT_EQ(slotOf(&ID2D1RenderTarget::GetMaximumBitmapSize), 55);
+    EXPECT_EQ(slotOf(&ID2D1DeviceContext::GetEffectRequiredInputRectangles), 90);
+    EXPECT_EQ(slotOf(&SvgDeviceContext::CreateSvgDocument), 115);
+    EXPECT_EQ(slotOf(&SvgDeviceContext::DrawSvgDocument), 116);
 }
 
 }  // namespace

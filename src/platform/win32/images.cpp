@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/canvas_d2d.h"
+#include "platform/win32/d2d_svg.h"
 #include "platform/win32/image_frame.h"
 #include "ui/images/svg_prepass.h"
 
@@ -25,48 +26,8 @@ void releaseAndClear(T*& p) {
     p = nullptr;
 }
 
-// The SVG drawing of Direct2D (Windows 10 1703 and later) lives on
-// ID2D1DeviceContext5, which the compiler's headers do not declare. Only its
-// two SVG calls are used; the 23 slots of ID2D1DeviceContext1 to 4 before
-// them are listed so that the two land where the system has them.
 // WICBitmapInterpolationModeHighQualityCubic, missing from older headers.
 constexpr auto HighQualityCubic = static_cast<WICBitmapInterpolationMode>(4);
-
-const IID IID_DeviceContext5 = {0x7836d248, 0x68cc, 0x4df6, {0xb9, 0xe8, 0xde, 0x99, 0x1b, 0xf6, 0x2e, 0xb7}};
-
-struct SvgDeviceContext : public ID2D1DeviceContext {
-    // ID2D1DeviceContext1: 3 slots.
-    virtual void STDMETHODCALLTYPE deviceContext1Slot1() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext1Slot2() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext1Slot3() = 0;
-    // ID2D1DeviceContext2: 11 slots.
-    virtual void STDMETHODCALLTYPE deviceContext2Slot1() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext2Slot2() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext2Slot3() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext2Slot4() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext2Slot5() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext2Slot6() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext2Slot7() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext2Slot8() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext2Slot9() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext2Slot10() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext2Slot11() = 0;
-    // ID2D1DeviceContext3: 2 slots.
-    virtual void STDMETHODCALLTYPE deviceContext3Slot1() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext3Slot2() = 0;
-    // ID2D1DeviceContext4: 7 slots.
-    virtual void STDMETHODCALLTYPE deviceContext4Slot1() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext4Slot2() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext4Slot3() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext4Slot4() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext4Slot5() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext4Slot6() = 0;
-    virtual void STDMETHODCALLTYPE deviceContext4Slot7() = 0;
-    // ID2D1DeviceContext5 (the document is an ID2D1SvgDocument).
-    virtual HRESULT STDMETHODCALLTYPE CreateSvgDocument(IStream* inputXmlStream, D2D1_SIZE_F viewportSize,
-                                                        IUnknown** svgDocument) = 0;
-    virtual void STDMETHODCALLTYPE DrawSvgDocument(IUnknown* svgDocument) = 0;
-};
 
 // The first opening tag named exactly "svg" (the outermost element).
 std::string rootSvgTag(const std::string& text) {
@@ -223,7 +184,7 @@ std::unique_ptr<Bitmap> svgToBitmap(D2DCanvas& canvas, const uint8_t* bytes, siz
     ImageFrame frame(canvas, int(pw), int(ph));
     if (!frame.ok()) return nullptr;
     SvgDeviceContext* context = nullptr;
-    if (FAILED(frame.target()->QueryInterface(IID_DeviceContext5, reinterpret_cast<void**>(&context))) || !context)
+    if (FAILED(frame.target()->QueryInterface(IID_SvgDeviceContext, reinterpret_cast<void**>(&context))) || !context)
         return nullptr;
     IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(text.data()), UINT(text.size()));
     IUnknown* document = nullptr;
