@@ -17,15 +17,32 @@ constexpr const wchar_t* TempNamePattern = L".~zv_tmp_%d_%d";
 // across runs of one process.
 uint32_t tempCounter = 0;
 
-std::wstring nextTempName(FileSystem& fs) {
-    ++tempCounter;
+std::wstring tempName(uint32_t processId, uint32_t counter) {
     wchar_t buffer[64];
-    const int n = std::swprintf(buffer, 64, TempNamePattern, static_cast<int>(fs.processId()),
-                                static_cast<int>(tempCounter));
+    const int n = std::swprintf(buffer, 64, TempNamePattern, static_cast<int>(processId), static_cast<int>(counter));
     return n > 0 ? std::wstring(buffer, static_cast<size_t>(n)) : std::wstring();
 }
 
+std::wstring nextTempName(FileSystem& fs) {
+    ++tempCounter;
+    return tempName(fs.processId(), tempCounter);
+}
+
 }  // namespace
+
+std::vector<std::wstring> RenameEngine::upcomingTempPaths(const std::vector<PlanItem>& plan) const {
+    // Only a Pending item raises the counter, once, as it is executed.
+    const PathStyle& style = fs->pathStyle();
+    const uint32_t pid = fs->processId();
+    uint32_t counter = tempCounter;
+    std::vector<std::wstring> paths(plan.size());
+    for (size_t i = 0; i < plan.size(); ++i) {
+        if (plan[i].status != Pending) continue;
+        ++counter;
+        paths[i] = joinPath(parentPath(plan[i].source, style), tempName(pid, counter), style);
+    }
+    return paths;
+}
 
 int32_t RenameEngine::executeItem(PlanItem& item) {
     switch (item.status) {

@@ -70,10 +70,31 @@ public:
     // Appends the bytes at the end of the file, creating it when missing.
     // Never follows a link at the last component. False on any failure.
     virtual bool appendToFile(const std::wstring& path, const void* data, size_t size) = 0;
+
+    // ---- the program's own small state files, never the user's ----------
+    // A file system that keeps no state files answers false to each.
+
+    // Replaces the whole file by the bytes in one step: written beside it,
+    // flushed to the disk, put in its place, and the folder flushed too, so
+    // after a crash the file holds the old bytes or the new ones, never a mix.
+    // Never through a link at the last component. False on any failure.
+    virtual bool writeWholeFile(const std::wstring& /*path*/, const void* /*data*/, size_t /*size*/) { return false; }
+    // Every byte of a regular file, not through a link at the last component.
+    // False (out empty) when it cannot be read.
+    virtual bool readWholeFile(const std::wstring& /*path*/, std::string& /*out*/) { return false; }
+    // Deletes one file (never a folder; a link itself, not what it points to).
+    // False when nothing was deleted.
+    virtual bool removeFile(const std::wstring& /*path*/) { return false; }
 };
 
 // The implementation of the platform the program was built for.
 FileSystem& platformFileSystem();
+
+// The per-user folder where the program keeps its own state, made (private
+// to the user) when missing: $XDG_STATE_HOME/tolvane or
+// ~/.local/state/tolvane on Linux, %LOCALAPPDATA%\Tolvane on Windows.
+// Empty when there is none or it is not safely ours.
+std::wstring userStateFolder();
 
 // Folder part of a full path (empty when there is none).
 std::wstring parentPath(const std::wstring& path, const PathStyle& style);

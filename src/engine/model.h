@@ -148,6 +148,12 @@ public:
     // returns its final PlanStatus.
     int32_t executeItem(PlanItem& item);
 
+    // The temporary path each Pending item of `plan` will get when the items
+    // are executed in plan order from now on, one entry per item (empty for
+    // the others). Changes nothing: the executor still makes each name when it
+    // gets to the item.
+    std::vector<std::wstring> upcomingTempPaths(const std::vector<PlanItem>& plan) const;
+
     FileSystem& fileSystem() const { return *fs; }
 
 private:

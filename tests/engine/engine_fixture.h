@@ -62,6 +62,11 @@ public:
     bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
         return inner.appendToFile(path, data, size);
     }
+    bool writeWholeFile(const std::wstring& path, const void* data, size_t size) override {
+        return inner.writeWholeFile(path, data, size);
+    }
+    bool readWholeFile(const std::wstring& path, std::string& out) override { return inner.readWholeFile(path, out); }
+    bool removeFile(const std::wstring& path) override { return inner.removeFile(path); }
 
 private:
     FileSystem& inner;

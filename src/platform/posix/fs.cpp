@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -53,6 +55,68 @@ int linkThenUnlink(const char* from, const char* to) {
         return -1;
     }
     return 0;
+}
+
+bool writeAll(int fd, const char* p, size_t left) {
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The folder holding a path ("." for a bare name), for flushing a rename in it.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool syncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+// A folder of ours: made 0700 when missing, never a link, owned by us, and
+// closed to others even when something else made it first.
+bool makePrivateFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    if (ok && (st.st_mode & 077) != 0) ok = fchmod(fd, 0700) == 0;
+    close(fd);
+    return ok;
+}
+
+// Each missing folder of an absolute path, made 0700 (as mkdir -p would).
+bool makeFolders(const std::string& path) {
+    size_t from = 1;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(0, slash);
+        struct stat st;
+        if (stat(part.c_str(), &st) != 0 && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        from = slash + 1;
+    }
+    return true;
+}
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    const passwd* pw = getpwuid(geteuid());
+    return pw && pw->pw_dir && pw->pw_dir[0] == '/' ? pw->pw_dir : "";
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -123,21 +187,58 @@ public:
     bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
         const int fd = open(wideToUtf8(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return false;
-        const char* p = static_cast<const char*>(data);
-        size_t left = size;
+        const bool ok = writeAll(fd, static_cast<const char*>(data), size);
+        close(fd);
+        return ok;
+    }
+
+    bool writeWholeFile(const std::wstring& path, const void* data, size_t size) override {
+        const std::string target = wideToUtf8(path);
+        if (target.empty()) return false;
+        // Written under a name of its own first: a crash while writing then
+        // leaves the old file whole.
+        const std::string part = target + ".part";
+        const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return false;
+        bool ok = writeAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
+        ok = close(fd) == 0 && ok;
+        // rename replaces a link at the target itself, never what it points to.
+        if (!ok || rename(part.c_str(), target.c_str()) != 0) {
+            unlink(part.c_str());
+            return false;
+        }
+        return syncFolder(folderOf(target));
+    }
+
+    bool readWholeFile(const std::wstring& path, std::string& out) override {
+        out.clear();
+        const int fd = open(wideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return false;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            return false;
+        }
+        char buffer[65536];
         bool ok = true;
-        while (left > 0) {
-            const ssize_t n = write(fd, p, left);
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n == 0) break;
             if (n < 0) {
                 if (errno == EINTR) continue;
                 ok = false;
                 break;
             }
-            p += n;
-            left -= static_cast<size_t>(n);
+            out.append(buffer, static_cast<size_t>(n));
         }
         close(fd);
+        if (!ok) out.clear();
         return ok;
+    }
+
+    bool removeFile(const std::wstring& path) override {
+        // unlink removes a link itself and refuses a folder.
+        return unlink(wideToUtf8(path).c_str()) == 0;
     }
 };
 
@@ -146,6 +247,21 @@ public:
 FileSystem& platformFileSystem() {
     static PosixFileSystem fs;
     return fs;
+}
+
+std::wstring userStateFolder() {
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
+        base = state;
+    } else {
+        base = homeFolder();
+        if (base.empty()) return {};
+        base += "/.local/state";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (!makeFolders(base)) return {};
+    const std::string folder = (base == "/" ? "" : base) + "/tolvane";
+    return makePrivateFolder(folder) ? utf8ToWide(folder) : std::wstring();
 }
 
 }  // namespace zv

@@ -54,6 +54,17 @@ std::wstring searchPattern(const std::wstring& folder) {
     return pattern;
 }
 
+bool writeAll(HANDLE h, const char* p, size_t left) {
+    while (left > 0) {
+        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!WriteFile(h, p, chunk, &written, nullptr) || written == 0) return false;
+        p += written;
+        left -= written;
+    }
+    return true;
+}
+
 class Win32FileSystem final : public FileSystem {
 public:
     const PathStyle& pathStyle() const override { return windowsPathStyle(); }
@@ -114,22 +125,52 @@ public:
             CloseHandle(h);
             return false;
         }
-        const char* p = static_cast<const char*>(data);
-        size_t left = size;
-        bool ok = true;
-        while (left > 0) {
-            const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-            DWORD written = 0;
-            if (!WriteFile(h, p, chunk, &written, nullptr) || written == 0) {
-                ok = false;
-                break;
-            }
-            p += written;
-            left -= written;
-        }
+        const bool ok = writeAll(h, static_cast<const char*>(data), size);
         CloseHandle(h);
         return ok;
     }
+
+    bool writeWholeFile(const std::wstring& path, const void* data, size_t size) override {
+        if (path.empty()) return false;
+        // Written under a name of its own first: a crash while writing then
+        // leaves the old file whole.
+        const std::wstring part = path + L".part";
+        HANDLE h = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        BY_HANDLE_FILE_INFORMATION info;
+        bool ok = GetFileInformationByHandle(h, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                  writeAll(h, static_cast<const char*>(data), size) && FlushFileBuffers(h);
+        CloseHandle(h);
+        // WRITE_THROUGH: the call returns once the new name is on the disk.
+        if (!ok || !MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            DeleteFileW(part.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    bool readWholeFile(const std::wstring& path, std::string& out) override {
+        out.clear();
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        BY_HANDLE_FILE_INFORMATION info;
+        bool ok = GetFileInformationByHandle(h, &info) &&
+                  !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+        char buffer[65536];
+        while (ok) {
+            DWORD got = 0;
+            if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) ok = false;
+            else if (got == 0) break;
+            else out.append(buffer, got);
+        }
+        CloseHandle(h);
+        if (!ok) out.clear();
+        return ok;
+    }
+
+    bool removeFile(const std::wstring& path) override { return DeleteFileW(path.c_str()) != 0; }
 };
 
 }  // namespace
@@ -137,6 +178,23 @@ public:
 FileSystem& platformFileSystem() {
     static Win32FileSystem fs;
     return fs;
+}
+
+std::wstring userStateFolder() {
+    wchar_t base[MAX_PATH + 1];
+    const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) return {};
+    std::wstring folder(base, n);
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    if (folder.empty()) return {};
+    folder += L"\\Tolvane";
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return {};
+    // A real folder, not a link planted to send the state elsewhere.
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return {};
+    return folder;
 }
 
 }  // namespace zv

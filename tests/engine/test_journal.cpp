@@ -1,0 +1,534 @@
+// The run journal and recovery after a crash mid-run, over real folders:
+// the journal's bytes survive a round trip and refuse damage whole; recovery
+// puts every file left under a temporary name back, never replacing one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "engine/journal.h"
+#include "engine/log.h"
+#include "engine_fixture.h"
+
+namespace zv {
+namespace {
+
+using test::DiskList;
+using test::TempDir;
+
+FileSystem& disk() { return platformFileSystem(); }
+
+bool logHas(const std::wstring& text) {
+    for (const LogRecord& r : RenameLog::shared().records())
+        if (r.text == text) return true;
+    return false;
+}
+
+RunJournal sampleJournal() {
+    RunJournal j;
+    j.processId = 4242;
+    j.entries = {
+        {L"/photos/a.txt", L"/photos/.~zv_tmp_4242_1", L"/photos/b.txt"},
+        {L"/照片/假期 01.jpg", L"/照片/.~zv_tmp_4242_2", L"/照片/旅行_001.jpg"},
+        // A Linux name with bytes that are no UTF-8 (kept as lone surrogates),
+        // a real surrogate pair, and a NUL unit: stored unit by unit.
+        {std::wstring(L"/x/bad") + wchar_t(0xDCFF) + wchar_t(0xDC80) + L".txt", L"/x/.~zv_tmp_4242_3",
+         std::wstring(L"/x/") + wchar_t(0xD83D) + wchar_t(0xDE00) + wchar_t(0) + L"z"},
+        {L"", L"", L""},
+    };
+    return j;
+}
+
+void expectSame(const RunJournal& a, const RunJournal& b) {
+    EXPECT_EQ(a.processId, b.processId);
+    ASSERT_EQ(a.entries.size(), b.entries.size());
+    for (size_t i = 0; i < a.entries.size(); ++i) {
+        EXPECT_EQ(a.entries[i].source, b.entries[i].source) << i;
+        EXPECT_EQ(a.entries[i].tempPath, b.entries[i].tempPath) << i;
+        EXPECT_EQ(a.entries[i].target, b.entries[i].target) << i;
+    }
+}
+
+// ---------------------------------------------------------------- the format
+
+TEST(JournalFormat, RoundTripThroughAFileKeepsEveryUnit) {
+    TempDir dir;
+    const RunJournal j = sampleJournal();
+    std::string bytes;
+    ASSERT_TRUE(encodeJournal(j, bytes));
+    EXPECT_EQ(bytes.substr(0, 8), "TOLVJRNL");
+    const std::wstring path = dir.wat("run-4242.journal");
+    ASSERT_TRUE(disk().writeWholeFile(path, bytes.data(), bytes.size()));
+
+    std::string back;
+    ASSERT_TRUE(disk().readWholeFile(path, back));
+    EXPECT_EQ(back, bytes);
+    RunJournal decoded;
+    ASSERT_TRUE(decodeJournal(back, decoded));
+    expectSame(decoded, j);
+
+    RunJournal empty;
+    ASSERT_TRUE(encodeJournal(empty, bytes));
+    ASSERT_TRUE(decodeJournal(bytes, decoded));
+    EXPECT_TRUE(decoded.entries.empty());
+}
+
+TEST(JournalFormat, EveryTornOrDamagedJournalIsRefusedWhole) {
+    std::string bytes;
+    ASSERT_TRUE(encodeJournal(sampleJournal(), bytes));
+    RunJournal untouched;
+    untouched.processId = 7;
+
+    // Cut short at every length (a write that stopped anywhere).
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        RunJournal out = untouched;
+        EXPECT_FALSE(decodeJournal(bytes.substr(0, n), out)) << "cut at " << n;
+        EXPECT_EQ(out.processId, 7u);
+        EXPECT_TRUE(out.entries.empty());
+    }
+    // Any one byte changed.
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::string damaged = bytes;
+        damaged[i] = char(damaged[i] ^ 0x5A);
+        RunJournal out;
+        EXPECT_FALSE(decodeJournal(damaged, out)) << "byte " << i;
+    }
+    // Extra bytes at the end, and zeros where a page was not written.
+    RunJournal out;
+    EXPECT_FALSE(decodeJournal(bytes + "x", out));
+    EXPECT_FALSE(decodeJournal(std::string(bytes.size(), '\0'), out));
+    EXPECT_FALSE(decodeJournal(bytes.substr(0, bytes.size() / 2) + std::string(bytes.size() / 2 + 1, '\0'), out));
+}
+
+TEST(JournalFormat, AnotherVersionOrAnAbsurdCountIsRefusedEvenWithAGoodChecksum) {
+    // Rebuilds the checksum after the change, as a future writer would.
+    auto resealed = [](std::string b, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((value >> (8 * i)) & 0xFF);
+        b.resize(b.size() - 4);
+        uint32_t c = 0xFFFFFFFFu;
+        for (unsigned char ch : b) {
+            c ^= ch;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        c ^= 0xFFFFFFFFu;
+        for (int i = 0; i < 4; ++i) b.push_back(char((c >> (8 * i)) & 0xFF));
+        return b;
+    };
+    std::string bytes;
+    ASSERT_TRUE(encodeJournal(sampleJournal(), bytes));
+    RunJournal out;
+    ASSERT_TRUE(decodeJournal(resealed(bytes, 8, JournalVersion), out));  // the helper itself is right
+    EXPECT_FALSE(decodeJournal(resealed(bytes, 8, JournalVersion + 1), out));
+    EXPECT_FALSE(decodeJournal(resealed(bytes, 16, 0xFFFFFFFFu), out));  // count far beyond the bytes
+    EXPECT_FALSE(decodeJournal(resealed(bytes, 16, 3), out));            // fewer records than the bytes hold
+}
+
+#ifndef _WIN32
+TEST(JournalFormat, AUnitBeyondUtf16CannotBeStored) {
+    RunJournal j;
+    j.entries = {{std::wstring(1, wchar_t(0x1F600)), L"t", L"x"}};
+    std::string bytes = "unchanged";
+    EXPECT_FALSE(encodeJournal(j, bytes));
+    EXPECT_EQ(bytes, "unchanged");
+}
+#endif
+
+// ---------------------------------------------------------------- state files
+
+TEST(StateFiles, WriteWholeFileReplacesAndLeavesNothingBeside) {
+    TempDir dir;
+    const std::wstring path = dir.wat("state.bin");
+    ASSERT_TRUE(disk().writeWholeFile(path, "first version", 13));
+    ASSERT_TRUE(disk().writeWholeFile(path, "2nd", 3));
+    EXPECT_EQ(dir.snapshot(), (std::map<std::string, std::string>{{"state.bin", "2nd"}}));
+    ASSERT_TRUE(disk().writeWholeFile(path, "", 0));
+    std::string back = "x";
+    ASSERT_TRUE(disk().readWholeFile(path, back));
+    EXPECT_EQ(back, "");
+
+    EXPECT_TRUE(disk().removeFile(path));
+    EXPECT_FALSE(disk().removeFile(path));
+    EXPECT_FALSE(disk().readWholeFile(path, back));
+    EXPECT_FALSE(disk().writeWholeFile(dir.wat("no/such/folder/f"), "x", 1));
+    EXPECT_TRUE(dir.snapshot().empty());
+}
+
+TEST(StateFiles, LargeContentRoundTrips) {
+    TempDir dir;
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char((i * 131) & 0xFF);
+    ASSERT_TRUE(disk().writeWholeFile(dir.wat("big"), big.data(), big.size()));
+    std::string back;
+    ASSERT_TRUE(disk().readWholeFile(dir.wat("big"), back));
+    EXPECT_EQ(back, big);
+}
+
+TEST(StateFiles, AFolderIsNeitherReadNorRemoved) {
+    TempDir dir;
+    dir.write("sub/f", "x");
+    std::string back;
+    EXPECT_FALSE(disk().readWholeFile(dir.wat("sub"), back));
+    EXPECT_FALSE(disk().removeFile(dir.wat("sub")));
+    EXPECT_TRUE(dir.exists("sub/f"));
+}
+
+#ifndef _WIN32
+TEST(StateFiles, LinksAreNeverFollowed) {
+    TempDir dir;
+    dir.write("outside", "precious");
+    ASSERT_EQ(symlink(dir.at("outside").c_str(), dir.at("link").c_str()), 0);
+
+    std::string back;
+    EXPECT_FALSE(disk().readWholeFile(dir.wat("link"), back));
+    // Writing replaces the link itself; what it pointed to is untouched.
+    ASSERT_TRUE(disk().writeWholeFile(dir.wat("link"), "new", 3));
+    EXPECT_EQ(dir.read("outside"), "precious");
+    EXPECT_EQ(dir.read("link"), "new");
+
+    ASSERT_EQ(symlink(dir.at("outside").c_str(), dir.at("link2").c_str()), 0);
+    EXPECT_TRUE(disk().removeFile(dir.wat("link2")));
+    EXPECT_EQ(dir.read("outside"), "precious");
+
+    // A planted link where the half-written file goes makes the write fail.
+    ASSERT_EQ(symlink(dir.at("outside").c_str(), dir.at("j.part").c_str()), 0);
+    EXPECT_FALSE(disk().writeWholeFile(dir.wat("j"), "evil", 4));
+    EXPECT_EQ(dir.read("outside"), "precious");
+    EXPECT_FALSE(dir.exists("j"));
+}
+
+// Sets environment variables for one test and puts them back.
+class Environment {
+public:
+    void set(const char* name, const char* value) {
+        if (saved.find(name) == saved.end()) {
+            const char* old = std::getenv(name);
+            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved;
+};
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+TEST(StateFiles, TheStateFolderIsPrivateAndOurs) {
+    TempDir dir;
+    Environment env;
+
+    env.set("XDG_STATE_HOME", dir.at("state/deep").c_str());  // made when missing
+    EXPECT_EQ(userStateFolder(), dir.wat("state/deep/tolvane"));
+    EXPECT_EQ(modeOf(dir.at("state/deep/tolvane")), 0700u);
+
+    // Without the variable (or with a relative one): under the home folder.
+    env.set("XDG_STATE_HOME", "relative/state");
+    env.set("HOME", dir.at("home").c_str());
+    EXPECT_EQ(userStateFolder(), dir.wat("home/.local/state/tolvane"));
+    env.set("XDG_STATE_HOME", nullptr);
+    EXPECT_EQ(userStateFolder(), dir.wat("home/.local/state/tolvane"));
+
+    // A folder someone made open to others is closed.
+    ASSERT_EQ(mkdir(dir.at("open").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.at("open/tolvane").c_str(), 0777), 0);
+    chmod(dir.at("open/tolvane").c_str(), 0777);
+    env.set("XDG_STATE_HOME", dir.at("open").c_str());
+    EXPECT_EQ(userStateFolder(), dir.wat("open/tolvane"));
+    EXPECT_EQ(modeOf(dir.at("open/tolvane")), 0700u);
+
+    // A link in its place is refused, not followed.
+    ASSERT_EQ(mkdir(dir.at("elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.at("linked").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(dir.at("elsewhere").c_str(), dir.at("linked/tolvane").c_str()), 0);
+    env.set("XDG_STATE_HOME", dir.at("linked").c_str());
+    EXPECT_EQ(userStateFolder(), L"");
+}
+#endif
+
+// ---------------------------------------------------------------- planning
+
+TEST(JournalPlan, PredictsTheTemporaryNamesTheExecutorGives) {
+    DiskList l;
+    l.add("a.txt", "A");
+    l.add("keep.txt", "K");
+    l.add("照片 a.jpg", "P");
+    l.add("da.txt", "D");
+    l.dir.write("dz.txt", "taken");
+    l.engine.rules.findText = L"a";
+    l.engine.rules.replaceText = L"z";
+    l.engine.rules.conflictPolicy = Skip;
+    ASSERT_TRUE(l.build());
+    ASSERT_EQ(l.plan[1].status, Unchanged);
+    ASSERT_EQ(l.plan[3].status, Skipped);
+
+    for (int run = 0; run < 2; ++run) {
+        const RunJournal j = journalForPlan(l.engine, l.plan);
+        EXPECT_EQ(j.processId, disk().processId());
+        ASSERT_EQ(j.entries.size(), 2u);  // the Pending items only
+        l.executeAll();
+        EXPECT_EQ(j.entries[0].source, l.plan[0].source);
+        EXPECT_EQ(j.entries[0].target, l.plan[0].target);
+        EXPECT_EQ(j.entries[0].tempPath, l.plan[0].tempPath);
+        EXPECT_EQ(j.entries[1].source, l.plan[2].source);
+        EXPECT_EQ(j.entries[1].target, l.plan[2].target);
+        EXPECT_EQ(j.entries[1].tempPath, l.plan[2].tempPath);
+        // A second run in the same process continues the count, and the
+        // prediction with it: the files go back and run again.
+        for (int i : {0, 2}) {
+            ASSERT_EQ(disk().move(l.plan[i].target, l.plan[i].source, false), MoveOk);
+            l.entries[size_t(i)].path = l.plan[i].source;
+        }
+        ASSERT_TRUE(l.build());
+    }
+}
+
+TEST(JournalPlan, AStoppedRunLeavesTheCountWhereTheExecutorLeftIt) {
+    DiskList l;
+    for (int i = 0; i < 5; ++i) l.add("f" + std::to_string(i) + ".txt");
+    l.engine.rules.nameTemplate = L"g*";
+    ASSERT_TRUE(l.build());
+    l.engine.executeItem(l.plan[0]);
+    l.engine.executeItem(l.plan[1]);  // cancelled here: three items never ran
+
+    DiskList m;
+    m.add("h.txt");
+    m.engine.rules.nameTemplate = L"i*";
+    ASSERT_TRUE(m.build());
+    const RunJournal j = journalForPlan(m.engine, m.plan);
+    m.executeAll();
+    ASSERT_EQ(j.entries.size(), 1u);
+    EXPECT_EQ(j.entries[0].tempPath, m.plan[0].tempPath);
+}
+
+TEST(JournalPlan, WritingAndRemovingTheJournal) {
+    DiskList l;
+    TempDir state;
+    l.add("a.txt");
+    l.engine.rules.nameTemplate = L"b";
+    ASSERT_TRUE(l.build());
+    const std::wstring path = runJournalPath(disk(), state.wpath());
+    EXPECT_EQ(fileNameOf(path, disk().pathStyle()), L"run-" + std::to_wstring(disk().processId()) + L".journal");
+    EXPECT_EQ(runJournalPath(disk(), L""), L"");
+
+    ASSERT_TRUE(writeRunJournal(disk(), path, journalForPlan(l.engine, l.plan)));
+    std::string bytes;
+    RunJournal j;
+    ASSERT_TRUE(disk().readWholeFile(path, bytes));
+    ASSERT_TRUE(decodeJournal(bytes, j));
+    ASSERT_EQ(j.entries.size(), 1u);
+    EXPECT_EQ(j.entries[0].source, l.dir.wat("a.txt"));
+    EXPECT_EQ(j.entries[0].target, l.dir.wat("b.txt"));
+
+    removeRunJournal(disk(), path);
+    EXPECT_TRUE(state.snapshot().empty());
+
+    // Nothing to move, nothing written; a folder that is not there is logged.
+    EXPECT_FALSE(writeRunJournal(disk(), path, RunJournal{}));
+    EXPECT_TRUE(state.snapshot().empty());
+    const std::wstring nowhere = state.wat("missing/run-1.journal");
+    EXPECT_FALSE(writeRunJournal(disk(), nowhere, journalForPlan(l.engine, l.plan)));
+    EXPECT_TRUE(logHas(text::JournalWriteFailed + nowhere));
+}
+
+// ---------------------------------------------------------------- recovery
+
+// A run over real files that stops dead after `fullItems` whole items and the
+// first move of the next one, as a killed process would leave it.
+struct InterruptedRun {
+    DiskList l;
+    RunJournal journal;
+    std::multiset<std::string> before;
+
+    InterruptedRun(const std::vector<std::string>& names, size_t fullItems) {
+        for (const std::string& n : names) l.add(n, "content of " + n);
+        l.engine.rules.nameTemplate = L"new_#";
+        before = test::contents(l.dir);
+        EXPECT_TRUE(l.build());
+        journal = journalForPlan(l.engine, l.plan);
+        if (journal.entries.size() <= fullItems) return;
+        for (size_t i = 0; i < fullItems; ++i) l.engine.executeItem(l.plan[i]);
+        // The next item's first move, through the executor's own door.
+        const JournalEntry& cut = journal.entries[fullItems];
+        EXPECT_EQ(disk().move(cut.source, cut.tempPath, false), MoveOk);
+    }
+};
+
+TEST(Recovery, PutsTheInterruptedFileBackAndLeavesFinishedOnesAlone) {
+    InterruptedRun r({"a.txt", "b.txt", "相片 c.jpg", "d.txt"}, 2);
+    ASSERT_EQ(test::leftoverTemps(r.l.dir).size(), 1u);
+
+    const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
+    EXPECT_EQ(report.restored, 1);
+    EXPECT_EQ(report.notRestored, 0);  // items 0, 1 are done, item 3 never started: not counted
+    EXPECT_EQ(r.l.dir.snapshot(), (std::map<std::string, std::string>{
+                                      {"new_001.txt", "content of a.txt"},
+                                      {"new_002.txt", "content of b.txt"},
+                                      {"相片 c.jpg", "content of 相片 c.jpg"},
+                                      {"d.txt", "content of d.txt"},
+                                  }));
+    EXPECT_EQ(test::contents(r.l.dir), r.before);
+
+    // A second pass finds nothing more to do.
+    const RecoveryReport again = recoverJournal(r.l.fs, r.journal);
+    EXPECT_EQ(again.restored + again.notRestored, 0);
+}
+
+#ifndef _WIN32
+TEST(Recovery, NamesThatAreNoUtf8ComeBackByteForByte) {
+    InterruptedRun r({"bad\xff\xfe name.txt", "ok.txt"}, 0);
+    EXPECT_EQ(recoverJournal(r.l.fs, r.journal).restored, 1);
+    EXPECT_TRUE(r.l.dir.exists("bad\xff\xfe name.txt"));
+    EXPECT_TRUE(test::leftoverTemps(r.l.dir).empty());
+    EXPECT_EQ(test::contents(r.l.dir), r.before);
+}
+#endif
+
+TEST(Recovery, NeverReplacesAFileThatTookTheNameMeanwhile) {
+    InterruptedRun r({"a.txt", "b.txt"}, 0);
+    r.l.dir.write("a.txt", "a newcomer");
+    const std::wstring temp = r.journal.entries[0].tempPath;
+
+    const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
+    EXPECT_EQ(report.restored, 0);
+    EXPECT_EQ(report.notRestored, 1);
+    EXPECT_EQ(r.l.dir.read("a.txt"), "a newcomer");
+    EXPECT_EQ(test::leftoverTemps(r.l.dir).size(), 1u);  // the file stays under its temporary name
+    EXPECT_TRUE(logHas(std::wstring(text::RecoveryFailed) + L"目标文件已存在（" + temp + L" → " +
+                       r.journal.entries[0].source + L"）"));
+}
+
+TEST(Recovery, ATemporaryNameThatIsGoneIsNotCounted) {
+    InterruptedRun r({"a.txt", "b.txt"}, 0);
+    // The user moved the file away from its temporary name themselves.
+    ASSERT_EQ(disk().move(r.journal.entries[0].tempPath, r.l.dir.wat("rescued.txt"), false), MoveOk);
+    const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
+    EXPECT_EQ(report.restored + report.notRestored, 0);
+    EXPECT_TRUE(r.l.dir.exists("rescued.txt"));
+    EXPECT_TRUE(r.l.dir.exists("b.txt"));
+}
+
+TEST(Recovery, AFailedMoveOfAPresentFileIsCountedAndLogged) {
+    InterruptedRun r({"a.txt"}, 0);
+    r.l.fs.moveFault = [](int, const std::wstring&, const std::wstring&) { return std::optional<int32_t>(InUse); };
+    const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
+    EXPECT_EQ(report.notRestored, 1);
+    EXPECT_EQ(test::leftoverTemps(r.l.dir).size(), 1u);
+}
+
+TEST(Recovery, OnlyRenamesFilesUnderOurTemporaryNamesBesideTheirSource) {
+    TempDir dir;
+    dir.write("victim.txt", "V");
+    dir.write("sub/.~zv_tmp_1_1", "T");
+    RunJournal j;
+    j.entries = {
+        {dir.wat("moved.txt"), dir.wat("victim.txt"), dir.wat("x")},          // not a temporary name
+        {dir.wat("up.txt"), dir.wat("sub/.~zv_tmp_1_1"), dir.wat("y")},       // another folder
+        {L"", dir.wat(".~zv_tmp_1_2"), L""},
+    };
+    const RecoveryReport report = recoverJournal(disk(), j);
+    EXPECT_EQ(report.restored + report.notRestored, 0);
+    EXPECT_EQ(dir.snapshot(), (std::map<std::string, std::string>{{"victim.txt", "V"}, {"sub/.~zv_tmp_1_1", "T"}}));
+}
+
+TEST(Recovery, StateFolderJournalsAreRecoveredThenDeletedAndBadOnesKept) {
+    InterruptedRun r({"a.txt", "b.txt", "c.txt"}, 1);
+    TempDir state;
+    std::string bytes;
+    r.journal.processId = disk().processId() + 1;  // left by another process
+    ASSERT_TRUE(encodeJournal(r.journal, bytes));
+    ASSERT_TRUE(disk().writeWholeFile(state.wat("run-99999999.journal"), bytes.data(), bytes.size()));
+    state.write("run-123.journal", bytes.substr(0, bytes.size() - 9));  // torn
+    state.write("notes.txt", "not a journal");
+    state.write("run-x.journal", "not a journal name either");
+    // This process's own journal belongs to a run that may be under way.
+    state.write("run-" + std::to_string(disk().processId()) + ".journal", bytes);
+
+    const RecoveryReport report = recoverInterruptedRuns(r.l.fs, state.wpath());
+    EXPECT_EQ(report.restored, 1);
+    EXPECT_EQ(report.notRestored, 0);
+    EXPECT_EQ(report.unreadable, 1);
+    EXPECT_TRUE(test::leftoverTemps(r.l.dir).empty());
+    EXPECT_EQ(test::contents(r.l.dir), r.before);
+    EXPECT_TRUE(r.l.dir.exists("b.txt"));
+    EXPECT_TRUE(r.l.dir.exists("new_001.txt"));
+
+    EXPECT_FALSE(state.exists("run-99999999.journal"));
+    EXPECT_TRUE(state.exists("run-123.journal"));
+    EXPECT_TRUE(state.exists("notes.txt"));
+    EXPECT_TRUE(state.exists("run-x.journal"));
+    EXPECT_TRUE(state.exists("run-" + std::to_string(disk().processId()) + ".journal"));
+    EXPECT_TRUE(logHas(text::JournalUnreadable + state.wat("run-123.journal")));
+    EXPECT_TRUE(logHas(L"中断恢复完成: ok=1 fail=0"));
+
+    EXPECT_EQ(recoverInterruptedRuns(r.l.fs, L"").restored, 0);
+    EXPECT_EQ(recoverInterruptedRuns(r.l.fs, state.wat("missing")).unreadable, 0);
+}
+
+#ifndef _WIN32
+// A real crash: a child process runs the plan and dies (SIGKILL) between the
+// two moves of one item; recovery in the parent loses no name.
+TEST(Recovery, AfterAProcessKilledBetweenTheTwoMoves) {
+    for (int killAt : {1, 4, 7}) {
+        DiskList l;
+        TempDir state;
+        for (int i = 0; i < 6; ++i) l.add("文件 " + std::to_string(i) + ".dat", "payload " + std::to_string(i));
+        const auto before = test::contents(l.dir);
+        l.engine.rules.nameTemplate = L"renamed_#";
+        ASSERT_TRUE(l.build());
+        const std::wstring path = runJournalPath(disk(), state.wpath());
+        ASSERT_TRUE(writeRunJournal(disk(), path, journalForPlan(l.engine, l.plan)));
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Odd moves are first moves; the kill lands after move killAt.
+            l.fs.moveFault = [killAt](int n, const std::wstring&, const std::wstring&) {
+                if (n == killAt + 1) kill(getpid(), SIGKILL);
+                return std::optional<int32_t>();
+            };
+            l.executeAll();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(test::leftoverTemps(l.dir).size(), killAt % 2 == 1 ? 1u : 0u);
+
+        // The journal names this process; recovery reads it as another's would.
+        std::string bytes;
+        RunJournal j;
+        ASSERT_TRUE(disk().readWholeFile(path, bytes));
+        ASSERT_TRUE(decodeJournal(bytes, j));
+        const RecoveryReport report = recoverJournal(l.fs, j);
+        EXPECT_EQ(report.restored, killAt % 2 == 1 ? 1 : 0) << killAt;
+        EXPECT_EQ(report.notRestored, 0);
+        EXPECT_TRUE(test::leftoverTemps(l.dir).empty());
+        EXPECT_EQ(test::contents(l.dir), before);
+        // Every file has its old name or its new one.
+        for (const PlanItem& item : l.plan)
+            EXPECT_NE(disk().status(item.source) == PathKind::File, disk().status(item.target) == PathKind::File);
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace zv
