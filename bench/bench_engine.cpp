@@ -1,15 +1,17 @@
-// The rename engine at 100 000 files in one folder: a preview pass (template
-// and plain replace; regular expression), a plan, and the moves of a run.
+// The rename engine at 100 000 files in one folder: preview passes (the
+// rules a user types: a numbered template, a plain replace, a regular
+// expression), a plan, a whole run, and the floor a run cannot go below.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/fs.h"
 #include "engine/model.h"
 #include "engine/text.h"
@@ -17,71 +19,93 @@
 namespace zv {
 namespace {
 
-constexpr int EntryCount = 100000;
+using bench::FileCount;
 
-// A folder of EntryCount small files and the list over it, made on first use
+// A folder of FileCount camera files and the list over it, made on first use
 // and removed when the program ends.
 class RenameFolder {
 public:
-    RenameFolder() : engine(platformFileSystem()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-bench-engine-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
-        entries.reserve(EntryCount);
+    explicit RenameFolder(const char* tag) : root(bench::makeBenchFolder(tag)), engine(platformFileSystem()) {
+        bench::makeCameraFiles(root, FileCount);
+        entries.reserve(FileCount);
         const PathStyle& style = platformFileSystem().pathStyle();
-        for (int k = 0; k < EntryCount; ++k) {
-            const std::string name = "IMG_" + std::to_string(100000 + k) + ".JPG";
-            const int fd = open((root + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd < 0 || write(fd, name.data(), name.size()) != static_cast<ssize_t>(name.size())) std::abort();
-            close(fd);
+        for (int k = 0; k < FileCount; ++k) {
             FileEntry e;
-            e.path = joinPath(utf8ToWide(root), utf8ToWide(name), style);
-            e.name = utf8ToWide(name);
+            e.name = utf8ToWide(bench::cameraName(k));
+            e.path = joinPath(utf8ToWide(root), e.name, style);
             e.index = k;
             entries.push_back(std::move(e));
         }
         engine.files = &entries;
     }
-    ~RenameFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    ~RenameFolder() { bench::removeFolder(root); }
 
     std::string root;
     std::vector<FileEntry> entries;
     RenameEngine engine;
+    bool prefixed = false;  // where the runs left the files
 };
 
-RenameFolder& folder() {
-    static RenameFolder f;
+// Previews and plans only read this one.
+RenameFolder& previewFolder() {
+    static RenameFolder f("preview");
     return f;
 }
 
-void BM_PreviewTemplateAndReplace(benchmark::State& state) {
-    RenameFolder& f = folder();
-    f.engine.rules = RuleSettings{};
-    f.engine.rules.nameTemplate = L"trip_*_#";
-    f.engine.rules.findText = L"IMG";
-    f.engine.rules.replaceText = L"photo";
-    f.engine.rules.casePolicy = LowerExtension;
-    for (auto _ : state) f.engine.preview();
-    state.SetItemsProcessed(state.iterations() * EntryCount);
+// Runs move these files to and fro.
+RenameFolder& runFolder() {
+    static RenameFolder f("run");
+    return f;
 }
-BENCHMARK(BM_PreviewTemplateAndReplace)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void runPreview(benchmark::State& state, const RuleSettings& rules) {
+    RenameFolder& f = previewFolder();
+    f.engine.rules = rules;
+    for (auto _ : state) f.engine.preview();
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+// "IMG_#" with seven padded digits (IMG_0000001.JPG …, none of which
+// exists): every name changes, so every entry's target is looked up.
+void BM_PreviewTemplate(benchmark::State& state) {
+    RuleSettings r;
+    r.nameTemplate = L"IMG_#";
+    r.padDigits = true;
+    r.digits = 7;
+    runPreview(state, r);
+}
+BENCHMARK(BM_PreviewTemplate)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewReplace(benchmark::State& state) {
+    RuleSettings r;
+    r.findText = L"IMG_";
+    r.replaceText = L"photo-";
+    runPreview(state, r);
+}
+BENCHMARK(BM_PreviewReplace)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewRegex(benchmark::State& state) {
-    RenameFolder& f = folder();
-    f.engine.rules = RuleSettings{};
-    f.engine.rules.useRegex = true;
-    f.engine.rules.findText = L"IMG_(\\d+)";
-    f.engine.rules.replaceText = L"photo-$1";
-    for (auto _ : state) f.engine.preview();
-    state.SetItemsProcessed(state.iterations() * EntryCount);
+    RuleSettings r;
+    r.useRegex = true;
+    r.findText = L"IMG_(\\d+)";
+    r.replaceText = L"photo-$1";
+    runPreview(state, r);
 }
-BENCHMARK(BM_PreviewRegex)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PreviewRegex)->Unit(benchmark::kMillisecond);
+
+// Several rules at once, the case policy included.
+void BM_PreviewTemplateAndReplace(benchmark::State& state) {
+    RuleSettings r;
+    r.nameTemplate = L"trip_*_#";
+    r.findText = L"IMG";
+    r.replaceText = L"photo";
+    r.casePolicy = LowerExtension;
+    runPreview(state, r);
+}
+BENCHMARK(BM_PreviewTemplateAndReplace)->Unit(benchmark::kMillisecond);
 
 void BM_BuildPlan(benchmark::State& state) {
-    RenameFolder& f = folder();
+    RenameFolder& f = previewFolder();
     f.engine.rules = RuleSettings{};
     f.engine.rules.nameTemplate = L"trip_#";
     f.engine.rules.digits = 6;
@@ -91,33 +115,87 @@ void BM_BuildPlan(benchmark::State& state) {
         if (!f.engine.buildPlan(plan, reason)) state.SkipWithError("no plan");
         benchmark::DoNotOptimize(plan.data());
     }
-    state.SetItemsProcessed(state.iterations() * EntryCount);
+    state.SetItemsProcessed(state.iterations() * FileCount);
 }
-BENCHMARK(BM_BuildPlan)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildPlan)->Unit(benchmark::kMillisecond);
 
-// Each iteration renames every file: to a prefixed name, then back to the
-// name at intake, and so on. Planning is not timed.
-void BM_ExecuteRun(benchmark::State& state) {
-    RenameFolder& f = folder();
+// The rule of the runs: "x_" in front of every name, then (the next run)
+// no rule, which brings every file back to its name at intake.
+void nextRunRules(RenameFolder& f) {
+    f.prefixed = !f.prefixed;
     f.engine.rules = RuleSettings{};
+    f.engine.rules.prefix = f.prefixed ? L"x_" : L"";
+    f.engine.counters = RunCounters{};
+}
+
+// A whole run back to back: the plan, then every item executed (no timer
+// between the items).
+void BM_FullRun(benchmark::State& state) {
+    RenameFolder& f = runFolder();
     std::vector<PlanItem> plan;
     std::wstring reason;
-    bool prefixed = false;
+    for (auto _ : state) {
+        nextRunRules(f);
+        f.engine.buildPlan(plan, reason);
+        for (PlanItem& item : plan) f.engine.executeItem(item);
+        if (f.engine.counters.renamed != FileCount) state.SkipWithError("not every file was renamed");
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The moves of a run alone; planning is not timed.
+void BM_ExecuteRun(benchmark::State& state) {
+    RenameFolder& f = runFolder();
+    std::vector<PlanItem> plan;
+    std::wstring reason;
     for (auto _ : state) {
         state.PauseTiming();
-        prefixed = !prefixed;
-        f.engine.rules.prefix = prefixed ? L"x_" : L"";
-        f.engine.counters = RunCounters{};
+        nextRunRules(f);
         f.engine.buildPlan(plan, reason);
         state.ResumeTiming();
         for (PlanItem& item : plan) f.engine.executeItem(item);
-        state.PauseTiming();
-        if (f.engine.counters.renamed != EntryCount) state.SkipWithError("not every file was renamed");
-        state.ResumeTiming();
+        if (f.engine.counters.renamed != FileCount) state.SkipWithError("not every file was renamed");
     }
-    state.SetItemsProcessed(state.iterations() * EntryCount);
+    state.SetItemsProcessed(state.iterations() * FileCount);
 }
-BENCHMARK(BM_ExecuteRun)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ExecuteRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int renameNoReplace(const char* from, const char* to) {
+    return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */));
+}
+
+// The floor of a run: the two renameat2 calls per file that no run can do
+// without, on full paths made before the clock starts.
+void BM_RenameFloor(benchmark::State& state) {
+    static const std::string root = [] {
+        std::string r = bench::makeBenchFolder("floor");
+        bench::makeCameraFiles(r, FileCount);
+        std::atexit([] { bench::removeFolder(root); });
+        return r;
+    }();
+    static bool prefixed = false;
+    std::vector<std::string> plain, temp, moved;
+    for (int k = 0; k < FileCount; ++k) {
+        plain.push_back(root + "/" + bench::cameraName(k));
+        temp.push_back(root + "/.~zv_tmp_1_" + std::to_string(k + 1));
+        moved.push_back(root + "/x_" + bench::cameraName(k));
+    }
+    for (auto _ : state) {
+        const auto& from = prefixed ? moved : plain;
+        const auto& to = prefixed ? plain : moved;
+        for (int k = 0; k < FileCount; ++k) {
+            if (renameNoReplace(from[size_t(k)].c_str(), temp[size_t(k)].c_str()) != 0 ||
+                renameNoReplace(temp[size_t(k)].c_str(), to[size_t(k)].c_str()) != 0) {
+                state.SkipWithError("rename failed");
+                break;
+            }
+        }
+        prefixed = !prefixed;
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+BENCHMARK(BM_RenameFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace zv

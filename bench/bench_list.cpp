@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/model.h"
 #include "engine/text.h"
 #include "list/file_list.h"
@@ -21,16 +22,14 @@
 namespace zv {
 namespace {
 
-constexpr int FileCount = 100000;
+using bench::FileCount;
 
 // One folder of FileCount empty files with camera-like names, made once and
 // removed when the program ends.
 class BigFolder {
 public:
     BigFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
+        root = bench::makeBenchFolder("list");
         std::mt19937 rng(7);
         for (int k = 0; k < FileCount; ++k) {
             const std::string name = (k % 3 == 0 ? "IMG_" : k % 3 == 1 ? "img_" : "Scan ") +
@@ -87,6 +86,32 @@ void BM_AddFolderAndRefresh(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
 BENCHMARK(BM_AddFolderAndRefresh)->Unit(benchmark::kMillisecond);
+
+// A folder dropped on a fresh window: walk, sort, add, then the refresh that
+// follows (the preview with the rules at their defaults, the view order).
+// The folder holds the same names as the one the script lists with find.
+void BM_Intake(benchmark::State& state) {
+    static const std::string root = [] {
+        std::string r = bench::makeBenchFolder("intake");
+        bench::makeCameraFiles(r, FileCount);
+        std::atexit([] { bench::removeFolder(root); });
+        return r;
+    }();
+    const std::wstring folder = utf8ToWide(root);
+    for (auto _ : state) {
+        FileList list;
+        list.addPaths({folder}, platformFileSystem());
+        RenameEngine engine(platformFileSystem());
+        engine.files = &list.entries;
+        engine.preview();
+        int32_t selected = -1;
+        list.reorder(selected);
+        benchmark::DoNotOptimize(list.displayOrder.data());
+        if (list.entries.size() != FileCount) state.SkipWithError("files missing");
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+BENCHMARK(BM_Intake)->Unit(benchmark::kMillisecond);
 
 // FileCount entries in memory, in a shuffled order, with names, previews and
 // results of the kinds a real list holds.
