@@ -1,7 +1,10 @@
 // The list commands, the run (start, ticks, cancel, results) and undo.
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "engine/fs.h"
+#include "engine/journal.h"
 #include "engine/log.h"
 #include "ui/main_window.h"
 #include "ui/texts.h"
@@ -58,6 +61,9 @@ void MainWindow::startRename() {
     cancelRequested = false;
     std::wstring reason;
     if (engine.buildPlan(plan, reason)) {
+        // On the disk before the first move: a crash mid-run can then be undone
+        // at the next start. Without it the run goes on as it always did.
+        if (!journalPath.empty()) writeRunJournal(fs, journalPath, journalForPlan(engine, plan));
         running = true;
         nextStep = 0;
         stepsDone = 0;
@@ -93,6 +99,8 @@ void MainWindow::runTick() {
     if (!cancelRequested && nextStep < int32_t(plan.size())) return;
     host.killTimer(RunTimer);
     running = false;
+    // Every item is settled now; gone before the result box waits for the user.
+    removeRunJournal(fs, journalPath);
     // A cancelled run leaves no batch, so its renames cannot be undone.
     if (!cancelRequested) undoHistory.recordBatch(plan);
     refreshPreview();
@@ -112,16 +120,27 @@ void MainWindow::showResults() {
 void MainWindow::undo() {
     if (running || undoHistory.empty()) return;
     const std::vector<UndoPair> pairs = undoHistory.undoLast(fs);
+    // Each pair goes to the first entry holding its path exactly. The holders of
+    // each path, lowest index first, are gathered once and kept up to date, so
+    // a large batch costs no scan of the list per pair.
+    std::unordered_map<std::wstring, std::vector<int32_t>> holders;
+    if (!pairs.empty()) {
+        holders.reserve(list.entries.size());
+        for (size_t i = 0; i < list.entries.size(); ++i) holders[list.entries[i].path].push_back(int32_t(i));
+    }
     for (const UndoPair& p : pairs) {
-        for (size_t i = 0; i < list.entries.size(); ++i) {
-            if (list.entries[i].path != p.currentPath) continue;
-            list.setEntryPath(int32_t(i), p.formerPath);
-            FileEntry& entry = list.entries[i];
-            entry.name = fileNameOf(p.formerPath, fs.pathStyle());
-            entry.renamedName.clear();
-            entry.status = None;
-            break;
-        }
+        auto found = holders.find(p.currentPath);
+        if (found == holders.end() || found->second.empty()) continue;
+        const int32_t i = found->second.front();
+        found->second.erase(found->second.begin());
+        std::vector<int32_t>& moved = holders[p.formerPath];
+        moved.insert(std::lower_bound(moved.begin(), moved.end(), i), i);
+
+        list.setEntryPath(i, p.formerPath);
+        FileEntry& entry = list.entries[size_t(i)];
+        entry.name = fileNameOf(p.formerPath, fs.pathStyle());
+        entry.renamedName.clear();
+        entry.status = None;
     }
     refreshPreview();
     host.messageBox(uitext::UndoDonePrefix + std::to_wstring(pairs.size()) + uitext::UndoDoneSuffix,

@@ -147,6 +147,9 @@ public:
     bool running = false;
     std::vector<PlanItem> plan;
     int32_t nextStep = 0;
+    // Where a run keeps its planned moves until it ends, for recovery after a
+    // crash (set by the window's creator); empty: runs keep no journal.
+    std::wstring journalPath;
 
     int caretTimer = 0;
     bool caretVisible = true;
