@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# A run killed between the two moves of a file loses no name: files are
+# dropped on the real program, a run is started from the keyboard, the process
+# is killed (SIGKILL) while a file sits under its temporary name, and the next
+# start puts it back and says so once. Afterwards every file has either its
+# old name or its planned new one, with its own content, and no temporary name
+# is left.
+# Usage: recovery_test.sh TOLVANE DRAG_SOURCE SLOW_MOVES_LIBRARY   (needs DISPLAY)
+set -uo pipefail
+prog=$1
+dragsrc=$2
+slowmoves=$3
+count=${RECOVERY_FILES:-3000}
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
+
+tmp=$(mktemp -d /tmp/tolvane-recovery-XXXXXX)
+export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state
+mkdir -p "$HOME" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+state=$XDG_STATE_HOME/tolvane
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+title='Tolvane · 批量文件改名'
+
+wait_window() {  # NAME [TENTHS]: waits for a window of exactly this name; prints its id
+  local name=$1 tries=${2:-100} id
+  for _ in $(seq 1 "$tries"); do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { sleep 0.3; xdotool windowfocus --sync "$id" 2>/dev/null; echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+window_origin() {
+  xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'
+}
+
+temps() { find "$files" -maxdepth 1 -name '.~zv_tmp_*' | wc -l; }
+
+# ---------------------------------------------------------------- the files
+# Plain names, Chinese names and names with spaces; each file's content names
+# the file it started as.
+files=$tmp/files
+mkdir -p "$files"
+declare -A content
+names=()
+for i in $(seq 1 "$count"); do
+  case $((i % 3)) in
+    0) printf -v n '照片 %04d.jpg' "$i" ;;
+    1) printf -v n 'file_%04d.txt' "$i" ;;
+    2) printf -v n 'note %04d.md' "$i" ;;
+  esac
+  printf 'payload %d' "$i" > "$files/$n"
+  content[$n]="payload $i"
+  names+=("$n")
+done
+# The run numbers the files in the order the drop lists them: by full path.
+declare -A planned
+k=0
+while IFS= read -r n; do
+  k=$((k + 1))
+  planned[$n]="done_$k.${n##*.}"
+done < <(printf '%s\n' "${names[@]}" | LC_ALL=C sort)
+
+# ---------------------------------------------------------------- the crash
+# The preloaded library holds each file under its temporary name for a while,
+# so that the kill lands between the two moves.
+LD_PRELOAD=$slowmoves SLOW_MOVE_US=40000 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+  "$prog" & first=$!
+pids+=($first)
+win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
+read -r wx wy < <(window_origin "$win")
+
+"$dragsrc" "$files" & pids+=($!)
+src=$(wait_window 'tolvane-drag-source') || { fail "drag source did not appear"; exit 1; }
+read -r sx sy < <(window_origin "$src")
+sx=$((sx + 100)); sy=$((sy + 75))
+tx=$((wx + 620)); ty=$((wy + 300))
+xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)) $((sy + 10)) sleep 0.1 \
+  mousemove $(((sx + tx) / 2)) $(((sy + ty) / 2)) sleep 0.1 mousemove $tx $ty sleep 0.1 \
+  mousemove $((tx + 1)) $((ty + 1)) sleep 0.3 mouseup 1
+sleep 1
+
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool mousemove $((wx + 170)) $((wy + 136)) click 1
+sleep 0.2
+xdotool type --delay 30 'done_#'
+xdotool key Return
+
+# Let some files be renamed, then stop the process while a file is under its
+# temporary name, make sure it still is, and kill it there.
+killed=0
+for _ in $(seq 1 3000); do
+  renamed=$(find "$files" -maxdepth 1 -name 'done_*' | wc -l)
+  if [ "$renamed" -ge 50 ] && [ "$(temps)" -ge 1 ]; then
+    kill -STOP "$first"
+    if [ "$(temps)" -ge 1 ]; then
+      kill -KILL "$first"
+      killed=1
+      break
+    fi
+    kill -CONT "$first"
+  fi
+  sleep 0.01
+done
+wait "$first" 2>/dev/null
+[ $killed -eq 1 ] || { fail "the run never reached a point to kill it at"; exit 1; }
+left=$(temps)
+renamed=$(find "$files" -maxdepth 1 -name 'done_*' | wc -l)
+[ "$left" -ge 1 ] && pass "killed mid-run: $left file(s) under a temporary name, $renamed renamed" ||
+  fail "no file under a temporary name after the kill"
+[ "$renamed" -lt "$count" ] || fail "the run had finished before the kill"
+journal=$state/run-$first.journal
+[ -f "$journal" ] && pass "the run's journal is left behind" || fail "no journal at $journal: $(ls -la "$state")"
+
+# ---------------------------------------------------------------- recovery
+"$prog" & second=$!
+pids+=($second)
+if wait_window 'Tolvane' > /dev/null; then
+  pass "recovery notice shown"
+  xdotool key Return
+else
+  fail "no recovery notice"
+fi
+win=$(wait_window "$title") || fail "the window did not appear after recovery"
+sleep 0.3
+
+[ "$(temps)" -eq 0 ] && pass "no temporary name left" || fail "temporary names left: $(temps)"
+[ ! -e "$journal" ] && pass "journal deleted" || fail "journal still there"
+[ "$(find "$files" -type f | wc -l)" -eq "$count" ] && pass "still $count files" ||
+  fail "$(find "$files" -type f | wc -l) files instead of $count"
+
+# Every file under its old name or its planned new one, with its own content.
+lost=0
+old=0
+new=0
+has() {  # FILE CONTENT: the file is there and holds exactly that
+  local got=
+  [ -f "$1" ] || return 1
+  IFS= read -r -d '' got < "$1"
+  [ "$got" = "$2" ]
+}
+for n in "${names[@]}"; do
+  want=${content[$n]}
+  if has "$files/$n" "$want"; then
+    old=$((old + 1))
+  elif has "$files/${planned[$n]}" "$want"; then
+    new=$((new + 1))
+  else
+    lost=$((lost + 1))
+    [ $lost -le 5 ] && echo "  lost: $n (planned ${planned[$n]})"
+  fi
+done
+[ $lost -eq 0 ] && pass "no name lost ($new renamed, $old as before)" || fail "$lost file(s) under neither name"
+[ $new -gt 0 ] && [ $old -gt 0 ] || fail "the kill did not land mid-run ($new renamed, $old as before)"
+
+# Close the program; a third start has nothing to tell.
+read -r wx wy < <(window_origin "$win")
+read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h}')
+xdotool mousemove $((wx + ww - 23)) $((wy + 22)) click 1
+wait "$second"; code=$?
+[ $code -eq 0 ] && pass "second start closed normally" || fail "exit code after close: $code"
+
+"$prog" & third=$!
+pids+=($third)
+wait_window "$title" > /dev/null || fail "the window did not appear on the third start"
+if wait_window 'Tolvane' 15 > /dev/null; then
+  fail "a recovery notice again on the third start"
+  xdotool key Return
+else
+  pass "told once only"
+fi
+kill "$third" 2>/dev/null
+wait "$third" 2>/dev/null
+
+echo "$failures failure(s)"
+[ $failures -eq 0 ]
