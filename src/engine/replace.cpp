@@ -2,7 +2,10 @@
 // grammar: unlike std::regex it gives up (with an exception we catch) on
 // patterns that would otherwise backtrack for ever, so one keystroke in the
 // find field can never freeze the window.
+#include <cstddef>
 #include <exception>
+#include <iterator>
+#include <stdexcept>
 
 #include <boost/regex.hpp>
 
@@ -13,7 +16,69 @@ namespace zv {
 
 namespace {
 
-using Iter = std::wstring::const_iterator;
+// Boost's own guard allows a number of steps that grows with the square of
+// the pattern's length: a long pattern that backtracks could still run for
+// seconds on every name. So every read of the text is also counted, and past
+// a budget that no ordinary pattern comes near the search gives up just as
+// Boost's guard does.
+struct ReadBudget {
+    std::ptrdiff_t left;
+    void spend() {
+        if (--left < 0) throw std::runtime_error("regular expression too costly");
+    }
+};
+
+// A random-access iterator over the name that charges each read to a budget.
+class CountedIter {
+public:
+    using Base = std::wstring::const_iterator;
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = wchar_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const wchar_t*;
+    using reference = const wchar_t&;
+
+    CountedIter() = default;
+    CountedIter(Base it, ReadBudget* budget) : it(it), budget(budget) {}
+    Base base() const { return it; }
+
+    reference operator*() const {
+        budget->spend();
+        return *it;
+    }
+    reference operator[](difference_type n) const {
+        budget->spend();
+        return it[n];
+    }
+    CountedIter& operator++() { ++it; return *this; }
+    CountedIter operator++(int) { CountedIter old = *this; ++it; return old; }
+    CountedIter& operator--() { --it; return *this; }
+    CountedIter operator--(int) { CountedIter old = *this; --it; return old; }
+    CountedIter& operator+=(difference_type n) { it += n; return *this; }
+    CountedIter& operator-=(difference_type n) { it -= n; return *this; }
+    [[maybe_unused]] friend CountedIter operator+(CountedIter a, difference_type n) { return a += n; }
+    [[maybe_unused]] friend CountedIter operator+(difference_type n, CountedIter a) { return a += n; }
+    [[maybe_unused]] friend CountedIter operator-(CountedIter a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const CountedIter& a, const CountedIter& b) { return a.it - b.it; }
+    friend bool operator==(const CountedIter& a, const CountedIter& b) { return a.it == b.it; }
+    friend bool operator!=(const CountedIter& a, const CountedIter& b) { return a.it != b.it; }
+    [[maybe_unused]] friend bool operator<(const CountedIter& a, const CountedIter& b) { return a.it < b.it; }
+    [[maybe_unused]] friend bool operator>(const CountedIter& a, const CountedIter& b) { return a.it > b.it; }
+    [[maybe_unused]] friend bool operator<=(const CountedIter& a, const CountedIter& b) { return a.it <= b.it; }
+    [[maybe_unused]] friend bool operator>=(const CountedIter& a, const CountedIter& b) { return a.it >= b.it; }
+
+private:
+    Base it{};
+    ReadBudget* budget = nullptr;
+};
+
+// Reads allowed for one call: a few hundred per unit of the name, and a floor
+// for short names; about a tenth of a second at worst.
+std::ptrdiff_t readBudgetFor(const std::wstring& input) {
+    return 2000000 + 400 * std::ptrdiff_t(input.size());
+}
+
+using Iter = CountedIter;
 using Match = boost::match_results<Iter>;
 
 std::wstring replacePlain(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,
@@ -43,8 +108,12 @@ std::wstring replacePlain(const std::wstring& input, const std::wstring& find, c
 
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
+// The text of a submatch, read without charging the budget.
+void appendSpan(std::wstring& out, const Iter& first, const Iter& last) { out.append(first.base(), last.base()); }
+
 void appendGroup(std::wstring& out, const Match& m, size_t group) {
-    if (m[static_cast<int>(group)].matched) out.append(m[static_cast<int>(group)].first, m[static_cast<int>(group)].second);
+    const auto& g = m[static_cast<int>(group)];
+    if (g.matched) appendSpan(out, g.first, g.second);
 }
 
 // ECMAScript replacement patterns: $$, $&, $`, $', $n and $nn; anything else
@@ -62,13 +131,13 @@ void appendFormatted(std::wstring& out, const std::wstring& fmt, const Match& m,
             out.push_back(L'$');
             ++i;
         } else if (n == L'&') {
-            out.append(m[0].first, m[0].second);
+            appendSpan(out, m[0].first, m[0].second);
             ++i;
         } else if (n == L'`') {
-            out.append(input.cbegin(), m[0].first);
+            out.append(input.cbegin(), m[0].first.base());
             ++i;
         } else if (n == L'\'') {
-            out.append(m[0].second, input.cend());
+            out.append(m[0].second.base(), input.cend());
             ++i;
         } else if (isDigit(n)) {
             const size_t one = size_t(n - L'0');
@@ -92,31 +161,60 @@ void appendFormatted(std::wstring& out, const std::wstring& fmt, const Match& m,
     }
 }
 
+// In ECMAScript an escaped punctuation character stands for itself; Boost
+// reads \< \> \` and \' as word and text boundaries instead. Those four are
+// spelled by their codes, so "a\<b" finds "a<b" as it should.
+std::wstring ecmaEscapes(const std::wstring& pattern) {
+    std::wstring out;
+    out.reserve(pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const wchar_t c = pattern[i];
+        if (c != L'\\' || i + 1 >= pattern.size()) {
+            out.push_back(c);
+            continue;
+        }
+        const wchar_t next = pattern[++i];
+        switch (next) {
+        case L'<': out += L"\\x{3C}"; break;
+        case L'>': out += L"\\x{3E}"; break;
+        case L'`': out += L"\\x{60}"; break;
+        case L'\'': out += L"\\x{27}"; break;
+        default:
+            out.push_back(c);
+            out.push_back(next);
+            break;
+        }
+    }
+    return out;
+}
+
 std::wstring replaceRegex(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,
                           bool ignoreCase, bool firstOnly) {
     // ECMAScript: '^' and '$' only at the ends of the text, '.' not across line breaks.
     auto syntax = boost::regex_constants::ECMAScript | boost::regex_constants::no_mod_m;
     if (ignoreCase) syntax |= boost::regex_constants::icase;
-    const boost::wregex re(find, syntax);
+    const boost::wregex re(ecmaEscapes(find), syntax);
     const auto flags = boost::regex_constants::match_default | boost::regex_constants::match_not_dot_newline;
 
+    ReadBudget budget{readBudgetFor(input)};
+    const Iter first(input.cbegin(), &budget), last(input.cend(), &budget);
     std::wstring out;
     if (firstOnly) {
         Match m;
-        if (!boost::regex_search(input.cbegin(), input.cend(), m, re, flags)) return input;
-        out.append(input.cbegin(), m[0].first);
+        if (!boost::regex_search(first, last, m, re, flags)) return input;
+        out.append(input.cbegin(), m[0].first.base());
         appendFormatted(out, replacement, m, input);
-        out.append(m[0].second, input.cend());
+        out.append(m[0].second.base(), input.cend());
         return out;
     }
-    Iter copied = input.cbegin();
-    for (boost::wsregex_iterator it(input.cbegin(), input.cend(), re, flags), end; it != end; ++it) {
+    Iter copied = first;
+    for (boost::regex_iterator<Iter> it(first, last, re, flags), end; it != end; ++it) {
         const Match& m = *it;
-        out.append(copied, m[0].first);
+        appendSpan(out, copied, m[0].first);
         appendFormatted(out, replacement, m, input);
         copied = m[0].second;
     }
-    out.append(copied, input.cend());
+    appendSpan(out, copied, last);
     return out;
 }
 
