@@ -1,7 +1,7 @@
 // The two-phase executor: source → temporary name → target, inside the
 // source's folder, never replacing a file; a failed second move goes back.
 #include <cstdint>
-#include <cwchar>
+#include <string>
 
 #include "engine/fs.h"
 #include "engine/model.h"
@@ -11,16 +11,21 @@ namespace zv {
 
 namespace {
 
-constexpr const wchar_t* TempNamePattern = L".~zv_tmp_%d_%d";
+// The temporary name is ".~zv_tmp_%d_%d" (process id, counter), spelled out
+// here by hand: swprintf alone cost more than the rest of a move's bookkeeping.
+constexpr const wchar_t* TempNamePrefix = L".~zv_tmp_";
 
 // Raised before each temporary name and never reset, so names stay unique
 // across runs of one process.
 uint32_t tempCounter = 0;
 
 std::wstring tempName(uint32_t processId, uint32_t counter) {
-    wchar_t buffer[64];
-    const int n = std::swprintf(buffer, 64, TempNamePattern, static_cast<int>(processId), static_cast<int>(counter));
-    return n > 0 ? std::wstring(buffer, static_cast<size_t>(n)) : std::wstring();
+    // %d of the values read as int, as the pattern prints them.
+    std::wstring name(TempNamePrefix);
+    name += std::to_wstring(static_cast<int>(processId));
+    name += L'_';
+    name += std::to_wstring(static_cast<int>(counter));
+    return name;
 }
 
 std::wstring nextTempName(FileSystem& fs) {

@@ -10,6 +10,7 @@
 namespace zv {
 
 class FileSystem;
+class RegexCache;
 
 // Case policies, in the order of the case combo box.
 enum CasePolicy : int32_t {
@@ -137,6 +138,8 @@ public:
     // Applies every rule to one entry; false (out untouched) only for a
     // template holding a character no file name may hold.
     bool computeName(const FileEntry& entry, std::wstring& out) const;
+    // The same, with a regular expression compiled once for a whole pass.
+    bool computeName(const FileEntry& entry, std::wstring& out, RegexCache* cache) const;
 
     // Fills newName, status and message of every entry.
     void preview();

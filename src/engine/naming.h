@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/model.h"
@@ -21,6 +22,29 @@ std::wstring letterCode(int64_t n, bool lower);
 std::wstring replaceInName(const std::wstring& input, const std::wstring& find,
                            const std::wstring& replacement, bool ignoreCase, bool firstOnly,
                            bool useRegex);
+
+// A regular expression compiled once for a whole pass over the list (a
+// preview, a plan) instead of once per name. replaceInName with a cache gives
+// exactly what it gives without one; the cache only remembers the last
+// pattern and case flag it compiled, and whether they compiled at all.
+class RegexCache {
+public:
+    RegexCache();
+    ~RegexCache();
+    RegexCache(const RegexCache&) = delete;
+    RegexCache& operator=(const RegexCache&) = delete;
+
+private:
+    struct Compiled;
+    std::unique_ptr<Compiled> compiled;
+    friend std::wstring replaceInName(const std::wstring&, const std::wstring&, const std::wstring&, bool, bool,
+                                      bool, RegexCache*);
+};
+
+// As above, compiling through the cache (null: compile for this call only).
+std::wstring replaceInName(const std::wstring& input, const std::wstring& find,
+                           const std::wstring& replacement, bool ignoreCase, bool firstOnly,
+                           bool useRegex, RegexCache* cache);
 
 std::wstring applyCasePolicy(const std::wstring& name, int32_t policy);
 std::wstring insertAt(const std::wstring& text, int32_t position, const std::wstring& insertText);

@@ -1,28 +1,53 @@
+#include <string_view>
+
 #include "engine/model.h"
 #include "engine/naming.h"
 
 namespace zv {
 
+namespace {
+
+// Where splitExtension would cut: the last dot, unless it is the first
+// character; the name's length when there is no extension.
+size_t extensionStart(const std::wstring& name) {
+    const size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos || dot == 0 ? name.size() : dot;
+}
+
+}  // namespace
+
 bool RenameEngine::computeName(const FileEntry& entry, std::wstring& out) const {
+    return computeName(entry, out, nullptr);
+}
+
+// Runs for every entry on every keystroke, so it copies the name only where a
+// rule changes it.
+bool RenameEngine::computeName(const FileEntry& entry, std::wstring& out, RegexCache* cache) const {
     const RuleSettings& r = rules;
-    const std::wstring cased = applyCasePolicy(entry.name, r.casePolicy);
-    auto [stem, extension] = splitExtension(cased);
-    std::wstring working = r.includeExtension ? cased : std::move(stem);
+    std::wstring casedCopy;
+    const std::wstring* cased = &entry.name;
+    if (r.casePolicy != KeepCase) {
+        casedCopy = applyCasePolicy(entry.name, r.casePolicy);
+        cased = &casedCopy;
+    }
+    const size_t cut = r.includeExtension ? cased->size() : extensionStart(*cased);
+    const std::wstring_view extension = std::wstring_view(*cased).substr(cut);
+    std::wstring working = cased->substr(0, cut);
 
     if (!r.nameTemplate.empty()) {
         std::wstring expanded;
         if (!applyTemplate(r, working, entry.index, expanded)) return false;
-        working = std::move(expanded);
+        working.swap(expanded);
     }
     if (!r.findText.empty() || !r.replaceText.empty())
-        working = replaceInName(working, r.findText, r.replaceText, r.ignoreCase, r.firstOnly, r.useRegex);
+        working = replaceInName(working, r.findText, r.replaceText, r.ignoreCase, r.firstOnly, r.useRegex, cache);
     if (!r.prefix.empty()) working.insert(0, r.prefix);
     if (!r.suffix.empty()) working += r.suffix;
     if (r.insertEnabled && !r.insertText.empty()) working = insertAt(working, r.insertPosition, r.insertText);
     if (!r.deleteText.empty()) working = replaceInName(working, r.deleteText, std::wstring(), false, false, false);
     if (r.rangeEnabled && r.rangeCount > 0 && r.rangeStart >= 1)
         working = deleteRange(working, r.rangeStart, r.rangeCount);
-    if (!r.includeExtension) working += extension;
+    working += extension;
 
     out = std::move(working);
     return true;

@@ -188,12 +188,15 @@ std::wstring ecmaEscapes(const std::wstring& pattern) {
     return out;
 }
 
-std::wstring replaceRegex(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,
-                          bool ignoreCase, bool firstOnly) {
+boost::wregex compilePattern(const std::wstring& find, bool ignoreCase) {
     // ECMAScript: '^' and '$' only at the ends of the text, '.' not across line breaks.
     auto syntax = boost::regex_constants::ECMAScript | boost::regex_constants::no_mod_m;
     if (ignoreCase) syntax |= boost::regex_constants::icase;
-    const boost::wregex re(ecmaEscapes(find), syntax);
+    return boost::wregex(ecmaEscapes(find), syntax);
+}
+
+std::wstring replaceRegex(const std::wstring& input, const boost::wregex& re, const std::wstring& replacement,
+                          bool firstOnly) {
     const auto flags = boost::regex_constants::match_default | boost::regex_constants::match_not_dot_newline;
 
     ReadBudget budget{readBudgetFor(input)};
@@ -220,16 +223,49 @@ std::wstring replaceRegex(const std::wstring& input, const std::wstring& find, c
 
 }  // namespace
 
+// Compiling is a pure function of the pattern and the case flag, so one
+// compiled pattern (or the knowledge that it does not compile) serves every
+// name of a pass.
+struct RegexCache::Compiled {
+    std::wstring find;
+    bool ignoreCase = false;
+    bool valid = false;
+    boost::wregex re;
+};
+
+RegexCache::RegexCache() = default;
+RegexCache::~RegexCache() = default;
+
 std::wstring replaceInName(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,
-                           bool ignoreCase, bool firstOnly, bool useRegex) {
+                           bool ignoreCase, bool firstOnly, bool useRegex, RegexCache* cache) {
     if (find.empty()) return replacement + input;
     if (!useRegex) return replacePlain(input, find, replacement, ignoreCase, firstOnly);
+    RegexCache local;
+    if (!cache) cache = &local;
+    auto& compiled = cache->compiled;
+    if (!compiled || compiled->find != find || compiled->ignoreCase != ignoreCase) {
+        compiled = std::make_unique<RegexCache::Compiled>();
+        compiled->find = find;
+        compiled->ignoreCase = ignoreCase;
+        try {
+            compiled->re = compilePattern(find, ignoreCase);
+            compiled->valid = true;
+        } catch (const std::exception&) {
+            compiled->valid = false;  // an invalid pattern: every name passes unchanged
+        }
+    }
+    if (!compiled->valid) return input;
     try {
-        return replaceRegex(input, find, replacement, ignoreCase, firstOnly);
+        return replaceRegex(input, compiled->re, replacement, firstOnly);
     } catch (const std::exception&) {
-        // An invalid pattern, or the matcher giving up: the name passes unchanged.
+        // The matcher gave up on this name: it passes unchanged.
         return input;
     }
+}
+
+std::wstring replaceInName(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,
+                           bool ignoreCase, bool firstOnly, bool useRegex) {
+    return replaceInName(input, find, replacement, ignoreCase, firstOnly, useRegex, nullptr);
 }
 
 }  // namespace zv

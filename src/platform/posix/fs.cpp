@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -18,6 +19,36 @@
 namespace zv {
 
 namespace {
+
+// Paths and names are nearly always ASCII, where UTF-16 units and UTF-8
+// bytes are the same values: copied straight, into buffers kept per thread,
+// since a run converts two paths per move. Anything else takes the general
+// conversion, so the bytes are exactly those of wideToUtf8 / utf8ToWide.
+const char* pathBytes(const std::wstring& path, std::string& out) {
+    out.resize(path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        const auto unit = static_cast<uint32_t>(path[i]);
+        if (unit >= 0x80) {
+            out = wideToUtf8(path);
+            break;
+        }
+        out[i] = static_cast<char>(unit);
+    }
+    return out.c_str();
+}
+
+std::wstring nameFromBytes(const char* name) {
+    const size_t length = std::strlen(name);
+    std::wstring out(length, L'\0');
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte >= 0x80) return utf8ToWide(std::string_view(name, length));
+        out[i] = static_cast<wchar_t>(byte);
+    }
+    return out;
+}
+
+thread_local std::string fromBuffer, toBuffer;
 
 int32_t classify(int err) {
     switch (err) {
@@ -124,12 +155,12 @@ public:
     const PathStyle& pathStyle() const override { return posixPathStyle(); }
 
     int32_t move(const std::wstring& from, const std::wstring& to, bool /*allowCopy*/) override {
-        const std::string f = wideToUtf8(from);
-        const std::string t = wideToUtf8(to);
-        if (renameNoReplace(f.c_str(), t.c_str()) == 0) return MoveOk;
+        const char* f = pathBytes(from, fromBuffer);
+        const char* t = pathBytes(to, toBuffer);
+        if (renameNoReplace(f, t) == 0) return MoveOk;
         int err = errno;
         if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
-            if (linkThenUnlink(f.c_str(), t.c_str()) == 0) return MoveOk;
+            if (linkThenUnlink(f, t) == 0) return MoveOk;
             err = errno;
         }
         return classify(err);
@@ -137,7 +168,7 @@ public:
 
     PathKind status(const std::wstring& path) override {
         struct stat st;
-        if (stat(wideToUtf8(path).c_str(), &st) != 0) {
+        if (stat(pathBytes(path, fromBuffer), &st) != 0) {
             switch (errno) {
                 case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: return PathKind::Missing;
                 default: return PathKind::Unknown;
@@ -161,7 +192,7 @@ public:
             const char* n = d->d_name;
             if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
             FolderItem item;
-            item.name = utf8ToWide(n);
+            item.name = nameFromBytes(n);
             unsigned char type = d->d_type;
             if (type == DT_UNKNOWN) {
                 struct stat st;
