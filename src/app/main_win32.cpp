@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/self_tests.h"
 #include "engine/fs.h"
+#include "engine/journal.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/screenshot.h"
 #include "platform/win32/window.h"
@@ -66,6 +67,18 @@ int runScreenshot(const LaunchOptions& o, Win32WindowHost& host, MainWindow& win
                                                                                               : ExitShotFailed;
 }
 
+// Files an interrupted run left under temporary names go back to their names
+// (the mutex is ours, so no other copy is running one); the user hears of it
+// once. From then on the window's runs keep their journal.
+void restoreInterruptedRun(MainWindow& window) {
+    const std::wstring stateFolder = userStateFolder();
+    window.journalPath = runJournalPath(window.fs, stateFolder);
+    const RecoveryReport r = recoverInterruptedRuns(window.fs, stateFolder);
+    if (r.restored + r.notRestored == 0) return;
+    window.host.messageBox(apptext::recoveryNotice(r.restored, r.notRestored), uitext::CaptionNotice,
+                           MessageIcon::Information);
+}
+
 int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
     const LaunchOptions o = parseLaunchOptions(commandLine ? commandLine : L"");
 
@@ -102,6 +115,7 @@ int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
             if (o.screenshotMode()) {
                 code = runScreenshot(o, host, window);
             } else {
+                restoreInterruptedRun(window);
                 MSG message;
                 while (GetMessageW(&message, nullptr, 0, 0) > 0) {
                     TranslateMessage(&message);
