@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace zv {
@@ -70,6 +71,20 @@ public:
     // Appends the bytes at the end of the file, creating it when missing.
     // Never follows a link at the last component. False on any failure.
     virtual bool appendToFile(const std::wstring& path, const void* data, size_t size) = 0;
+
+    // ---- many existence tests in one folder, answered from one listing ----
+    // Fills `names` with every name in the folder and returns true only when
+    // a name that is not listed is certain to have nothing there, exactly as
+    // `status` would say: the listing was read to its end, and the folder's
+    // file system matches names code for code (no case folding, no
+    // normalisation). False (names empty) when it cannot promise that.
+    virtual bool listExactNames(const std::wstring& /*folder*/, std::unordered_set<std::wstring>& /*names*/) {
+        return false;
+    }
+    // True when such a listing speaks for `name`: one plain component that
+    // reaches the disk spelled exactly as it is listed. For any other name
+    // ask `status`.
+    virtual bool listingCovers(const std::wstring& /*name*/) const { return false; }
 
     // ---- the program's own small state files, never the user's ----------
     // A file system that keeps no state files answers false to each.

@@ -5,6 +5,7 @@
 
 #include "engine/fs.h"
 #include "engine/model.h"
+#include "engine/naming.h"
 #include "engine/text.h"
 #include "engine/validation.h"
 
@@ -19,30 +20,37 @@ bool equalIgnoringCase(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
-// One folder's entries, read once per build.
+void assignLowered(std::wstring& out, const std::wstring& s) {
+    out.assign(s);
+    asciiLowerInPlace(out);
+}
+
+// One folder met by a build: its entries, read once, and the targets handed
+// out in it. A valid name holds no separator, so a lower-cased target path
+// is one folder key and one lower-cased name; keeping the claims per folder
+// spares building and hashing whole paths.
 struct FolderNames {
     std::unordered_set<std::wstring> lowered;
     std::vector<std::wstring> names;
     // Built on first need: only a change of letter case asks for exact names.
     std::unordered_set<std::wstring> exact;
     bool exactBuilt = false;
+    // Lower-cased names handed out so far: true where an item moves a file
+    // in, false where the name was only contested.
+    std::unordered_map<std::wstring, bool> claimed;
 };
 
 class PlanBuilder {
 public:
-    PlanBuilder(FileSystem& fs, const RuleSettings& rules, size_t entryCount)
-        : fs(fs), style(fs.pathStyle()), rules(rules) {
-        claimed.reserve(entryCount);
-    }
+    PlanBuilder(FileSystem& fs, const RuleSettings& rules) : fs(fs), style(fs.pathStyle()), rules(rules) {}
 
     // Decides the target of an item whose new name is valid and differs from
     // the file's current name.
     void place(PlanItem& item, const std::wstring& newName, const std::wstring& currentName) {
-        const std::wstring folder = parentPath(item.source, style);
-        const std::wstring folderKey = asciiLowerCopy(folder);
+        std::wstring folder = parentPath(item.source, style);
+        FolderNames& names = listing(folder);
         item.target = joinPath(folder, newName, style);
-        std::wstring targetKey = asciiLowerCopy(item.target);
-        FolderNames& names = listing(folder, folderKey);
+        assignLowered(lowerName, newName);
 
         bool taken;
         if (equalIgnoringCase(newName, currentName)) {
@@ -50,13 +58,13 @@ public:
             // spelled exactly so (possible where case matters) or an earlier
             // item moving into this name stands in the way.
             taken = holdsExactly(names, newName);
-            auto it = claimed.find(targetKey);
-            if (it != claimed.end() && it->second) taken = true;
+            auto it = names.claimed.find(lowerName);
+            if (it != names.claimed.end() && it->second) taken = true;
         } else {
-            taken = names.lowered.count(asciiLowerCopy(newName)) != 0 || claimed.count(targetKey) != 0;
+            taken = names.lowered.count(lowerName) != 0 || names.claimed.count(lowerName) != 0;
         }
         if (!taken) {
-            claimed[std::move(targetKey)] = true;
+            names.claimed[lowerName] = true;
             return;
         }
 
@@ -65,24 +73,31 @@ public:
             item.message = text::SkippedConflict;
             return;
         }
-        autoNumber(item, newName, folder, folderKey, names, std::move(targetKey));
+        autoNumber(item, newName, folder, names);
     }
 
 private:
-    FolderNames& listing(const std::wstring& folder, const std::wstring& folderKey) {
-        auto it = folders.find(folderKey);
-        if (it != folders.end()) return it->second;
-        FolderNames names;
-        std::vector<FolderItem> items;
-        if (fs.listFolder(folder, items)) {
-            names.lowered.reserve(items.size());
-            names.names.reserve(items.size());
-            for (auto& item : items) {
-                names.lowered.insert(asciiLowerCopy(item.name));
-                names.names.push_back(std::move(item.name));
+    FolderNames& listing(const std::wstring& folder) {
+        // Entries of one folder usually follow each other in the list.
+        if (lastNames && folder == lastFolder) return *lastNames;
+        lastFolder = folder;
+        assignLowered(lastFolderKey, folder);
+        auto it = folders.find(lastFolderKey);
+        if (it == folders.end()) {
+            FolderNames names;
+            std::vector<FolderItem> items;
+            if (fs.listFolder(folder, items)) {
+                names.lowered.reserve(items.size());
+                names.names.reserve(items.size());
+                for (auto& item : items) {
+                    names.lowered.insert(asciiLowerCopy(item.name));
+                    names.names.push_back(std::move(item.name));
+                }
             }
+            it = folders.emplace(lastFolderKey, std::move(names)).first;
         }
-        return folders.emplace(folderKey, std::move(names)).first->second;
+        lastNames = &it->second;
+        return *lastNames;
     }
 
     static bool holdsExactly(FolderNames& names, const std::wstring& name) {
@@ -96,10 +111,9 @@ private:
         return names.exact.count(name) != 0;
     }
 
-    void autoNumber(PlanItem& item, const std::wstring& newName, const std::wstring& folder,
-                    const std::wstring& folderKey, const FolderNames& names, std::wstring conflictKey) {
+    void autoNumber(PlanItem& item, const std::wstring& newName, const std::wstring& folder, FolderNames& names) {
         const auto [stem, extension] = splitExtension(newName);
-        std::wstring key = folderKey;
+        std::wstring key = lastFolderKey;
         key += L'|';
         key += asciiLowerCopy(stem);
         auto last = lastNumber.find(key);
@@ -108,18 +122,17 @@ private:
         // Candidates are tested in lower case and only the free one is spelled out.
         const std::wstring lowerStem = asciiLowerCopy(stem);
         const std::wstring lowerExtension = asciiLowerCopy(extension);
-        std::wstring lowerName, lowerPath;
+        std::wstring candidate;
         for (; n <= AutoNumberLimit; ++n) {
             const std::wstring number = std::to_wstring(n);
-            lowerName.assign(lowerStem).append(L" (").append(number).append(1, L')').append(lowerExtension);
-            if (names.lowered.count(lowerName) != 0) continue;
-            lowerPath = joinPath(folderKey, lowerName, style);
-            if (claimed.count(lowerPath) != 0) continue;
+            candidate.assign(lowerStem).append(L" (").append(number).append(1, L')').append(lowerExtension);
+            if (names.lowered.count(candidate) != 0) continue;
+            if (names.claimed.count(candidate) != 0) continue;
 
             lastNumber[std::move(key)] = n;
             item.target = joinPath(folder, stem + L" (" + number + L")" + extension, style);
-            claimed[std::move(lowerPath)] = true;
-            claimed.emplace(std::move(conflictKey), false);  // keeps an earlier mover's mark
+            names.claimed[std::move(candidate)] = true;
+            names.claimed.emplace(lowerName, false);  // keeps an earlier mover's mark
             return;
         }
         item.status = Failed;
@@ -129,11 +142,12 @@ private:
     FileSystem& fs;
     const PathStyle& style;
     const RuleSettings& rules;
-    // Lower-cased full targets handed out so far; true where an item moves a
-    // file in, false where the name was only contested.
-    std::unordered_map<std::wstring, bool> claimed;
-    std::unordered_map<std::wstring, FolderNames> folders;
+    // Keyed by the lower-cased folder path.
+    std::unordered_map<std::wstring, FolderNames> folders;  // elements never move
     std::unordered_map<std::wstring, int32_t> lastNumber;
+    std::wstring lastFolder, lastFolderKey;
+    FolderNames* lastNames = nullptr;
+    std::wstring lowerName;  // the item's new name, lower-cased
 };
 
 }  // namespace
@@ -145,9 +159,11 @@ bool RenameEngine::buildPlan(std::vector<PlanItem>& plan, std::wstring& reason) 
         return false;
     }
     plan.reserve(files->size());
-    PlanBuilder builder(*fs, rules, files->size());
+    PlanBuilder builder(*fs, rules);
+    RegexCache regexes;
     const PathStyle& style = fs->pathStyle();
 
+    std::wstring newName;
     for (size_t i = 0; i < files->size(); ++i) {
         FileEntry& entry = (*files)[i];
         PlanItem item;
@@ -155,8 +171,7 @@ bool RenameEngine::buildPlan(std::vector<PlanItem>& plan, std::wstring& reason) 
         item.status = Pending;
         item.entryIndex = static_cast<int32_t>(i);
 
-        std::wstring newName;
-        if (!computeName(entry, newName)) {
+        if (!computeName(entry, newName, &regexes)) {
             item.status = Failed;
             item.message = text::RulesFailed;
         } else {

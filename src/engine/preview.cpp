@@ -1,9 +1,13 @@
-// Preview: the new name of every entry and its conflict mark.
+// Preview: the new name of every entry and its conflict mark. It runs on every
+// keystroke over the whole list, so it keeps per-entry work to the names
+// themselves and asks the disk as little as gives the same answers.
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/fs.h"
 #include "engine/model.h"
+#include "engine/naming.h"
 #include "engine/text.h"
 
 namespace zv {
@@ -20,6 +24,23 @@ bool equalIgnoringCase(const std::wstring& a, const std::wstring& b) {
 bool exists(PathKind kind) {
     return kind == PathKind::File || kind == PathKind::Folder || kind == PathKind::Other;
 }
+
+// The new names seen so far in a pass, compared with 'A'..'Z' folded. The set
+// points at the entries' own newName, which stays put for the rest of the
+// pass, so no lowered copy is made per entry.
+struct FoldedHash {
+    size_t operator()(const std::wstring* s) const {
+        uint64_t h = 14695981039346656037ull;  // FNV-1a over the folded units
+        for (const wchar_t c : *s) {
+            h ^= static_cast<uint32_t>(asciiLower(c));
+            h *= 1099511628211ull;
+        }
+        return static_cast<size_t>(h);
+    }
+};
+struct FoldedEqual {
+    bool operator()(const std::wstring* a, const std::wstring* b) const { return equalIgnoringCase(*a, *b); }
+};
 
 // Exact names of the folders met in one pass, read only for entries whose new
 // name differs from the current one in letter case alone: there a status query
@@ -47,23 +68,70 @@ private:
     std::unordered_map<std::wstring, std::unordered_set<std::wstring>> folders;
 };
 
+// Is something of this name in the folder? A status query each, until a
+// folder has been asked about often enough that listing it once is cheaper.
+// From then on a name the listing lacks is free without a query, but only
+// where the file system promises that the listing answers exactly as a query
+// would (complete, names matched code for code). A listed name is still
+// queried: a link may point nowhere, and that counts as free.
+class FolderProbe {
+public:
+    explicit FolderProbe(FileSystem& fs) : fs(fs), style(fs.pathStyle()) {}
+
+    bool taken(const std::wstring& folder, const std::wstring& name) {
+        Folder& f = lookup(folder);
+        if (!f.listed && !f.unlistable && ++f.queries > ListingThreshold) {
+            f.listed = fs.listExactNames(folder, f.names);
+            f.unlistable = !f.listed;
+        }
+        if (f.listed && fs.listingCovers(name) && f.names.count(name) == 0) return false;
+        return exists(fs.status(joinPath(folder, name, style)));
+    }
+
+private:
+    static constexpr int ListingThreshold = 32;
+
+    struct Folder {
+        int queries = 0;
+        bool listed = false;
+        bool unlistable = false;
+        std::unordered_set<std::wstring> names;
+    };
+
+    // Entries of one folder usually follow each other in the list.
+    Folder& lookup(const std::wstring& folder) {
+        if (last && lastFolder == folder) return *last;
+        last = &folders[folder];
+        lastFolder = folder;
+        return *last;
+    }
+
+    FileSystem& fs;
+    const PathStyle& style;
+    std::unordered_map<std::wstring, Folder> folders;  // elements never move
+    Folder* last = nullptr;
+    std::wstring lastFolder;
+};
+
 }  // namespace
 
 void RenameEngine::preview() {
     if (!files) return;
     const PathStyle& style = fs->pathStyle();
-    std::unordered_set<std::wstring> seen;
+    std::unordered_set<const std::wstring*, FoldedHash, FoldedEqual> seen;
     seen.reserve(files->size());
     ExactNames exactNames(*fs);
+    FolderProbe probe(*fs);
+    RegexCache regexes;
 
     for (FileEntry& entry : *files) {
         std::wstring result;
-        if (computeName(entry, result)) entry.newName = std::move(result);
+        if (computeName(entry, result, &regexes)) entry.newName = std::move(result);
         else entry.newName.clear();
         entry.status = None;
         entry.message.clear();
 
-        if (!entry.newName.empty() && !seen.insert(asciiLowerCopy(entry.newName)).second) {
+        if (!entry.newName.empty() && !seen.insert(&entry.newName).second) {
             entry.status = Conflict;
             entry.message = text::DuplicateInBatch;
             continue;
@@ -79,7 +147,7 @@ void RenameEngine::preview() {
         if (equalIgnoringCase(entry.newName, currentName))
             taken = exactNames.contains(folder, entry.newName);
         else
-            taken = exists(fs->status(joinPath(folder, entry.newName, style)));
+            taken = probe.taken(folder, entry.newName);
         if (taken) {
             entry.status = Conflict;
             entry.message = text::ExistsInFolder;

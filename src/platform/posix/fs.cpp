@@ -9,7 +9,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <dirent.h>
@@ -49,6 +52,27 @@ std::wstring nameFromBytes(const char* name) {
 }
 
 thread_local std::string fromBuffer, toBuffer;
+
+// File systems whose lookups match a name's bytes exactly, unless a folder
+// asks for case folding (ext4 and tmpfs can, per folder): there, a name that
+// a complete listing lacks is a name a status query would not find either.
+// Anything else (network, FUSE, FAT, overlays, XFS with its old ASCII case
+// option) makes no promise.
+constexpr unsigned long Ext4Magic = 0xEF53;  // ext2, ext3 and ext4
+constexpr unsigned long TmpfsMagic = 0x01021994;
+constexpr unsigned long BtrfsMagic = 0x9123683E;
+constexpr long CasefoldFlag = 0x40000000;  // FS_CASEFOLD_FL
+
+bool matchesNamesExactly(int folderFd) {
+    struct statfs info;
+    if (fstatfs(folderFd, &info) != 0) return false;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    if (type == BtrfsMagic) return true;
+    if (type != Ext4Magic && type != TmpfsMagic) return false;
+    long flags = 0;
+    if (ioctl(folderFd, FS_IOC_GETFLAGS, &flags) != 0) return false;
+    return (flags & CasefoldFlag) == 0;
+}
 
 int32_t classify(int err) {
     switch (err) {
@@ -207,6 +231,46 @@ public:
             out.push_back(std::move(item));
         }
         closedir(dir);
+        return true;
+    }
+
+    bool listExactNames(const std::wstring& folder, std::unordered_set<std::wstring>& names) override {
+        names.clear();
+        const char* f = pathBytes(folder, fromBuffer);
+        const int fd = open(*f ? f : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        if (!matchesNamesExactly(fd)) {
+            close(fd);
+            return false;
+        }
+        DIR* dir = fdopendir(fd);
+        if (!dir) {
+            close(fd);
+            return false;
+        }
+        // readdir gives null at the end and on an error; only errno tells them apart.
+        errno = 0;
+        while (const dirent* d = readdir(dir)) {
+            const char* n = d->d_name;
+            if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))) names.insert(nameFromBytes(n));
+            errno = 0;
+        }
+        const bool complete = errno == 0;
+        closedir(dir);
+        if (!complete) names.clear();
+        return complete;
+    }
+
+    bool listingCovers(const std::wstring& name) const override {
+        if (name.empty() || name == L"." || name == L"..") return false;
+        for (const wchar_t c : name) {
+            const auto unit = static_cast<uint32_t>(c);
+            // A separator or NUL changes which entry is looked up; surrogates
+            // (escaped bytes, lone halves) and values past 16 bits do not turn
+            // into bytes one for one.
+            const bool plain = unit != '/' && unit != 0 && (unit < 0xD800 || (unit >= 0xE000 && unit <= 0xFFFF));
+            if (!plain) return false;
+        }
         return true;
     }
 

@@ -1,0 +1,296 @@
+// The short cuts of a fast pass give exactly the answers of the slow way:
+// a preview that answers from one folder listing marks what status queries
+// would mark, and a regular expression compiled once per pass replaces as
+// one compiled per name does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "engine/naming.h"
+#include "engine_fixture.h"
+
+namespace zv {
+namespace {
+
+using test::TempDir;
+
+// The platform's file system with its folder listings hidden, so every
+// existence test of a preview is a status query: the slow way.
+class QueriesOnly final : public test::ScriptedFileSystem {
+public:
+    QueriesOnly() : ScriptedFileSystem(platformFileSystem()) {}
+    bool listExactNames(const std::wstring&, std::unordered_set<std::wstring>&) override { return false; }
+    bool listingCovers(const std::wstring&) const override { return false; }
+};
+
+// The platform's file system, counting the status queries it answers.
+class CountingQueries final : public FileSystem {
+public:
+    FileSystem& inner = platformFileSystem();
+    int statusQueries = 0;
+    int listings = 0;
+
+    const PathStyle& pathStyle() const override { return inner.pathStyle(); }
+    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
+        return inner.move(from, to, allowCopy);
+    }
+    PathKind status(const std::wstring& path) override {
+        ++statusQueries;
+        return inner.status(path);
+    }
+    bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) override {
+        return inner.listFolder(folder, out);
+    }
+    uint32_t processId() override { return inner.processId(); }
+    bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
+        return inner.appendToFile(path, data, size);
+    }
+    bool listExactNames(const std::wstring& folder, std::unordered_set<std::wstring>& names) override {
+        ++listings;
+        return inner.listExactNames(folder, names);
+    }
+    bool listingCovers(const std::wstring& name) const override { return inner.listingCovers(name); }
+};
+
+// Enough entries asking about one folder that the fast pass lists it.
+constexpr int Filler = 80;
+
+// Entries whose files live in `dir` and whose name at intake (which the
+// rules turn into the new name; with no rules it is the new name) is each
+// of `targets`, after Filler entries aiming at free names.
+std::vector<FileEntry> entriesAiming(const TempDir& dir, const std::vector<std::wstring>& targets) {
+    std::vector<FileEntry> entries;
+    auto add = [&](const std::wstring& target) {
+        FileEntry e;
+        e.path = dir.wat("source_" + std::to_string(entries.size()) + ".dat");
+        e.name = target;
+        e.index = static_cast<int32_t>(entries.size());
+        entries.push_back(e);
+    };
+    for (int k = 0; k < Filler; ++k) add(L"free_" + std::to_wstring(k) + L".txt");
+    for (const auto& t : targets) add(t);
+    return entries;
+}
+
+void expectSameMarks(const std::vector<FileEntry>& fast, const std::vector<FileEntry>& slow) {
+    ASSERT_EQ(fast.size(), slow.size());
+    for (size_t i = 0; i < fast.size(); ++i) {
+        SCOPED_TRACE(wideToUtf8(slow[i].name));
+        EXPECT_EQ(fast[i].newName, slow[i].newName);
+        EXPECT_EQ(fast[i].status, slow[i].status);
+        EXPECT_EQ(fast[i].message, slow[i].message);
+    }
+}
+
+#ifndef _WIN32  // links, pipes and raw bytes in names
+TEST(FastPreview, ListingAnswersAsStatusQueriesDo) {
+    TempDir dir;
+    dir.write("taken.txt", "t");
+    dir.write("Case.txt", "c");
+    dir.write("\xC3\xA9.txt", "e");  // é.txt
+    dir.write("\xFF.txt", "raw");    // not UTF-8
+    dir.write("deeper/x", "x");
+    ASSERT_EQ(symlink("taken.txt", dir.at("tofile").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", dir.at("dangling").c_str()), 0);
+    ASSERT_EQ(symlink("loop", dir.at("loop").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0600), 0);
+
+    struct Case {
+        std::wstring target;
+        int32_t status;
+    };
+    const std::vector<Case> cases = {
+        {L"taken.txt", Conflict},
+        {L"deeper", Conflict},                     // a folder
+        {L"tofile", Conflict},                     // a link to a file
+        {L"dangling", None},                       // a link to nothing is nothing
+        {L"loop", None},                           // so is a link to itself
+        {L"fifo", Conflict},                       // neither file nor folder
+        {L"\u00E9.txt", Conflict},                 // listed under its UTF-8 bytes
+        {std::wstring{0xDCC3, 0xDCA9} + L".txt", Conflict},  // the same bytes, escaped one by one
+        {std::wstring{0xDCFF} + L".txt", Conflict},          // a byte that is no UTF-8
+        {L"deeper/x", Conflict},                   // reaches into a subfolder
+        {L"..", Conflict},
+        {std::wstring(L"taken.txt\0tail", 14), Conflict},  // the path ends at the NUL
+        {L"missing.txt", None},
+        {std::wstring(300, L'n'), None},           // too long for a name
+    };
+    std::vector<std::wstring> targets;
+    for (const auto& c : cases) targets.push_back(c.target);
+
+    CountingQueries fastFs;
+    std::vector<FileEntry> fast = entriesAiming(dir, targets);
+    RenameEngine fastEngine(fastFs);
+    fastEngine.files = &fast;
+    fastEngine.preview();
+
+    QueriesOnly slowFs;
+    std::vector<FileEntry> slow = entriesAiming(dir, targets);
+    RenameEngine slowEngine(slowFs);
+    slowEngine.files = &slow;
+    slowEngine.preview();
+
+    expectSameMarks(fast, slow);
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(wideToUtf8(cases[k].target));
+        EXPECT_EQ(slow[Filler + k].status, cases[k].status);
+    }
+
+    // Where the folder's file system makes the promise, the listing did the work.
+    std::unordered_set<std::wstring> names;
+    if (platformFileSystem().listExactNames(dir.wpath(), names)) {
+        EXPECT_EQ(fastFs.listings, 1);
+        EXPECT_LT(fastFs.statusQueries, Filler);
+        // Case matters on such a file system: only "Case.txt" is there.
+        EXPECT_EQ(names.count(L"case.txt"), 0u);
+        EXPECT_EQ(names.count(L"Case.txt"), 1u);
+    }
+}
+
+TEST(FastPreview, ExactListingHoldsEveryNameOfTheFolder) {
+    TempDir dir;
+    dir.write("a.txt", "a");
+    dir.write("sub/b.txt", "b");
+    dir.write("\xFF", "raw");
+    ASSERT_EQ(symlink("nowhere", dir.at("link").c_str()), 0);
+    std::unordered_set<std::wstring> names;
+    if (!platformFileSystem().listExactNames(dir.wpath(), names)) GTEST_SKIP() << "no exact listing here";
+    std::vector<FolderItem> items;
+    ASSERT_TRUE(platformFileSystem().listFolder(dir.wpath(), items));
+    std::unordered_set<std::wstring> listed;
+    for (const auto& item : items) listed.insert(item.name);
+    EXPECT_EQ(names, listed);
+    EXPECT_FALSE(platformFileSystem().listExactNames(dir.wpath() + L"/a.txt", names));  // not a folder
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(platformFileSystem().listExactNames(dir.wpath() + L"/none", names));
+}
+
+TEST(FastPreview, ListingSpeaksOnlyForPlainNames) {
+    FileSystem& fs = platformFileSystem();
+    struct Case {
+        std::wstring name;
+        bool covered;
+    };
+    const Case cases[] = {
+        {L"a.txt", true},
+        {L"back\\slash", true},  // an ordinary character here
+        {L"\u00E9\u4E2D\uE000\uFFFD", true},
+        {L"", false},
+        {L".", false},
+        {L"..", false},
+        {L"a/b", false},
+        {std::wstring(L"a\0b", 3), false},
+        {std::wstring{0xD83D, 0xDE00}, false},  // a pair: written as one character
+        {std::wstring{0xDCFF}, false},          // an escaped byte
+        {std::wstring(1, wchar_t(0x10041)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wideToUtf8(c.name));
+        EXPECT_EQ(fs.listingCovers(c.name), c.covered);
+    }
+}
+#endif
+
+TEST(FastPreview, RulesThatChangeEveryNameGiveTheSameMarks) {
+    TempDir dir;
+    for (int k = 0; k < 120; ++k) dir.write("IMG_" + std::to_string(1000 + k) + ".JPG", "x");
+    dir.write("photo-1005.JPG", "taken");
+    dir.write("photo-1007.jpg", "taken in lower case");
+    auto listed = [&] {
+        std::vector<FileEntry> entries;
+        for (int k = 0; k < 120; ++k) {
+            FileEntry e;
+            e.path = dir.wat("IMG_" + std::to_string(1000 + k) + ".JPG");
+            e.name = fileNameOf(e.path, platformFileSystem().pathStyle());
+            e.index = k;
+            entries.push_back(e);
+        }
+        return entries;
+    };
+    RuleSettings rules;
+    rules.findText = L"IMG_";
+    rules.replaceText = L"photo-";
+    std::vector<FileEntry> fast = listed(), slow = listed();
+    CountingQueries fastFs;
+    QueriesOnly slowFs;
+    RenameEngine fastEngine(fastFs), slowEngine(slowFs);
+    fastEngine.rules = rules;
+    slowEngine.rules = rules;
+    fastEngine.files = &fast;
+    slowEngine.files = &slow;
+    fastEngine.preview();
+    slowEngine.preview();
+    expectSameMarks(fast, slow);
+    EXPECT_EQ(slow[5].status, Conflict);
+}
+
+// A table of patterns, each over a few names: with one cache for the whole
+// table (patterns switching as they go) and with none.
+TEST(RegexCache, SameResultsAsCompilingForEachName) {
+    struct Pattern {
+        std::wstring find, replacement;
+        bool ignoreCase, firstOnly;
+    };
+    const Pattern patterns[] = {
+        {L"(\\d+)", L"[$1]", false, false},
+        {L"(\\d+)", L"[$1]", false, true},
+        {L"img", L"P", true, false},
+        {L"img", L"P", false, false},
+        {L"^", L"x_", false, false},
+        {L"(", L"never", false, false},         // invalid: every name unchanged
+        {L"(a*)*b", L"B", false, false},        // gives up on long runs of a
+        {L"a|", L"<$&>", false, false},         // empty matches
+        {L"(x)?y", L"$1$2$$$`$'", false, false},
+        {L"\\<", L"lt", false, false},
+    };
+    const std::wstring names[] = {
+        L"IMG_0042.JPG", L"a1b22", L"img_img", L"", L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", L"xy_y", L"a<b",
+    };
+    RegexCache cache;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& p : patterns) {
+            for (const auto& n : names) {
+                SCOPED_TRACE(wideToUtf8(p.find + L" on " + n));
+                const std::wstring once = replaceInName(n, p.find, p.replacement, p.ignoreCase, p.firstOnly, true);
+                const std::wstring cached =
+                    replaceInName(n, p.find, p.replacement, p.ignoreCase, p.firstOnly, true, &cache);
+                EXPECT_EQ(cached, once);
+            }
+        }
+    }
+    EXPECT_EQ(replaceInName(L"a1b22", L"(\\d+)", L"[$1]", false, false, true, &cache), L"a[1]b[22]");
+    EXPECT_EQ(replaceInName(L"a1b22", L"(", L"x", false, false, true, &cache), L"a1b22");
+    EXPECT_EQ(replaceInName(L"IMG", L"img", L"P", true, false, true, &cache), L"P");
+    EXPECT_EQ(replaceInName(L"IMG", L"img", L"P", false, false, true, &cache), L"IMG");
+}
+
+// A preview and a plan with a regular expression give what computeName
+// gives one entry at a time.
+TEST(RegexCache, PassesAgreeWithNamesComputedOneByOne) {
+    test::DiskList l;
+    for (const char* n : {"a1.txt", "b22.txt", "c.txt", "IMG_7.JPG"}) l.add(n);
+    l.engine.rules.useRegex = true;
+    l.engine.rules.findText = L"([a-z])(\\d*)";
+    l.engine.rules.replaceText = L"$2$1";
+    l.engine.rules.ignoreCase = true;
+    l.engine.preview();
+    for (const FileEntry& e : l.entries) {
+        std::wstring one;
+        ASSERT_TRUE(l.engine.computeName(e, one));
+        EXPECT_EQ(e.newName, one);
+    }
+    EXPECT_EQ(l.entries[0].newName, L"1a.txt");
+    ASSERT_TRUE(l.build());
+    ASSERT_EQ(l.plan.size(), 4u);
+    EXPECT_TRUE(test::endsWith(l.plan[1].target, L"22b.txt"));
+}
+
+}  // namespace
+}  // namespace zv
