@@ -6,9 +6,9 @@
 
 #include "app/app_texts.h"
 #include "app/options.h"
+#include "app/recovery.h"
 #include "app/self_tests.h"
 #include "engine/fs.h"
-#include "engine/journal.h"
 #include "engine/text.h"
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/headless_host.h"
@@ -81,15 +81,6 @@ int runHitTest() {
     return ok ? ExitOk : ExitHitTestFailed;
 }
 
-// Files an interrupted run left under temporary names go back to their names
-// (the lock is ours, so no other copy is running one); the user hears of it once.
-void restoreInterruptedRun(MainWindow& window, const std::wstring& stateFolder) {
-    const RecoveryReport r = recoverInterruptedRuns(window.fs, stateFolder);
-    if (r.restored + r.notRestored == 0) return;
-    window.host.messageBox(apptext::recoveryNotice(r.restored, r.notRestored), uitext::CaptionNotice,
-                           MessageIcon::Information);
-}
-
 int run(int argc, char** argv) {
     const LaunchOptions o = parseLaunchOptions(joinArguments(argc, argv));
     if (o.screenshotMode()) return runScreenshot(o);
@@ -122,9 +113,7 @@ int run(int argc, char** argv) {
             code = runClipboardSelfTest(window) ? ExitOk : ExitClipboardFailed;
         } else {
             window.mouseDebug = o.mouseDebug;
-            const std::wstring stateFolder = userStateFolder();
-            window.journalPath = runJournalPath(window.fs, stateFolder);
-            restoreInterruptedRun(window, stateFolder);
+            recoverInterruptedRunsAtStart(window);
             gtk_main();
         }
         window.teardown();

@@ -18,7 +18,7 @@ namespace {
 constexpr char Magic[8] = {'T', 'O', 'L', 'V', 'J', 'R', 'N', 'L'};
 constexpr size_t HeaderSize = sizeof Magic + 3 * 4;
 constexpr size_t ChecksumSize = 4;
-constexpr size_t SmallestRecord = 3 * 4;  // three empty texts
+constexpr size_t SmallestRecord = 3 * 8;  // three texts, nothing new in any
 constexpr const wchar_t* JournalPrefix = L"run-";
 constexpr const wchar_t* JournalSuffix = L".journal";
 // Recovery only ever renames a file that carries the executor's temporary name.
@@ -39,20 +39,48 @@ uint32_t crc32(const char* data, size_t size) {
     return c ^ 0xFFFFFFFFu;
 }
 
-void putU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+// Units at the start of `s` that the text before it in the journal had too:
+// the paths of one run mostly share their folder, stored once that way.
+uint32_t sharedUnits(const std::wstring& s, const std::wstring& before) {
+    const size_t most = std::min(s.size(), before.size());
+    size_t n = 0;
+    while (n < most && s[n] == before[n]) ++n;
+    return static_cast<uint32_t>(n);
 }
 
-bool putText(std::string& out, const std::wstring& s) {
-    if (s.size() > 0xFFFFFFFFu) return false;
-    putU32(out, static_cast<uint32_t>(s.size()));
-    for (wchar_t c : s) {
-        // Only where wchar_t is wider than a UTF-16 unit can one not fit.
-        const auto unit = static_cast<uint32_t>(c);
-        if ((unit & ~uint32_t(0xFFFF)) != 0) return false;
-        out.push_back(static_cast<char>(unit & 0xFF));
-        out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+// Writes into a buffer sized beforehand: a journal of 100 000 files is
+// megabytes, written before the run's first move.
+class Writer {
+public:
+    Writer(std::string& out, size_t at) : p(out.data() + at) {}
+
+    void u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) *p++ = static_cast<char>((v >> (8 * i)) & 0xFF);
     }
+    void text(const std::wstring& s, const std::wstring& before) {
+        const uint32_t shared = sharedUnits(s, before);
+        u32(shared);
+        u32(static_cast<uint32_t>(s.size() - shared));
+        for (size_t i = shared; i < s.size(); ++i) {
+            const auto unit = static_cast<uint32_t>(s[i]);
+            *p++ = static_cast<char>(unit & 0xFF);
+            *p++ = static_cast<char>((unit >> 8) & 0xFF);
+        }
+    }
+    static size_t textSize(const std::wstring& s, const std::wstring& before) {
+        return 8 + 2 * (s.size() - sharedUnits(s, before));
+    }
+
+private:
+    char* p;
+};
+
+// Only where wchar_t is wider than a UTF-16 unit can a text hold a unit that
+// does not fit; such a text cannot be stored without loss.
+bool storable(const std::wstring& s) {
+    if (s.size() > 0xFFFFFFFFu) return false;
+    for (wchar_t c : s)
+        if ((static_cast<uint32_t>(c) & ~uint32_t(0xFFFF)) != 0) return false;
     return true;
 }
 
@@ -68,13 +96,16 @@ public:
         pos += 4;
         return true;
     }
-    bool text(std::wstring& s) {
+    bool text(std::wstring& s, const std::wstring& before) {
+        uint32_t shared = 0;
         uint32_t n = 0;
-        if (!u32(n) || (end - pos) / 2 < n) return false;
-        s.resize(n);
-        for (uint32_t i = 0; i < n; ++i, pos += 2)
-            s[i] = static_cast<wchar_t>(static_cast<unsigned char>(data[pos]) |
-                                        (static_cast<unsigned char>(data[pos + 1]) << 8));
+        if (!u32(shared) || !u32(n) || shared > before.size() || (end - pos) / 2 < n) return false;
+        s.assign(before, 0, shared);
+        s.resize(size_t(shared) + n);
+        const auto* b = reinterpret_cast<const unsigned char*>(data + pos);
+        wchar_t* units = s.data() + shared;
+        for (uint32_t i = 0; i < n; ++i) units[i] = static_cast<wchar_t>(b[2 * i] | (b[2 * i + 1] << 8));
+        pos += 2 * size_t(n);
         return true;
     }
     size_t left() const { return end - pos; }
@@ -152,14 +183,30 @@ private:
 }  // namespace
 
 bool encodeJournal(const RunJournal& journal, std::string& bytes) {
-    std::string out(Magic, sizeof Magic);
-    putU32(out, JournalVersion);
-    putU32(out, journal.processId);
     if (journal.entries.size() > 0xFFFFFFFFu) return false;
-    putU32(out, static_cast<uint32_t>(journal.entries.size()));
-    for (const JournalEntry& e : journal.entries)
-        if (!putText(out, e.source) || !putText(out, e.tempPath) || !putText(out, e.target)) return false;
-    putU32(out, crc32(out.data(), out.size()));
+    size_t size = HeaderSize + ChecksumSize;
+    const std::wstring none;
+    const std::wstring* before = &none;
+    for (const JournalEntry& e : journal.entries) {
+        if (!storable(e.source) || !storable(e.tempPath) || !storable(e.target)) return false;
+        size += Writer::textSize(e.source, *before) + Writer::textSize(e.tempPath, e.source) +
+                Writer::textSize(e.target, e.tempPath);
+        before = &e.target;
+    }
+    std::string out(size, '\0');
+    std::memcpy(out.data(), Magic, sizeof Magic);
+    Writer w(out, sizeof Magic);
+    w.u32(JournalVersion);
+    w.u32(journal.processId);
+    w.u32(static_cast<uint32_t>(journal.entries.size()));
+    before = &none;
+    for (const JournalEntry& e : journal.entries) {
+        w.text(e.source, *before);
+        w.text(e.tempPath, e.source);
+        w.text(e.target, e.tempPath);
+        before = &e.target;
+    }
+    w.u32(crc32(out.data(), size - ChecksumSize));
     bytes = std::move(out);
     return true;
 }
@@ -178,8 +225,12 @@ bool decodeJournal(const std::string& bytes, RunJournal& out) {
     if (!r.u32(version) || version != JournalVersion || !r.u32(journal.processId) || !r.u32(count)) return false;
     if (count > r.left() / SmallestRecord) return false;
     journal.entries.resize(count);
-    for (JournalEntry& e : journal.entries)
-        if (!r.text(e.source) || !r.text(e.tempPath) || !r.text(e.target)) return false;
+    const std::wstring none;
+    const std::wstring* before = &none;
+    for (JournalEntry& e : journal.entries) {
+        if (!r.text(e.source, *before) || !r.text(e.tempPath, e.source) || !r.text(e.target, e.tempPath)) return false;
+        before = &e.target;
+    }
     if (r.left() != 0) return false;
     out = std::move(journal);
     return true;

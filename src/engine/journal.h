@@ -8,8 +8,10 @@
 //   version                          u32, 1
 //   process id                       u32, the process that wrote it
 //   count                            u32, number of records
-//   count × { source, temporary path, target }, each string a u32 length in
-//                                    UTF-16 units followed by the units as u16
+//   count × { source, temporary path, target }, each text as
+//     u32 units shared with the text before it (the record's previous
+//         text, or the previous record's target; none for the first)
+//     u32 units that follow, then those UTF-16 units as u16
 //   CRC-32 (IEEE) of every byte before it
 // Anything shorter, longer, of another version or with a wrong checksum is
 // refused whole: a journal is acted on completely or not at all.

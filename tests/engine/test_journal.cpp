@@ -129,6 +129,21 @@ TEST(JournalFormat, AnotherVersionOrAnAbsurdCountIsRefusedEvenWithAGoodChecksum)
     EXPECT_FALSE(decodeJournal(resealed(bytes, 8, JournalVersion + 1), out));
     EXPECT_FALSE(decodeJournal(resealed(bytes, 16, 0xFFFFFFFFu), out));  // count far beyond the bytes
     EXPECT_FALSE(decodeJournal(resealed(bytes, 16, 3), out));            // fewer records than the bytes hold
+    EXPECT_FALSE(decodeJournal(resealed(bytes, 20, 1), out));  // the first text shares units with nothing
+}
+
+TEST(JournalFormat, PathsOfOneFolderAreStoredOnce) {
+    RunJournal j;
+    const std::wstring folder = L"/home/someone/照片/2024 假期/相机导出/";
+    for (int k = 0; k < 1000; ++k)
+        j.entries.push_back({folder + L"IMG_" + std::to_wstring(k) + L".JPG",
+                             folder + L".~zv_tmp_1_" + std::to_wstring(k + 1), folder + L"旅行_" + std::to_wstring(k)});
+    std::string bytes;
+    ASSERT_TRUE(encodeJournal(j, bytes));
+    EXPECT_LT(bytes.size(), 1000u * 3 * (8 + 2 * 20));  // far less than three whole paths a file
+    RunJournal back;
+    ASSERT_TRUE(decodeJournal(bytes, back));
+    expectSame(back, j);
 }
 
 #ifndef _WIN32

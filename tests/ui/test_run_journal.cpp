@@ -3,8 +3,11 @@
 // batches: each pair goes to the first entry holding its path.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <set>
 
+#include "app/recovery.h"
 #include "engine/journal.h"
 #include "engine/log.h"
 #include "engine/text.h"
@@ -231,6 +234,79 @@ TEST(UndoAtScale, EachPairGoesToTheFirstEntryHoldingItsPathAtThatMoment) {
     EXPECT_EQ(w.list.entries[2].path, A);
     EXPECT_EQ(w.list.entries[3].path, Y);
 }
+
+// ---------------------------------------------------------------- at start
+
+#ifndef _WIN32
+// Points the state folder somewhere of the test's own while it lives.
+class StateHome {
+public:
+    explicit StateHome(const std::string& path) {
+        if (const char* v = std::getenv("XDG_STATE_HOME")) old = v;
+        setenv("XDG_STATE_HOME", path.c_str(), 1);
+    }
+    ~StateHome() {
+        if (old) setenv("XDG_STATE_HOME", old->c_str(), 1);
+        else unsetenv("XDG_STATE_HOME");
+    }
+
+private:
+    std::optional<std::string> old;
+};
+
+// A journal left by a process that died with two files under temporary names.
+void leaveInterruptedRun(TempDir& dir, const std::wstring& stateFolder, bool takeOneName) {
+    RunJournal j;
+    j.processId = 1;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        const std::wstring source = dir.wat(name);
+        const std::wstring temp = dir.wat(std::string(".~zv_tmp_1_") + name[0]);
+        j.entries.push_back({source, temp, dir.wat(std::string("new_") + name)});
+        dir.write(name[0] == 'c' ? name : std::string(".~zv_tmp_1_") + name[0], name);
+    }
+    if (takeOneName) dir.write("b.txt", "a newcomer");
+    std::string bytes;
+    ASSERT_TRUE(encodeJournal(j, bytes));
+    ASSERT_TRUE(platformFileSystem().writeWholeFile(stateFolder + L"/run-1.journal", bytes.data(), bytes.size()));
+}
+
+TEST(RecoveryAtStart, PutsFilesBackAndTellsTheUserOnce) {
+    TempDir home;
+    StateHome env(home.path());
+    ASSERT_EQ(userStateFolder(), home.wat("tolvane"));
+    JournalFixture t;
+    leaveInterruptedRun(t.dir, home.wat("tolvane"), false);
+
+    recoverInterruptedRunsAtStart(t.win);
+    EXPECT_EQ(t.win.journalPath, runJournalPath(t.win.fs, home.wat("tolvane")));
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    EXPECT_EQ(t.host.boxes[0].text, L"上次重命名意外中断，已恢复 2 个文件的原名。");
+    EXPECT_EQ(t.host.boxes[0].caption, L"Tolvane");
+    EXPECT_EQ(t.host.boxes[0].icon, MessageIcon::Information);
+    EXPECT_EQ(t.dir.snapshot(),
+              (std::map<std::string, std::string>{{"a.txt", "a.txt"}, {"b.txt", "b.txt"}, {"c.txt", "c.txt"}}));
+    EXPECT_FALSE(home.exists("tolvane/run-1.journal"));
+
+    // The next start has nothing to say.
+    recoverInterruptedRunsAtStart(t.win);
+    EXPECT_EQ(t.host.boxes.size(), 1u);
+}
+
+TEST(RecoveryAtStart, SaysHowManyCouldNotBePutBack) {
+    TempDir home;
+    StateHome env(home.path());
+    ASSERT_EQ(userStateFolder(), home.wat("tolvane"));
+    JournalFixture t;
+    leaveInterruptedRun(t.dir, home.wat("tolvane"), true);
+
+    recoverInterruptedRunsAtStart(t.win);
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    EXPECT_EQ(t.host.boxes[0].text,
+              L"上次重命名意外中断，已恢复 1 个文件的原名。另有 1 个文件未能恢复，仍保留临时文件名。");
+    EXPECT_EQ(t.dir.read("b.txt"), "a newcomer");
+    EXPECT_EQ(t.dir.read(".~zv_tmp_1_b"), "b.txt");
+}
+#endif
 
 }  // namespace
 }  // namespace zv::test

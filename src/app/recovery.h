@@ -1,0 +1,27 @@
+// The entry's part in crash recovery, the same on every platform.
+#pragma once
+
+#include <string>
+
+#include "app/app_texts.h"
+#include "engine/fs.h"
+#include "engine/journal.h"
+#include "ui/main_window.h"
+#include "ui/texts.h"
+
+namespace zv {
+
+// Called once the single-instance lock is ours (so no other copy is running a
+// run) and the window is up: the files an interrupted run left under
+// temporary names go back to their names and the user hears of it once; from
+// then on the window's runs keep their journal in the state folder.
+inline void recoverInterruptedRunsAtStart(MainWindow& window) {
+    const std::wstring stateFolder = userStateFolder();
+    window.journalPath = runJournalPath(window.fs, stateFolder);
+    const RecoveryReport r = recoverInterruptedRuns(window.fs, stateFolder);
+    if (r.restored + r.notRestored == 0) return;
+    window.host.messageBox(apptext::recoveryNotice(r.restored, r.notRestored), uitext::CaptionNotice,
+                           MessageIcon::Information);
+}
+
+}  // namespace zv
