@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/fs.h"
 #include "engine/model.h"
 
 namespace zv {
@@ -45,6 +47,27 @@ private:
 std::wstring replaceInName(const std::wstring& input, const std::wstring& find,
                            const std::wstring& replacement, bool ignoreCase, bool firstOnly,
                            bool useRegex, RegexCache* cache);
+
+// Folder and file name of the entries' paths, exactly as parentPath and
+// fileNameOf give them, for a pass over the list: entries of one folder follow
+// each other and share everything before the name, so only the name is cut
+// out anew (on POSIX paths; other styles always take the long way).
+class PathSplitter {
+public:
+    explicit PathSplitter(const PathStyle& style) : style(style) {}
+    void split(const std::wstring& path);
+    // Of the last path split; valid until the next split.
+    const std::wstring& folder() const { return parent; }
+    std::wstring_view name() const { return currentName; }
+
+private:
+    const PathStyle& style;
+    std::wstring parent;
+    std::wstring prefix;    // the last path up to its name, when reusable
+    size_t nameStart = 0;   // 0: nothing to reuse
+    std::wstring nameCopy;  // the name, when it was cut out the long way
+    std::wstring_view currentName;
+};
 
 std::wstring applyCasePolicy(const std::wstring& name, int32_t policy);
 std::wstring insertAt(const std::wstring& text, int32_t position, const std::wstring& insertText);

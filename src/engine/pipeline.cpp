@@ -16,6 +16,31 @@ size_t extensionStart(const std::wstring& name) {
 
 }  // namespace
 
+void PathSplitter::split(const std::wstring& path) {
+    const bool reusable = nameStart > 0 && path.size() > nameStart && path.compare(0, nameStart, prefix) == 0 &&
+                          path.find(style.separators[0], nameStart) == std::wstring::npos;
+    if (reusable) {
+        currentName = std::wstring_view(path).substr(nameStart);
+        return;
+    }
+    parent = parentPath(path, style);
+    nameCopy = fileNameOf(path, style);
+    currentName = nameCopy;
+    nameStart = 0;
+    // Reuse needs one separator character, no drive or server roots, and a
+    // name that starts after a separator past the leading ones: then any
+    // path with the same prefix and no separator after it has this folder.
+    if (style.driveRoots || style.separators.size() != 1 || nameCopy.empty()) return;
+    const wchar_t sep = style.separators[0];
+    const size_t start = path.size() - nameCopy.size();
+    size_t leading = 0;
+    while (leading < path.size() && path[leading] == sep) ++leading;
+    if (start > leading && path[start - 1] == sep) {
+        prefix.assign(path, 0, start);
+        nameStart = start;
+    }
+}
+
 bool RenameEngine::computeName(const FileEntry& entry, std::wstring& out) const {
     return computeName(entry, out, nullptr);
 }

@@ -1,5 +1,6 @@
 // The rename plan: one item per entry, every conflict decided before the
 // first file moves.
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,7 +14,7 @@ namespace zv {
 
 namespace {
 
-bool equalIgnoringCase(const std::wstring& a, const std::wstring& b) {
+bool equalIgnoringCase(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (asciiLower(a[i]) != asciiLower(b[i])) return false;
@@ -46,8 +47,8 @@ public:
 
     // Decides the target of an item whose new name is valid and differs from
     // the file's current name.
-    void place(PlanItem& item, const std::wstring& newName, const std::wstring& currentName) {
-        std::wstring folder = parentPath(item.source, style);
+    void place(PlanItem& item, const std::wstring& newName, std::wstring_view currentName,
+               const std::wstring& folder) {
         FolderNames& names = listing(folder);
         item.target = joinPath(folder, newName, style);
         assignLowered(lowerName, newName);
@@ -161,7 +162,7 @@ bool RenameEngine::buildPlan(std::vector<PlanItem>& plan, std::wstring& reason) 
     plan.reserve(files->size());
     PlanBuilder builder(*fs, rules);
     RegexCache regexes;
-    const PathStyle& style = fs->pathStyle();
+    PathSplitter paths(fs->pathStyle());
 
     std::wstring newName;
     for (size_t i = 0; i < files->size(); ++i) {
@@ -178,7 +179,8 @@ bool RenameEngine::buildPlan(std::vector<PlanItem>& plan, std::wstring& reason) 
             entry.newName = newName;
             // The current file name, which after a run is no longer the name
             // at intake: a second start with the same rules renames nothing.
-            const std::wstring currentName = fileNameOf(entry.path, style);
+            paths.split(entry.path);
+            const std::wstring_view currentName = paths.name();
             if (!isValidFileName(newName)) {
                 item.status = Failed;
                 item.message = text::InvalidTargetName;
@@ -186,7 +188,7 @@ bool RenameEngine::buildPlan(std::vector<PlanItem>& plan, std::wstring& reason) 
                 item.target = item.source;
                 item.status = Unchanged;
             } else {
-                builder.place(item, newName, currentName);
+                builder.place(item, newName, currentName, paths.folder());
             }
         }
         plan.push_back(std::move(item));

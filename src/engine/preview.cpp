@@ -2,6 +2,7 @@
 // keystroke over the whole list, so it keeps per-entry work to the names
 // themselves and asks the disk as little as gives the same answers.
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,7 +15,7 @@ namespace zv {
 
 namespace {
 
-bool equalIgnoringCase(const std::wstring& a, const std::wstring& b) {
+bool equalIgnoringCase(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (asciiLower(a[i]) != asciiLower(b[i])) return false;
@@ -123,6 +124,7 @@ void RenameEngine::preview() {
     ExactNames exactNames(*fs);
     FolderProbe probe(*fs);
     RegexCache regexes;
+    PathSplitter paths(style);
 
     for (FileEntry& entry : *files) {
         std::wstring result;
@@ -139,10 +141,11 @@ void RenameEngine::preview() {
         if (entry.newName.empty()) continue;
         // Compared with the file's current name, not the name at intake, so a
         // list that was just renamed does not see its own files as conflicts.
-        const std::wstring currentName = fileNameOf(entry.path, style);
+        paths.split(entry.path);
+        const std::wstring_view currentName = paths.name();
         if (entry.newName == currentName) continue;
 
-        const std::wstring folder = parentPath(entry.path, style);
+        const std::wstring& folder = paths.folder();
         bool taken;
         if (equalIgnoringCase(entry.newName, currentName))
             taken = exactNames.contains(folder, entry.newName);

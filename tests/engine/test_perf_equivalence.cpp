@@ -294,3 +294,31 @@ TEST(RegexCache, PassesAgreeWithNamesComputedOneByOne) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// Paths in an order that tempts reuse: same folder, a deeper one, a root,
+// relative ones, doubled separators, a name that is a prefix of the next.
+TEST(PathSplitter, SplitsAsParentPathAndFileNameOf) {
+    const std::vector<std::wstring> paths = {
+        L"/a/b/x.txt", L"/a/b/y.txt", L"/a/b/sub/z", L"/a/b/y", L"/a/b/", L"/a/b", L"/x", L"/y", L"//x", L"//y",
+        L"x",          L"y",          L"rel/x",      L"rel/y",  L"rel//y", L"rel//z", L"/a//b/c", L"/a//b/d",
+        L"",           L"/",          L"/a/b/c:d",   L"C:\\w\\x", L"C:\\w\\y", L"C:x", L"\\\\srv\\share\\f",
+        L"\\\\srv\\share\\g", L"\\\\srv", L"a\\b/c", L"a\\b/d",
+    };
+    for (const PathStyle* style : {&posixPathStyle(), &windowsPathStyle()}) {
+        PathSplitter splitter(*style);
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& p : paths) {
+                SCOPED_TRACE(wideToUtf8(p));
+                splitter.split(p);
+                EXPECT_EQ(splitter.folder(), parentPath(p, *style));
+                EXPECT_EQ(std::wstring(splitter.name()), fileNameOf(p, *style));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zv
