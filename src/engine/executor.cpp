@@ -19,12 +19,28 @@ constexpr const wchar_t* TempNamePrefix = L".~zv_tmp_";
 // across runs of one process.
 uint32_t tempCounter = 0;
 
+// %d of the value read as int, as the pattern prints it (std::to_wstring
+// would go through swprintf again).
+void appendDecimal(std::wstring& out, uint32_t value) {
+    const int v = static_cast<int>(value);
+    uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    wchar_t digits[12];
+    size_t n = 0;
+    do {
+        digits[n++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (v < 0) out += L'-';
+    while (n > 0) out += digits[--n];
+}
+
 std::wstring tempName(uint32_t processId, uint32_t counter) {
-    // %d of the values read as int, as the pattern prints them.
-    std::wstring name(TempNamePrefix);
-    name += std::to_wstring(static_cast<int>(processId));
+    std::wstring name;
+    name.reserve(32);
+    name += TempNamePrefix;
+    appendDecimal(name, processId);
     name += L'_';
-    name += std::to_wstring(static_cast<int>(counter));
+    appendDecimal(name, counter);
     return name;
 }
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 namespace zv {
@@ -48,6 +48,74 @@ struct PathStyle {
 const PathStyle& posixPathStyle();
 const PathStyle& windowsPathStyle();
 
+// The names of one folder, for many "is it there?" questions: kept back to
+// back in one buffer with an open-addressing table over them, so that a
+// folder of 100 000 names costs a few allocations, not 200 000.
+class NameSet {
+public:
+    void clear() {
+        text.clear();
+        slots.clear();
+        count = 0;
+    }
+    size_t size() const { return count; }
+
+    void insert(std::wstring_view name) {
+        if ((count + 1) * 2 > slots.size()) grow();
+        const uint64_t h = hash(name);
+        size_t i = find(name, h);
+        if (slots[i].length != Empty) return;
+        slots[i] = {h, text.size(), name.size()};
+        text.append(name);
+        ++count;
+    }
+    bool contains(std::wstring_view name) const {
+        if (slots.empty()) return false;
+        return slots[find(name, hash(name))].length != Empty;
+    }
+
+private:
+    static constexpr size_t Empty = ~size_t(0);
+    struct Slot {
+        uint64_t hash = 0;
+        size_t offset = 0;
+        size_t length = Empty;
+    };
+
+    static uint64_t hash(std::wstring_view name) {
+        uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (const wchar_t c : name) {
+            h ^= static_cast<uint32_t>(c);
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+    // The slot holding the name, or the empty slot where it would go.
+    size_t find(std::wstring_view name, uint64_t h) const {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots[i];
+            if (s.length == Empty) return i;
+            if (s.hash == h && s.length == name.size() && text.compare(s.offset, s.length, name) == 0) return i;
+        }
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        const size_t mask = slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.length == Empty) continue;
+            size_t i = static_cast<size_t>(s.hash) & mask;
+            while (slots[i].length != Empty) i = (i + 1) & mask;
+            slots[i] = s;
+        }
+    }
+
+    std::wstring text;
+    std::vector<Slot> slots;
+    size_t count = 0;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -78,7 +146,7 @@ public:
     // `status` would say: the listing was read to its end, and the folder's
     // file system matches names code for code (no case folding, no
     // normalisation). False (names empty) when it cannot promise that.
-    virtual bool listExactNames(const std::wstring& /*folder*/, std::unordered_set<std::wstring>& /*names*/) {
+    virtual bool listExactNames(const std::wstring& /*folder*/, NameSet& /*names*/) {
         return false;
     }
     // True when such a listing speaks for `name`: one plain component that

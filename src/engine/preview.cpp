@@ -85,7 +85,7 @@ public:
             f.listed = fs.listExactNames(folder, f.names);
             f.unlistable = !f.listed;
         }
-        if (f.listed && fs.listingCovers(name) && f.names.count(name) == 0) return false;
+        if (f.listed && !f.names.contains(name) && fs.listingCovers(name)) return false;
         return exists(fs.status(joinPath(folder, name, style)));
     }
 
@@ -96,7 +96,7 @@ private:
         int queries = 0;
         bool listed = false;
         bool unlistable = false;
-        std::unordered_set<std::wstring> names;
+        NameSet names;
     };
 
     // Entries of one folder usually follow each other in the list.

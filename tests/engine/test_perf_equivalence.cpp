@@ -26,7 +26,7 @@ using test::TempDir;
 class QueriesOnly final : public test::ScriptedFileSystem {
 public:
     QueriesOnly() : ScriptedFileSystem(platformFileSystem()) {}
-    bool listExactNames(const std::wstring&, std::unordered_set<std::wstring>&) override { return false; }
+    bool listExactNames(const std::wstring&, NameSet&) override { return false; }
     bool listingCovers(const std::wstring&) const override { return false; }
 };
 
@@ -52,7 +52,7 @@ public:
     bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
         return inner.appendToFile(path, data, size);
     }
-    bool listExactNames(const std::wstring& folder, std::unordered_set<std::wstring>& names) override {
+    bool listExactNames(const std::wstring& folder, NameSet& names) override {
         ++listings;
         return inner.listExactNames(folder, names);
     }
@@ -144,13 +144,13 @@ TEST(FastPreview, ListingAnswersAsStatusQueriesDo) {
     }
 
     // Where the folder's file system makes the promise, the listing did the work.
-    std::unordered_set<std::wstring> names;
+    NameSet names;
     if (platformFileSystem().listExactNames(dir.wpath(), names)) {
         EXPECT_EQ(fastFs.listings, 1);
         EXPECT_LT(fastFs.statusQueries, Filler);
         // Case matters on such a file system: only "Case.txt" is there.
-        EXPECT_EQ(names.count(L"case.txt"), 0u);
-        EXPECT_EQ(names.count(L"Case.txt"), 1u);
+        EXPECT_FALSE(names.contains(L"case.txt"));
+        EXPECT_TRUE(names.contains(L"Case.txt"));
     }
 }
 
@@ -160,15 +160,16 @@ TEST(FastPreview, ExactListingHoldsEveryNameOfTheFolder) {
     dir.write("sub/b.txt", "b");
     dir.write("\xFF", "raw");
     ASSERT_EQ(symlink("nowhere", dir.at("link").c_str()), 0);
-    std::unordered_set<std::wstring> names;
+    NameSet names;
     if (!platformFileSystem().listExactNames(dir.wpath(), names)) GTEST_SKIP() << "no exact listing here";
     std::vector<FolderItem> items;
     ASSERT_TRUE(platformFileSystem().listFolder(dir.wpath(), items));
-    std::unordered_set<std::wstring> listed;
-    for (const auto& item : items) listed.insert(item.name);
-    EXPECT_EQ(names, listed);
+    EXPECT_EQ(names.size(), items.size());
+    for (const auto& item : items) EXPECT_TRUE(names.contains(item.name)) << wideToUtf8(item.name);
+    EXPECT_FALSE(names.contains(L"A.txt"));
+    EXPECT_FALSE(names.contains(L"b.txt"));  // only in the subfolder
     EXPECT_FALSE(platformFileSystem().listExactNames(dir.wpath() + L"/a.txt", names));  // not a folder
-    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(names.size(), 0u);
     EXPECT_FALSE(platformFileSystem().listExactNames(dir.wpath() + L"/none", names));
 }
 
@@ -297,6 +298,27 @@ TEST(RegexCache, PassesAgreeWithNamesComputedOneByOne) {
 
 namespace zv {
 namespace {
+
+// Many names, among them ones that differ in a unit or in length only, and
+// names of every kind of unit.
+TEST(NameSet, HoldsExactlyWhatWasPut) {
+    NameSet set;
+    EXPECT_FALSE(set.contains(L""));
+    std::vector<std::wstring> names;
+    for (int k = 0; k < 5000; ++k) names.push_back(L"IMG_" + std::to_wstring(k) + L".JPG");
+    names.push_back(L"");
+    names.push_back(std::wstring{0xDCFF, 0xD800, 0});
+    names.push_back(L"\u00E9\u4E2D");
+    for (const auto& n : names) set.insert(n);
+    for (const auto& n : names) set.insert(n);  // twice changes nothing
+    EXPECT_EQ(set.size(), names.size());
+    for (const auto& n : names) EXPECT_TRUE(set.contains(n)) << wideToUtf8(n);
+    for (const std::wstring absent : {L"img_1.jpg", L"IMG_1.JPG ", L"IMG_1.JP", L"IMG_5000.JPG", L"\u00E9"})
+        EXPECT_FALSE(set.contains(absent)) << wideToUtf8(absent);
+    set.clear();
+    EXPECT_EQ(set.size(), 0u);
+    EXPECT_FALSE(set.contains(L"IMG_1.JPG"));
+}
 
 // Paths in an order that tempts reuse: same folder, a deeper one, a root,
 // relative ones, doubled separators, a name that is a prefix of the next.

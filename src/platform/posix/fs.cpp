@@ -28,15 +28,16 @@ namespace {
 // since a run converts two paths per move. Anything else takes the general
 // conversion, so the bytes are exactly those of wideToUtf8 / utf8ToWide.
 const char* pathBytes(const std::wstring& path, std::string& out) {
-    out.resize(path.size());
-    for (size_t i = 0; i < path.size(); ++i) {
-        const auto unit = static_cast<uint32_t>(path[i]);
-        if (unit >= 0x80) {
-            out = wideToUtf8(path);
-            break;
-        }
-        out[i] = static_cast<char>(unit);
+    // Two plain loops without early exits, which the compiler vectorises.
+    uint32_t high = 0;
+    for (const wchar_t c : path) high |= static_cast<uint32_t>(c);
+    if (high >= 0x80) {
+        out = wideToUtf8(path);
+        return out.c_str();
     }
+    out.resize(path.size());
+    char* bytes = out.data();
+    for (size_t i = 0; i < path.size(); ++i) bytes[i] = static_cast<char>(path[i]);
     return out.c_str();
 }
 
@@ -52,6 +53,21 @@ std::wstring nameFromBytes(const char* name) {
 }
 
 thread_local std::string fromBuffer, toBuffer;
+
+// A listed name into a name set, without a string of its own when it is ASCII.
+void addName(NameSet& names, const char* name) {
+    thread_local std::wstring wide;
+    const size_t length = std::strlen(name);
+    wide.resize(length);
+    unsigned high = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        high |= byte;
+        wide[i] = static_cast<wchar_t>(byte);
+    }
+    if (high >= 0x80) wide = utf8ToWide(std::string_view(name, length));
+    names.insert(wide);
+}
 
 // File systems whose lookups match a name's bytes exactly, unless a folder
 // asks for case folding (ext4 and tmpfs can, per folder): there, a name that
@@ -234,7 +250,7 @@ public:
         return true;
     }
 
-    bool listExactNames(const std::wstring& folder, std::unordered_set<std::wstring>& names) override {
+    bool listExactNames(const std::wstring& folder, NameSet& names) override {
         names.clear();
         const char* f = pathBytes(folder, fromBuffer);
         const int fd = open(*f ? f : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -252,7 +268,7 @@ public:
         errno = 0;
         while (const dirent* d = readdir(dir)) {
             const char* n = d->d_name;
-            if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))) names.insert(nameFromBytes(n));
+            if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))) addName(names, n);
             errno = 0;
         }
         const bool complete = errno == 0;
@@ -262,16 +278,16 @@ public:
     }
 
     bool listingCovers(const std::wstring& name) const override {
-        if (name.empty() || name == L"." || name == L"..") return false;
+        if (name.empty() || (name.size() <= 2 && (name == L"." || name == L".."))) return false;
+        // A separator or NUL changes which entry is looked up; surrogates
+        // (escaped bytes, lone halves) and values past 16 bits do not turn
+        // into bytes one for one. One pass without early exits.
+        bool odd = false;
         for (const wchar_t c : name) {
             const auto unit = static_cast<uint32_t>(c);
-            // A separator or NUL changes which entry is looked up; surrogates
-            // (escaped bytes, lone halves) and values past 16 bits do not turn
-            // into bytes one for one.
-            const bool plain = unit != '/' && unit != 0 && (unit < 0xD800 || (unit >= 0xE000 && unit <= 0xFFFF));
-            if (!plain) return false;
+            odd |= (unit == '/') | (unit == 0) | (unit - 0xD800 < 0x800) | (unit > 0xFFFF);
         }
-        return true;
+        return !odd;
     }
 
     uint32_t processId() override {
