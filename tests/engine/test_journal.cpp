@@ -279,6 +279,20 @@ TEST(StateFiles, TheStateFolderIsPrivateAndOurs) {
 }
 #endif
 
+#ifdef _WIN32
+TEST(StateFiles, TheStateFolderIsUnderLocalAppData) {
+    TempDir dir;
+    const char* old = std::getenv("LOCALAPPDATA");
+    const std::string saved = old ? old : "";
+    ASSERT_EQ(_putenv_s("LOCALAPPDATA", dir.path().c_str()), 0);
+    EXPECT_EQ(userStateFolder(), dir.wat("Tolvane"));
+    EXPECT_EQ(disk().status(dir.wat("Tolvane")), PathKind::Folder);
+    ASSERT_EQ(_putenv_s("LOCALAPPDATA", dir.at("missing/deeper").c_str()), 0);
+    EXPECT_EQ(userStateFolder(), L"");
+    _putenv_s("LOCALAPPDATA", saved.c_str());
+}
+#endif
+
 // ---------------------------------------------------------------- planning
 
 TEST(JournalPlan, PredictsTheTemporaryNamesTheExecutorGives) {
