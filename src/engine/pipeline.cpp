@@ -57,12 +57,16 @@ bool RenameEngine::computeName(const FileEntry& entry, std::wstring& out, RegexC
     }
     const size_t cut = r.includeExtension ? cased->size() : extensionStart(*cased);
     const std::wstring_view extension = std::wstring_view(*cased).substr(cut);
-    std::wstring working = cased->substr(0, cut);
+    // Room for what the usual rules add, so the name is allocated once.
+    std::wstring working;
+    working.reserve(cased->size() + r.nameTemplate.size() + r.replaceText.size() + r.prefix.size() +
+                    r.suffix.size() + 16);
+    working.assign(*cased, 0, cut);
 
     if (!r.nameTemplate.empty()) {
         std::wstring expanded;
         if (!applyTemplate(r, working, entry.index, expanded)) return false;
-        working.swap(expanded);
+        working.assign(expanded);  // keeps the room made above
     }
     if (!r.findText.empty() || !r.replaceText.empty())
         working = replaceInName(working, r.findText, r.replaceText, r.ignoreCase, r.firstOnly, r.useRegex, cache);

@@ -28,19 +28,60 @@ bool exists(PathKind kind) {
 
 // The new names seen so far in a pass, compared with 'A'..'Z' folded. The set
 // points at the entries' own newName, which stays put for the rest of the
-// pass, so no lowered copy is made per entry.
-struct FoldedHash {
-    size_t operator()(const std::wstring* s) const {
+// pass, so no lowered copy is made per entry; and it is one flat table, so no
+// allocation either.
+class SeenNames {
+public:
+    explicit SeenNames(size_t expected) {
+        size_t size = 64;
+        while (size < expected * 2) size *= 2;
+        slots.assign(size, Slot{});
+    }
+
+    // False when an equal name (letter case aside) was inserted before.
+    bool insert(const std::wstring& name) {
+        if ((count + 1) * 2 > slots.size()) grow();
+        const uint64_t h = hash(name);
+        const size_t mask = slots.size() - 1;
+        for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots[i];
+            if (!s.name) {
+                s = {h, &name};
+                ++count;
+                return true;
+            }
+            if (s.hash == h && equalIgnoringCase(*s.name, name)) return false;
+        }
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        const std::wstring* name = nullptr;
+    };
+
+    static uint64_t hash(const std::wstring& name) {
         uint64_t h = 14695981039346656037ull;  // FNV-1a over the folded units
-        for (const wchar_t c : *s) {
+        for (const wchar_t c : name) {
             h ^= static_cast<uint32_t>(asciiLower(c));
             h *= 1099511628211ull;
         }
-        return static_cast<size_t>(h);
+        return h;
     }
-};
-struct FoldedEqual {
-    bool operator()(const std::wstring* a, const std::wstring* b) const { return equalIgnoringCase(*a, *b); }
+    void grow() {
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(old.size() * 2, Slot{});
+        const size_t mask = slots.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.name) continue;
+            size_t i = static_cast<size_t>(s.hash) & mask;
+            while (slots[i].name) i = (i + 1) & mask;
+            slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots;
+    size_t count = 0;
 };
 
 // Exact names of the folders met in one pass, read only for entries whose new
@@ -119,8 +160,7 @@ private:
 void RenameEngine::preview() {
     if (!files) return;
     const PathStyle& style = fs->pathStyle();
-    std::unordered_set<const std::wstring*, FoldedHash, FoldedEqual> seen;
-    seen.reserve(files->size());
+    SeenNames seen(files->size());
     ExactNames exactNames(*fs);
     FolderProbe probe(*fs);
     RegexCache regexes;
@@ -133,7 +173,7 @@ void RenameEngine::preview() {
         entry.status = None;
         entry.message.clear();
 
-        if (!entry.newName.empty() && !seen.insert(&entry.newName).second) {
+        if (!entry.newName.empty() && !seen.insert(entry.newName)) {
             entry.status = Conflict;
             entry.message = text::DuplicateInBatch;
             continue;

@@ -62,7 +62,11 @@ void FileList::addPaths(const std::vector<std::wstring>& paths, FileSystem& fs) 
                 found.clear();
                 collectFiles(path, fs, found);
                 // Ordinal order of UTF-16 units: upper case before lower case.
-                std::sort(found.begin(), found.end());
+                // Every path found starts with the folder's own, so the
+                // comparisons start after it.
+                std::sort(found.begin(), found.end(), [skip = path.size()](const std::wstring& a, const std::wstring& b) {
+                    return a.compare(skip, std::wstring::npos, b, skip, std::wstring::npos) < 0;
+                });
                 makeRoom(entries, entries.capacity(), found.size());
                 makeRoom(pathKeys, pathKeys.bucket_count(), found.size());
                 for (const std::wstring& file : found) addFile(file, style);
