@@ -31,7 +31,7 @@ void assignLowered(std::wstring& out, const std::wstring& s) {
 // is one folder key and one lower-cased name; keeping the claims per folder
 // spares building and hashing whole paths.
 struct FolderNames {
-    std::unordered_set<std::wstring> lowered;
+    NameSet lowered;
     std::vector<std::wstring> names;
     // Built on first need: only a change of letter case asks for exact names.
     std::unordered_set<std::wstring> exact;
@@ -62,7 +62,7 @@ public:
             auto it = names.claimed.find(lowerName);
             if (it != names.claimed.end() && it->second) taken = true;
         } else {
-            taken = names.lowered.count(lowerName) != 0 || names.claimed.count(lowerName) != 0;
+            taken = names.lowered.contains(lowerName) || names.claimed.count(lowerName) != 0;
         }
         if (!taken) {
             names.claimed[lowerName] = true;
@@ -88,10 +88,11 @@ private:
             FolderNames names;
             std::vector<FolderItem> items;
             if (fs.listFolder(folder, items)) {
-                names.lowered.reserve(items.size());
                 names.names.reserve(items.size());
+                std::wstring lowered;
                 for (auto& item : items) {
-                    names.lowered.insert(asciiLowerCopy(item.name));
+                    assignLowered(lowered, item.name);
+                    names.lowered.insert(lowered);
                     names.names.push_back(std::move(item.name));
                 }
             }
@@ -127,7 +128,7 @@ private:
         for (; n <= AutoNumberLimit; ++n) {
             const std::wstring number = std::to_wstring(n);
             candidate.assign(lowerStem).append(L" (").append(number).append(1, L')').append(lowerExtension);
-            if (names.lowered.count(candidate) != 0) continue;
+            if (names.lowered.contains(candidate)) continue;
             if (names.claimed.count(candidate) != 0) continue;
 
             lastNumber[std::move(key)] = n;
