@@ -6,6 +6,7 @@
 
 #include "app/app_texts.h"
 #include "app/options.h"
+#include "app/shot_state.h"
 #include "app/recovery.h"
 #include "app/self_tests.h"
 #include "engine/fs.h"
@@ -45,16 +46,7 @@ int runScreenshot(const LaunchOptions& o) {
     MainWindow window(host, fs);
     window.initialize();
     window.mouseDebug = o.mouseDebug;
-    window.activePage = o.tab;
-    if (o.darkTheme) {
-        window.themeMode = 1;
-        window.palette = makePalette(1);
-    }
-    if (o.comboOpen) {
-        window.caseListOpen = true;
-        window.computeLayout();
-    }
-    if (o.hover >= 0) window.hoverId = toWidgetId(o.hover);
+    applyShotState(window, o);
     if (o.width > 0 && o.height > 0) {
         // There is no system frame on this platform: the size asked for is the client size.
         host.width = o.width;

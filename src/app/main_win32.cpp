@@ -8,6 +8,8 @@
 
 #include "app/app_texts.h"
 #include "app/options.h"
+#include "app/recovery.h"
+#include "app/shot_state.h"
 #include "app/self_tests.h"
 #include "engine/fs.h"
 #include "engine/journal.h"
@@ -48,16 +50,7 @@ void resizeForShot(HWND hwnd, int width, int height) {
 }
 
 int runScreenshot(const LaunchOptions& o, Win32WindowHost& host, MainWindow& window) {
-    window.activePage = o.tab;
-    if (o.darkTheme) {
-        window.themeMode = 1;
-        window.palette = makePalette(1);
-    }
-    if (o.comboOpen) {
-        window.caseListOpen = true;
-        window.computeLayout();
-    }
-    if (o.hover >= 0) window.hoverId = toWidgetId(o.hover);
+    applyShotState(window, o);
     if (o.width > 0 && o.height > 0) {
         resizeForShot(host.handle(), o.width, o.height);
         window.computeLayout();
@@ -65,18 +58,6 @@ int runScreenshot(const LaunchOptions& o, Win32WindowHost& host, MainWindow& win
     if (!o.dir.empty()) window.addPaths(listShotFolder(o.dir));
     return saveScreenshot(window, host.drawing(), host.pictures(), host.handle(), o.shotPath) ? ExitOk
                                                                                               : ExitShotFailed;
-}
-
-// Files an interrupted run left under temporary names go back to their names
-// (the mutex is ours, so no other copy is running one); the user hears of it
-// once. From then on the window's runs keep their journal.
-void restoreInterruptedRun(MainWindow& window) {
-    const std::wstring stateFolder = userStateFolder();
-    window.journalPath = runJournalPath(window.fs, stateFolder);
-    const RecoveryReport r = recoverInterruptedRuns(window.fs, stateFolder);
-    if (r.restored + r.notRestored == 0) return;
-    window.host.messageBox(apptext::recoveryNotice(r.restored, r.notRestored), uitext::CaptionNotice,
-                           MessageIcon::Information);
 }
 
 int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
@@ -115,7 +96,7 @@ int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
             if (o.screenshotMode()) {
                 code = runScreenshot(o, host, window);
             } else {
-                restoreInterruptedRun(window);
+                recoverInterruptedRunsAtStart(window);
                 MSG message;
                 while (GetMessageW(&message, nullptr, 0, 0) > 0) {
                     TranslateMessage(&message);
