@@ -1,5 +1,6 @@
 // The rename plan: one item per entry, every conflict decided before the
 // first file moves.
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -39,6 +40,8 @@ struct FolderNames {
     // Lower-cased names handed out so far: true where an item moves a file
     // in, false where the name was only contested.
     std::unordered_map<std::wstring, bool> claimed;
+    // The spellings of the folder whose entries are in here.
+    std::vector<std::wstring> spellings;
 };
 
 class PlanBuilder {
@@ -84,22 +87,27 @@ private:
         lastFolder = folder;
         assignLowered(lastFolderKey, folder);
         auto it = folders.find(lastFolderKey);
-        if (it == folders.end()) {
-            FolderNames names;
+        if (it == folders.end()) it = folders.emplace(lastFolderKey, FolderNames()).first;
+        FolderNames& names = it->second;
+        // Two spellings that differ only in case are one folder where case is
+        // folded and two folders where it matters: the names of both count,
+        // so no conflict goes unseen either way.
+        if (std::find(names.spellings.begin(), names.spellings.end(), folder) == names.spellings.end()) {
+            names.spellings.push_back(folder);
             std::vector<FolderItem> items;
             if (fs.listFolder(folder, items)) {
-                names.names.reserve(items.size());
+                names.names.reserve(names.names.size() + items.size());
                 std::wstring lowered;
                 for (auto& item : items) {
                     assignLowered(lowered, item.name);
                     names.lowered.insert(lowered);
-                    names.names.push_back(std::move(item.name));
+                    if (names.exactBuilt) names.exact.insert(std::move(item.name));
+                    else names.names.push_back(std::move(item.name));
                 }
             }
-            it = folders.emplace(lastFolderKey, std::move(names)).first;
         }
-        lastNames = &it->second;
-        return *lastNames;
+        lastNames = &names;
+        return names;
     }
 
     static bool holdsExactly(FolderNames& names, const std::wstring& name) {

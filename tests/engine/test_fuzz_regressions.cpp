@@ -1,10 +1,15 @@
-// Inputs the fuzz targets found, kept as plain cases (the inputs themselves
-// are under fuzz/regressions/).
+// Inputs the fuzz targets and the soak found, kept as plain cases (the fuzz
+// inputs themselves are under fuzz/regressions/).
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/fs.h"
+#include "engine/model.h"
 #include "engine/naming.h"
+#include "engine/text.h"
+#include "support/temp_dir.h"
 
 namespace zv {
 namespace {
@@ -61,6 +66,45 @@ TEST(FuzzRegressions, LongOrdinaryPatternsStillReplace) {
     }
     EXPECT_EQ(replaceInName(name, L"a(b)(\\d)", L"[$2]$1", false, false, true), expected);
 }
+
+#ifndef _WIN32
+// Where case matters, "dir" and "DIR" are two folders. The plan once kept one
+// listing for both (the first one read), so a name taken in the second went
+// unseen: the item was planned, and its second move failed on the file there.
+TEST(FuzzRegressions, PlanSeesTheNamesOfFoldersThatDifferOnlyInCase) {
+    test::TempDir dir;
+    dir.write("dir/a.txt", "a");
+    dir.write("DIR/b.txt", "b");
+    dir.write("DIR/n002.txt", "taken");
+    FileSystem& fs = platformFileSystem();
+    std::vector<FileEntry> files(2);
+    files[0].path = dir.wat("dir/a.txt");
+    files[1].path = dir.wat("DIR/b.txt");
+    for (int i = 0; i < 2; ++i) {
+        files[size_t(i)].name = fileNameOf(files[size_t(i)].path, fs.pathStyle());
+        files[size_t(i)].index = i;
+    }
+
+    for (const int32_t policy : {AutoNumber, Skip}) {
+        RenameEngine engine(fs);
+        engine.rules.nameTemplate = L"n#";  // a.txt → n001.txt, b.txt → n002.txt
+        engine.rules.setAutoResolve(policy == AutoNumber);
+        engine.files = &files;
+        std::vector<PlanItem> plan;
+        std::wstring reason;
+        ASSERT_TRUE(engine.buildPlan(plan, reason));
+        ASSERT_EQ(plan.size(), 2u);
+        EXPECT_EQ(plan[0].status, Pending);
+        EXPECT_EQ(plan[0].target, dir.wat("dir/n001.txt"));
+        if (policy == AutoNumber) {
+            EXPECT_EQ(plan[1].status, Pending);
+            EXPECT_EQ(plan[1].target, dir.wat("DIR/n002 (1).txt"));
+        } else {
+            EXPECT_EQ(plan[1].status, Skipped);
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace zv
