@@ -5,6 +5,7 @@
 
 #include "engine/fs.h"
 #include "engine/model.h"
+#include "engine/naming.h"
 #include "engine/validation.h"
 
 namespace zv {
@@ -102,7 +103,7 @@ int32_t RenameEngine::executeItem(PlanItem& item) {
     if (files && item.entryIndex >= 0 && static_cast<size_t>(item.entryIndex) < files->size()) {
         FileEntry& entry = (*files)[static_cast<size_t>(item.entryIndex)];
         entry.path = item.target;
-        entry.renamedName = fileNameOf(item.target, style);
+        entry.renamedName = fileNameQuick(item.target, style);
         entry.status = Renamed;
     }
     return Done;

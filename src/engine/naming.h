@@ -48,6 +48,10 @@ std::wstring replaceInName(const std::wstring& input, const std::wstring& find,
                            const std::wstring& replacement, bool ignoreCase, bool firstOnly,
                            bool useRegex, RegexCache* cache);
 
+// fileNameOf, the short way where paths have one kind of separator and no
+// drive roots (everything after the last separator); the long way elsewhere.
+std::wstring fileNameQuick(const std::wstring& path, const PathStyle& style);
+
 // Folder and file name of the entries' paths, exactly as parentPath and
 // fileNameOf give them, for a pass over the list: entries of one folder follow
 // each other and share everything before the name, so only the name is cut

@@ -16,6 +16,12 @@ size_t extensionStart(const std::wstring& name) {
 
 }  // namespace
 
+std::wstring fileNameQuick(const std::wstring& path, const PathStyle& style) {
+    if (style.driveRoots || style.separators.size() != 1) return fileNameOf(path, style);
+    const size_t last = path.rfind(style.separators[0]);
+    return last == std::wstring::npos ? path : path.substr(last + 1);
+}
+
 void PathSplitter::split(const std::wstring& path) {
     const bool reusable = nameStart > 0 && path.size() > nameStart && path.compare(0, nameStart, prefix) == 0 &&
                           path.find(style.separators[0], nameStart) == std::wstring::npos;

@@ -1,30 +1,18 @@
 // The entries of the list and the keys that keep a file from entering twice.
 #include "list/file_list.h"
 
+#include "engine/naming.h"
 #include "engine/text.h"
 
 namespace zv {
 
 std::wstring pathKey(const std::wstring& path) { return asciiLowerCopy(path); }
 
-namespace {
-
-// fileNameOf, the short way where a path has one kind of separator and no
-// drive roots: everything after the last separator (a folder's thousands of
-// files come through here one by one).
-std::wstring nameOf(const std::wstring& path, const PathStyle& style) {
-    if (style.driveRoots || style.separators.size() != 1) return fileNameOf(path, style);
-    const size_t last = path.rfind(style.separators[0]);
-    return last == std::wstring::npos ? path : path.substr(last + 1);
-}
-
-}  // namespace
-
 void FileList::addFile(const std::wstring& path, const PathStyle& style) {
     if (!pathKeys.insert(pathKey(path)).second) return;
     FileEntry& entry = entries.emplace_back();
     entry.path = path;
-    entry.name = nameOf(path, style);
+    entry.name = fileNameQuick(path, style);  // a folder's thousands of files pass here
     entry.index = static_cast<int32_t>(entries.size() - 1);
 }
 
