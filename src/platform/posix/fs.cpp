@@ -282,12 +282,13 @@ public:
         // A separator or NUL changes which entry is looked up; surrogates
         // (escaped bytes, lone halves) and values past 16 bits do not turn
         // into bytes one for one. One pass without early exits.
-        bool odd = false;
+        uint32_t odd = 0;
         for (const wchar_t c : name) {
             const auto unit = static_cast<uint32_t>(c);
-            odd |= (unit == '/') | (unit == 0) | (unit - 0xD800 < 0x800) | (unit > 0xFFFF);
+            odd |= static_cast<uint32_t>(unit == '/') | static_cast<uint32_t>(unit == 0) |
+                   static_cast<uint32_t>(unit - 0xD800u < 0x800u) | static_cast<uint32_t>(unit > 0xFFFFu);
         }
-        return !odd;
+        return odd == 0;
     }
 
     uint32_t processId() override {
