@@ -1,10 +1,10 @@
 // The per-file rules with any settings, then the preview and the plan over a
-// few entries in one folder of a file system that lives in memory.
+// few entries in two folders of a file system that lives in memory.
 //
 // Input: a fixed header of numbers and switches, then the text fields
 // (template, find, replacement, prefix, suffix, insertion, deletion) and the
-// file names, separated by the unit 0x1f. The first three names are the
-// listed entries; every name is a file of the folder.
+// file names, separated by the unit 0x1f. The first four names are the
+// listed entries; every name is a file of one of the folders.
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -23,27 +23,52 @@ using namespace zv;
 
 namespace {
 
-const std::wstring Folder = L"/d";
+// Two folders whose paths differ only in case: two folders here, as on a
+// file system where case matters.
+const std::wstring Folders[2] = {L"/d", L"/D"};
 
-// One folder, never changed: the engine only reads it here.
+// The folders, never changed: the engine only reads them here. With `exact`
+// set it also answers existence tests from one listing, as the POSIX file
+// system does.
 class MemoryFileSystem : public FileSystem {
 public:
-    std::set<std::wstring> names;
+    std::set<std::wstring> names[2];
+    bool exact = false;
 
     const PathStyle& pathStyle() const override { return posixPathStyle(); }
     int32_t move(const std::wstring&, const std::wstring&, bool) override { return AccessDenied; }
     PathKind status(const std::wstring& path) override {
-        if (path == Folder) return PathKind::Folder;
-        if (parentPath(path, posixPathStyle()) != Folder) return PathKind::Missing;
-        return names.count(fileNameOf(path, posixPathStyle())) ? PathKind::File : PathKind::Missing;
+        for (int f = 0; f < 2; ++f) {
+            if (path == Folders[f]) return PathKind::Folder;
+            if (parentPath(path, posixPathStyle()) == Folders[f])
+                return names[f].count(fileNameOf(path, posixPathStyle())) ? PathKind::File : PathKind::Missing;
+        }
+        return PathKind::Missing;
     }
     bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) override {
-        if (folder != Folder) return false;
-        for (const auto& n : names) out.push_back({n, false, false});
+        const int f = folderIndex(folder);
+        if (f < 0) return false;
+        for (const auto& n : names[f]) out.push_back({n, false, false});
         return true;
     }
     uint32_t processId() override { return 1; }
     bool appendToFile(const std::wstring&, const void*, size_t) override { return false; }
+    bool listExactNames(const std::wstring& folder, NameSet& out) override {
+        const int f = folderIndex(folder);
+        if (!exact || f < 0) return false;
+        for (const auto& n : names[f]) out.insert(n);
+        return true;
+    }
+    bool listingCovers(const std::wstring& name) const override {
+        return exact && !name.empty() && name != L"." && name != L".." && name.find(L'/') == std::wstring::npos;
+    }
+
+private:
+    static int folderIndex(const std::wstring& folder) {
+        for (int f = 0; f < 2; ++f)
+            if (folder == Folders[f]) return f;
+        return -1;
+    }
 };
 
 struct Reader {
@@ -73,26 +98,39 @@ std::wstring asFileName(std::wstring s) {
     return s;
 }
 
+int folderOf(const std::wstring& path) { return parentPath(path, posixPathStyle()) == Folders[1] ? 1 : 0; }
+
 void checkPlan(RenameEngine& engine, MemoryFileSystem& fs) {
     std::vector<PlanItem> plan;
     std::wstring reason;
     if (!engine.buildPlan(plan, reason)) fuzz::fail("a plan over a list is always built");
     if (plan.size() != engine.files->size()) fuzz::fail("one item per entry");
 
-    std::unordered_set<std::wstring> lowered, claimed;
-    for (const auto& n : fs.names) lowered.insert(asciiLowerCopy(n));
+    std::unordered_set<std::wstring> lowered[2], claimed;
+    for (int f = 0; f < 2; ++f)
+        for (const auto& n : fs.names[f]) lowered[f].insert(asciiLowerCopy(n));
     for (const PlanItem& item : plan) {
         if (item.status != Pending) continue;
         const FileEntry& entry = (*engine.files)[size_t(item.entryIndex)];
+        const int f = folderOf(item.source);
         const std::wstring current = fileNameOf(item.source, posixPathStyle());
         const std::wstring target = fileNameOf(item.target, posixPathStyle());
-        if (parentPath(item.target, posixPathStyle()) != Folder) fuzz::fail("a target stays in its folder");
+        if (parentPath(item.target, posixPathStyle()) != Folders[f]) fuzz::fail("a target stays in its folder");
         if (!isValidFileName(target)) fuzz::fail("a pending target is a valid name");
-        if (!claimed.insert(asciiLowerCopy(item.target)).second) fuzz::fail("two items move onto one name");
+        if (!claimed.insert(item.target).second) fuzz::fail("two items move onto one path");
         const bool caseOnly = asciiLowerCopy(entry.newName) == asciiLowerCopy(current) && target == entry.newName;
-        if (caseOnly ? fs.names.count(target) != 0 : lowered.count(asciiLowerCopy(target)) != 0)
+        if (caseOnly ? fs.names[f].count(target) != 0 : lowered[f].count(asciiLowerCopy(target)) != 0)
             fuzz::fail("a pending target never names a file that is there");
     }
+}
+
+// What the preview wrote into the entries.
+std::vector<std::wstring> previewResult(RenameEngine& engine) {
+    engine.preview();
+    std::vector<std::wstring> out;
+    for (const FileEntry& e : *engine.files)
+        out.push_back(e.newName + L'|' + std::to_wstring(e.status) + L'|' + e.message);
+    return out;
 }
 
 }  // namespace
@@ -142,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One entry alone, at any index.
     FileEntry entry;
     entry.name = names[0];
-    entry.path = joinPath(Folder, names[0], posixPathStyle());
+    entry.path = joinPath(Folders[0], names[0], posixPathStyle());
     entry.index = index;
     std::wstring out = L"untouched", again;
     const bool ok = engine.computeName(entry, out);
@@ -156,20 +194,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::fail("the extension comes back at the end");
     }
 
-    // The list: up to three entries; the folder holds every name.
+    // The list: up to four entries; every name is a file of its folder (the
+    // low bit of its first unit chooses which).
     std::vector<FileEntry> files;
     for (size_t i = 0; i < names.size(); ++i) {
-        fs.names.insert(names[i]);
-        if (i < 3 && std::none_of(files.begin(), files.end(), [&](const FileEntry& e) { return e.name == names[i]; })) {
+        const int f = names[i][0] & 1;
+        fs.names[f].insert(names[i]);
+        const std::wstring path = joinPath(Folders[f], names[i], posixPathStyle());
+        if (i < 4 && std::none_of(files.begin(), files.end(), [&](const FileEntry& e) { return e.path == path; })) {
             FileEntry e;
             e.name = names[i];
-            e.path = joinPath(Folder, names[i], posixPathStyle());
+            e.path = path;
             e.index = int32_t(files.size());
             files.push_back(std::move(e));
         }
     }
     engine.files = &files;
-    engine.preview();
+    // Existence answered from one listing or path by path: the same marks.
+    fs.exact = true;
+    const std::vector<std::wstring> fromListing = previewResult(engine);
+    fs.exact = false;
+    if (previewResult(engine) != fromListing) fuzz::fail("a listing answers as status does");
     checkPlan(engine, fs);
     return 0;
 }
