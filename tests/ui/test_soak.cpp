@@ -127,6 +127,7 @@ std::vector<std::string> fillFolder(TempDir& dir, Rng& rng, int count) {
         const std::string base = rel.substr(slash == std::string::npos ? 0 : slash + 1);
         if (base.empty() || base == "." || base == ".." || used.count(rel)) return;
 #ifdef _WIN32
+        if (base.back() == '.' || base.back() == ' ') return;  // Windows drops them
         std::string lower = rel;
         for (auto& c : lower)
             if (c >= 'A' && c <= 'Z') c = char(c + 32);
