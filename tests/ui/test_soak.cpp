@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/fs.h"
+#include "engine/log.h"
 #include "engine/text.h"
 #include "fakes.h"
 #include "list/file_list.h"
@@ -237,6 +238,7 @@ struct Tally {
     int failed = 0;
     int undos = 0;
     int undone = 0;
+    int undoFailed = 0;  // files an undo could not move back (gone or renamed since)
     int clicksToggled = 0;
     int keystrokes = 0;
 };
@@ -260,10 +262,7 @@ public:
     // Lets a run still under way finish, then undoes every batch left.
     void finish() {
         for (int i = 0; i < 100000 && w.running; ++i) tick();
-        while (!w.undoHistory.empty()) {
-            t.key(Key::Z, true);
-            ++tally.undos;
-        }
+        while (!w.undoHistory.empty()) undo();
         readBoxes();
     }
 
@@ -478,8 +477,11 @@ private:
 
     void undo() {
         const bool had = !w.undoHistory.empty();
+        // Undo logs one record for each file it could not move back, and nothing else.
+        const uint64_t before = RenameLog::shared().head();
         t.key(Key::Z, true);
         if (had) ++tally.undos;
+        tally.undoFailed += int((RenameLog::shared().head() + RenameLog::Capacity - before) % RenameLog::Capacity);
     }
 
     void idleStep() {
@@ -579,9 +581,9 @@ TEST(Soak, RandomEditsRunsCancelsAndUndosLoseNoFile) {
 
     const Tally& s = soak.tally;
     std::printf("soak: %d steps in %.1f s: %d keystrokes, %d toggles, %d runs started (%d cancelled), %d ticks, "
-                "%d renamed, %d failed, %d undos moving %d files back\n",
+                "%d renamed, %d failed, %d undos moving %d files back (%d could not be)\n",
                 s.steps, elapsed(), s.keystrokes, s.clicksToggled, s.started, s.cancelled, s.ticks, s.renamed,
-                s.failed, s.undos, s.undone);
+                s.failed, s.undos, s.undone, s.undoFailed);
     // A soak that never renamed or undid anything proved nothing.
     if (s.steps >= 1000) {
         EXPECT_GT(s.renamed, 0);
