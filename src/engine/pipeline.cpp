@@ -74,14 +74,15 @@ bool RenameEngine::computeName(const FileEntry& entry, std::wstring& out, RegexC
         if (!applyTemplate(r, working, entry.index, expanded)) return false;
         working.assign(expanded);  // keeps the room made above
     }
+    // The steps below give new strings; copied back, the name keeps its room.
     if (!r.findText.empty() || !r.replaceText.empty())
-        working = replaceInName(working, r.findText, r.replaceText, r.ignoreCase, r.firstOnly, r.useRegex, cache);
+        working.assign(replaceInName(working, r.findText, r.replaceText, r.ignoreCase, r.firstOnly, r.useRegex, cache));
     if (!r.prefix.empty()) working.insert(0, r.prefix);
     if (!r.suffix.empty()) working += r.suffix;
-    if (r.insertEnabled && !r.insertText.empty()) working = insertAt(working, r.insertPosition, r.insertText);
-    if (!r.deleteText.empty()) working = replaceInName(working, r.deleteText, std::wstring(), false, false, false);
+    if (r.insertEnabled && !r.insertText.empty()) working.assign(insertAt(working, r.insertPosition, r.insertText));
+    if (!r.deleteText.empty()) working.assign(replaceInName(working, r.deleteText, std::wstring(), false, false, false));
     if (r.rangeEnabled && r.rangeCount > 0 && r.rangeStart >= 1)
-        working = deleteRange(working, r.rangeStart, r.rangeCount);
+        working.assign(deleteRange(working, r.rangeStart, r.rangeCount));
     working += extension;
 
     out = std::move(working);
