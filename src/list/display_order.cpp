@@ -64,6 +64,12 @@ void FileList::chooseSortColumn(int32_t column) {
 // the entries, every comparison of a large list would miss the cache twice),
 // and folded once where the column compares folded keys.
 void FileList::sortView() {
+    // A refresh after a keystroke usually finds the view in order already
+    // (the name column never changes): a stable sort would leave such an
+    // order as it is, so one look along it is enough.
+    if (std::is_sorted(displayOrder.begin(), displayOrder.end(),
+                       [this](int32_t a, int32_t b) { return rowLess(a, b); }))
+        return;
     const bool natural = sortColumn == 0;
     std::vector<std::wstring> keys;
     keys.reserve(entries.size());
