@@ -545,10 +545,9 @@ private:
 
 TEST(Soak, RandomEditsRunsCancelsAndUndosLoseNoFile) {
 #ifdef _WIN32
-    // Under Wine the longest random names push full paths past the classic
-    // 260-unit limit of the test program (which, unlike the desktop program,
-    // declares no long-path awareness) and an entry ends up naming no file.
-    // Not yet run down; the soak runs on Linux in the normal and sanitizer builds.
+    // Under Wine an entry ended up naming no file after a run (seen with a
+    // name of about 250 units, whose full path passes 260 units). Not yet run
+    // down; the soak runs on Linux in the normal and sanitizer builds.
     GTEST_SKIP() << "soak not judged under Wine yet";
 #endif
     const uint32_t seed = uint32_t(envNumber("TOLVANE_SOAK_SEED", DefaultSeed));
