@@ -168,12 +168,8 @@ int renameNoReplace(const char* from, const char* to) {
 // The floor of a run: the two renameat2 calls per file that no run can do
 // without, on full paths made before the clock starts.
 void BM_RenameFloor(benchmark::State& state) {
-    static const std::string root = [] {
-        std::string r = bench::makeBenchFolder("floor");
-        bench::makeCameraFiles(r, FileCount);
-        std::atexit([] { bench::removeFolder(root); });
-        return r;
-    }();
+    static const bench::CameraFolder folder("floor", FileCount);
+    const std::string& root = folder.root;
     static bool prefixed = false;
     std::vector<std::string> plain, temp, moved;
     for (int k = 0; k < FileCount; ++k) {

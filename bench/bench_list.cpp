@@ -91,13 +91,8 @@ BENCHMARK(BM_AddFolderAndRefresh)->Unit(benchmark::kMillisecond);
 // follows (the preview with the rules at their defaults, the view order).
 // The folder holds the same names as the one the script lists with find.
 void BM_Intake(benchmark::State& state) {
-    static const std::string root = [] {
-        std::string r = bench::makeBenchFolder("intake");
-        bench::makeCameraFiles(r, FileCount);
-        std::atexit([] { bench::removeFolder(root); });
-        return r;
-    }();
-    const std::wstring folder = utf8ToWide(root);
+    static const bench::CameraFolder camera("intake", FileCount);
+    const std::wstring folder = utf8ToWide(camera.root);
     for (auto _ : state) {
         FileList list;
         list.addPaths({folder}, platformFileSystem());

@@ -45,4 +45,14 @@ inline void removeFolder(const std::string& root) {
     std::filesystem::remove_all(root, ec);
 }
 
+// A folder of `count` camera files, removed when the object goes (a static
+// one: when the program ends).
+struct CameraFolder {
+    CameraFolder(const char* tag, int count) : root(makeBenchFolder(tag)) { makeCameraFiles(root, count); }
+    ~CameraFolder() { removeFolder(root); }
+    CameraFolder(const CameraFolder&) = delete;
+    CameraFolder& operator=(const CameraFolder&) = delete;
+    std::string root;
+};
+
 }  // namespace zv::bench
