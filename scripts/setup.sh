@@ -11,7 +11,7 @@ packages=(
   fonts-cantarell fonts-wqy-microhei fonts-symbola
   xvfb xauth xdotool
   clang libclang-rt-14-dev
-  rename
+  rename jq time
   g++-mingw-w64-x86-64 wine64 wine
 )
 
