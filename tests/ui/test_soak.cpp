@@ -433,6 +433,13 @@ private:
 
     // Canonical paths only: the folder, a sub-folder, or files as they are now named.
     void dropSomething() {
+#ifdef _WIN32
+        // Under Wine a name longer than the host's 255 bytes is kept under a
+        // shortened host name and listed by that one, so a file a run renamed
+        // could enter the list again under its listed spelling (two entries,
+        // one file). Here files are taken only into an empty list.
+        if (!w.list.entries.empty()) return;
+#endif
         std::vector<std::wstring> paths;
         switch (rng.pick(4)) {
         case 0: paths.push_back(dir.wpath()); break;
@@ -544,12 +551,6 @@ private:
 };
 
 TEST(Soak, RandomEditsRunsCancelsAndUndosLoseNoFile) {
-#ifdef _WIN32
-    // Under Wine an entry ended up naming no file after a run (seen with a
-    // name of about 250 units, whose full path passes 260 units). Not yet run
-    // down; the soak runs on Linux in the normal and sanitizer builds.
-    GTEST_SKIP() << "soak not judged under Wine yet";
-#endif
     const uint32_t seed = uint32_t(envNumber("TOLVANE_SOAK_SEED", DefaultSeed));
     const int maxSteps = int(envNumber("TOLVANE_SOAK_STEPS", DefaultSteps));
     const double maxSeconds = double(envNumber("TOLVANE_SOAK_SECONDS", long(DefaultSeconds)));
