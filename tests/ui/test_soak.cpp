@@ -552,12 +552,12 @@ private:
 
 TEST(Soak, RandomEditsRunsCancelsAndUndosLoseNoFile) {
 #ifdef _WIN32
-    // Wine keeps Windows names as host file names: a name longer than the
-    // host's 255 bytes is stored shortened, and some names come back from a
-    // listing in another spelling. One file can then be seen under two paths
-    // and an entry ends up naming no file (seen after a few hundred steps with
-    // some seeds) without any fault of the program's. The soak is judged on
-    // Linux; TOLVANE_SOAK_UNDER_WINE=1 runs it here all the same.
+    // Wine keeps Windows names as host file names, and a name longer than the
+    // host's 255 bytes is stored shortened and listed so: one file is then
+    // seen under two spellings and an entry ends up naming no file. That case
+    // was run down; with some seeds, after a few hundred steps, entries with
+    // odd spellings still lose their file and have not been run down yet.
+    // The soak is judged on Linux; TOLVANE_SOAK_UNDER_WINE=1 runs it here.
     if (!std::getenv("TOLVANE_SOAK_UNDER_WINE")) GTEST_SKIP() << "soak not judged under Wine";
 #endif
     const uint32_t seed = uint32_t(envNumber("TOLVANE_SOAK_SEED", DefaultSeed));
