@@ -23,18 +23,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained .exe: no runtime DLLs to ship (or to find under Wine).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Header-only Boost.Regex comes from the build machine. Only the boost folder
-# is exposed: /usr/include itself would put the host's C library in front of
-# the target's.
-if(NOT BOOST_REGEX_INCLUDE AND EXISTS /usr/include/boost/regex.hpp)
-  set(_boost_only ${CMAKE_BINARY_DIR}/host-boost)
-  if(NOT EXISTS ${_boost_only}/boost)
-    file(MAKE_DIRECTORY ${_boost_only})
-    file(CREATE_LINK /usr/include/boost ${_boost_only}/boost SYMBOLIC)
-  endif()
-  set(BOOST_REGEX_INCLUDE ${_boost_only} CACHE PATH "Folder holding boost/regex.hpp")
-endif()
-
 # Wine runs the test programs when ctest is used on the build machine.
 find_program(TOLVANE_WINE NAMES wine wine64)
 if(TOLVANE_WINE)

@@ -1,14 +1,12 @@
-// The replace rule. Regular expressions use Boost.Regex in its ECMAScript
-// grammar: unlike std::regex it gives up (with an exception we catch) on
-// patterns that would otherwise backtrack for ever, so one keystroke in the
-// find field can never freeze the window.
+// The replace rule. Regular expressions are ECMAScript's (without the u flag),
+// matched by our own engine on a step budget, so one keystroke in the find
+// field can never freeze the window: a search that runs out of steps leaves
+// the name unchanged, as an invalid pattern does.
 #include <cstddef>
-#include <exception>
-#include <iterator>
-#include <stdexcept>
+#include <cstdint>
+#include <vector>
 
-#include <boost/regex.hpp>
-
+#include "engine/ecma_regex.h"
 #include "engine/naming.h"
 #include "engine/text.h"
 
@@ -16,70 +14,11 @@ namespace zv {
 
 namespace {
 
-// Boost's own guard allows a number of steps that grows with the square of
-// the pattern's length: a long pattern that backtracks could still run for
-// seconds on every name. So every read of the text is also counted, and past
-// a budget that no ordinary pattern comes near the search gives up just as
-// Boost's guard does.
-struct ReadBudget {
-    std::ptrdiff_t left;
-    void spend() {
-        if (--left < 0) throw std::runtime_error("regular expression too costly");
-    }
-};
-
-// A random-access iterator over the name that charges each read to a budget.
-class CountedIter {
-public:
-    using Base = std::wstring::const_iterator;
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = wchar_t;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const wchar_t*;
-    using reference = const wchar_t&;
-
-    CountedIter() = default;
-    CountedIter(Base it, ReadBudget* budget) : it(it), budget(budget) {}
-    Base base() const { return it; }
-
-    reference operator*() const {
-        budget->spend();
-        return *it;
-    }
-    reference operator[](difference_type n) const {
-        budget->spend();
-        return it[n];
-    }
-    CountedIter& operator++() { ++it; return *this; }
-    CountedIter operator++(int) { CountedIter old = *this; ++it; return old; }
-    CountedIter& operator--() { --it; return *this; }
-    CountedIter operator--(int) { CountedIter old = *this; --it; return old; }
-    CountedIter& operator+=(difference_type n) { it += n; return *this; }
-    CountedIter& operator-=(difference_type n) { it -= n; return *this; }
-    [[maybe_unused]] friend CountedIter operator+(CountedIter a, difference_type n) { return a += n; }
-    [[maybe_unused]] friend CountedIter operator+(difference_type n, CountedIter a) { return a += n; }
-    [[maybe_unused]] friend CountedIter operator-(CountedIter a, difference_type n) { return a -= n; }
-    friend difference_type operator-(const CountedIter& a, const CountedIter& b) { return a.it - b.it; }
-    friend bool operator==(const CountedIter& a, const CountedIter& b) { return a.it == b.it; }
-    friend bool operator!=(const CountedIter& a, const CountedIter& b) { return a.it != b.it; }
-    [[maybe_unused]] friend bool operator<(const CountedIter& a, const CountedIter& b) { return a.it < b.it; }
-    [[maybe_unused]] friend bool operator>(const CountedIter& a, const CountedIter& b) { return a.it > b.it; }
-    [[maybe_unused]] friend bool operator<=(const CountedIter& a, const CountedIter& b) { return a.it <= b.it; }
-    [[maybe_unused]] friend bool operator>=(const CountedIter& a, const CountedIter& b) { return a.it >= b.it; }
-
-private:
-    Base it{};
-    ReadBudget* budget = nullptr;
-};
-
-// Reads allowed for one call: a few hundred per unit of the name, and a floor
-// for short names; about a tenth of a second at worst.
-std::ptrdiff_t readBudgetFor(const std::wstring& input) {
-    return 2000000 + 400 * std::ptrdiff_t(input.size());
-}
-
-using Iter = CountedIter;
-using Match = boost::match_results<Iter>;
+// Steps one name may take: enough for any ordinary pattern on the longest
+// name (the budget grows with the name, since a pass over a long name with
+// many matches is ordinary work), while the worst pattern costs only a few
+// milliseconds per name.
+int64_t stepBudgetFor(const std::wstring& input) { return 1000000 + 4000 * int64_t(input.size()); }
 
 std::wstring replacePlain(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,
                           bool ignoreCase, bool firstOnly) {
@@ -108,18 +47,21 @@ std::wstring replacePlain(const std::wstring& input, const std::wstring& find, c
 
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-// The text of a submatch, read without charging the budget.
-void appendSpan(std::wstring& out, const Iter& first, const Iter& last) { out.append(first.base(), last.base()); }
+using Captures = std::vector<int>;
 
-void appendGroup(std::wstring& out, const Match& m, size_t group) {
-    const auto& g = m[static_cast<int>(group)];
-    if (g.matched) appendSpan(out, g.first, g.second);
+void appendGroup(std::wstring& out, const std::wstring& input, const Captures& m, size_t group) {
+    const int s = m[group * 2], e = m[group * 2 + 1];
+    if (s >= 0 && e >= 0) out.append(input, size_t(s), size_t(e - s));
 }
 
-// ECMAScript replacement patterns: $$, $&, $`, $', $n and $nn; anything else
-// is copied as it stands.
-void appendFormatted(std::wstring& out, const std::wstring& fmt, const Match& m, const std::wstring& input) {
-    const size_t groups = m.size() - 1;
+// ECMAScript replacement patterns (GetSubstitution): $$, $&, $`, $', $n, $nn
+// and, when the pattern names groups, $<name>; anything else is copied as it
+// stands.
+void appendFormatted(std::wstring& out, const std::wstring& fmt, const Captures& m, const std::wstring& input,
+                     const ecma::Regex& re) {
+    const size_t groups = re.groupCount();
+    const auto& names = re.groupNames();
+    const size_t matchStart = size_t(m[0]), matchEnd = size_t(m[1]);
     for (size_t i = 0; i < fmt.size(); ++i) {
         const wchar_t c = fmt[i];
         if (c != L'$' || i + 1 >= fmt.size()) {
@@ -131,94 +73,66 @@ void appendFormatted(std::wstring& out, const std::wstring& fmt, const Match& m,
             out.push_back(L'$');
             ++i;
         } else if (n == L'&') {
-            appendSpan(out, m[0].first, m[0].second);
+            out.append(input, matchStart, matchEnd - matchStart);
             ++i;
         } else if (n == L'`') {
-            out.append(input.cbegin(), m[0].first.base());
+            out.append(input, 0, matchStart);
             ++i;
         } else if (n == L'\'') {
-            out.append(m[0].second.base(), input.cend());
+            out.append(input, matchEnd, std::wstring::npos);
             ++i;
         } else if (isDigit(n)) {
             const size_t one = size_t(n - L'0');
             if (i + 2 < fmt.size() && isDigit(fmt[i + 2])) {
                 const size_t two = one * 10 + size_t(fmt[i + 2] - L'0');
                 if (two >= 1 && two <= groups) {
-                    appendGroup(out, m, two);
+                    appendGroup(out, input, m, two);
                     i += 2;
                     continue;
                 }
             }
             if (one >= 1 && one <= groups) {
-                appendGroup(out, m, one);
+                appendGroup(out, input, m, one);
                 ++i;
             } else {
                 out.push_back(L'$');
             }
+        } else if (n == L'<' && !names.empty()) {
+            const size_t close = fmt.find(L'>', i + 2);
+            if (close == std::wstring::npos) {
+                out.push_back(L'$');
+                continue;
+            }
+            const std::wstring name = fmt.substr(i + 2, close - i - 2);
+            for (const auto& [groupName, group] : names)
+                if (groupName == name) appendGroup(out, input, m, size_t(group));
+            i = close;
         } else {
             out.push_back(L'$');
         }
     }
 }
 
-// In ECMAScript an escaped punctuation character stands for itself; Boost
-// reads \< \> \` and \' as word and text boundaries instead. Those four are
-// spelled by their codes, so "a\<b" finds "a<b" as it should.
-std::wstring ecmaEscapes(const std::wstring& pattern) {
-    std::wstring out;
-    out.reserve(pattern.size());
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const wchar_t c = pattern[i];
-        if (c != L'\\' || i + 1 >= pattern.size()) {
-            out.push_back(c);
-            continue;
-        }
-        const wchar_t next = pattern[++i];
-        switch (next) {
-        case L'<': out += L"\\x{3C}"; break;
-        case L'>': out += L"\\x{3E}"; break;
-        case L'`': out += L"\\x{60}"; break;
-        case L'\'': out += L"\\x{27}"; break;
-        default:
-            out.push_back(c);
-            out.push_back(next);
-            break;
-        }
+// String.prototype.replace: with "all", each search starts where the last
+// match ended, one unit further after an empty match. False when the search
+// ran out of steps.
+bool replaceRegex(const std::wstring& input, const ecma::Regex& re, const std::wstring& replacement, bool firstOnly,
+                  std::wstring& out) {
+    int64_t steps = stepBudgetFor(input);
+    Captures m;
+    size_t copied = 0, from = 0;
+    while (from <= input.size()) {
+        const auto found = re.search(input, from, m, steps);
+        if (found == ecma::Regex::Outcome::GaveUp) return false;
+        if (found == ecma::Regex::Outcome::NotFound) break;
+        out.append(input, copied, size_t(m[0]) - copied);
+        appendFormatted(out, replacement, m, input, re);
+        copied = size_t(m[1]);
+        if (firstOnly) break;
+        from = m[1] == m[0] ? size_t(m[1]) + 1 : size_t(m[1]);
     }
-    return out;
-}
-
-boost::wregex compilePattern(const std::wstring& find, bool ignoreCase) {
-    // ECMAScript: '^' and '$' only at the ends of the text, '.' not across line breaks.
-    auto syntax = boost::regex_constants::ECMAScript | boost::regex_constants::no_mod_m;
-    if (ignoreCase) syntax |= boost::regex_constants::icase;
-    return boost::wregex(ecmaEscapes(find), syntax);
-}
-
-std::wstring replaceRegex(const std::wstring& input, const boost::wregex& re, const std::wstring& replacement,
-                          bool firstOnly) {
-    const auto flags = boost::regex_constants::match_default | boost::regex_constants::match_not_dot_newline;
-
-    ReadBudget budget{readBudgetFor(input)};
-    const Iter first(input.cbegin(), &budget), last(input.cend(), &budget);
-    std::wstring out;
-    if (firstOnly) {
-        Match m;
-        if (!boost::regex_search(first, last, m, re, flags)) return input;
-        out.append(input.cbegin(), m[0].first.base());
-        appendFormatted(out, replacement, m, input);
-        out.append(m[0].second.base(), input.cend());
-        return out;
-    }
-    Iter copied = first;
-    for (boost::regex_iterator<Iter> it(first, last, re, flags), end; it != end; ++it) {
-        const Match& m = *it;
-        appendSpan(out, copied, m[0].first);
-        appendFormatted(out, replacement, m, input);
-        copied = m[0].second;
-    }
-    appendSpan(out, copied, last);
-    return out;
+    out.append(input, copied, std::wstring::npos);
+    return true;
 }
 
 }  // namespace
@@ -229,8 +143,7 @@ std::wstring replaceRegex(const std::wstring& input, const boost::wregex& re, co
 struct RegexCache::Compiled {
     std::wstring find;
     bool ignoreCase = false;
-    bool valid = false;
-    boost::wregex re;
+    std::unique_ptr<ecma::Regex> re;  // null: the pattern is invalid
 };
 
 RegexCache::RegexCache() = default;
@@ -247,20 +160,13 @@ std::wstring replaceInName(const std::wstring& input, const std::wstring& find, 
         compiled = std::make_unique<RegexCache::Compiled>();
         compiled->find = find;
         compiled->ignoreCase = ignoreCase;
-        try {
-            compiled->re = compilePattern(find, ignoreCase);
-            compiled->valid = true;
-        } catch (const std::exception&) {
-            compiled->valid = false;  // an invalid pattern: every name passes unchanged
-        }
+        compiled->re = ecma::Regex::compile(find, ignoreCase);
     }
-    if (!compiled->valid) return input;
-    try {
-        return replaceRegex(input, compiled->re, replacement, firstOnly);
-    } catch (const std::exception&) {
-        // The matcher gave up on this name: it passes unchanged.
-        return input;
-    }
+    if (!compiled->re) return input;  // an invalid pattern: every name passes unchanged
+    std::wstring out;
+    // A search that runs out of steps leaves the name unchanged.
+    if (!replaceRegex(input, *compiled->re, replacement, firstOnly, out)) return input;
+    return out;
 }
 
 std::wstring replaceInName(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,

@@ -1,0 +1,1190 @@
+// A backtracking matcher for ECMAScript regular expressions without the u
+// flag (the grammar of its Annex B, which is what browsers and node accept).
+//
+// A pattern is parsed into a small tree, then compiled to instructions that
+// run on an explicit backtrack stack: no pattern can recurse on the native
+// stack while matching, and the parser refuses groups nested deeper than
+// kMaxNesting. Every instruction and every undone choice is one step.
+#include "engine/ecma_regex.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <optional>
+
+namespace zv::ecma {
+
+namespace {
+
+#include "engine/ecma_regex_tables.inc"
+
+using Unit = uint32_t;  // one UTF-16 unit (wchar_t is wider on Linux)
+constexpr Unit kLastUnit = 0xFFFF;
+constexpr int32_t kInfinite = -1;
+
+// ---------------------------------------------------------------- case folding
+
+struct CaseTables {
+    std::vector<uint16_t> canon;                // Canonicalize of every unit
+    std::vector<std::vector<uint16_t>> shared;  // units that fold together, two or more each
+};
+
+const CaseTables& caseTables() {
+    static const CaseTables tables = [] {
+        CaseTables t;
+        t.canon.resize(0x10000);
+        for (Unit c = 0; c <= kLastUnit; ++c) t.canon[c] = uint16_t(c);
+        std::map<uint16_t, std::vector<uint16_t>> byCanon;
+        for (const auto& pair : kCanonicalPairs) {
+            t.canon[pair[0]] = pair[1];
+            byCanon[pair[1]].push_back(pair[0]);
+        }
+        for (auto& [k, members] : byCanon) {
+            if (t.canon[k] == k) members.push_back(k);
+            if (members.size() > 1) t.shared.push_back(members);
+        }
+        return t;
+    }();
+    return tables;
+}
+
+// ---------------------------------------------------------------- sets of units
+
+struct CharSet {
+    std::vector<std::pair<Unit, Unit>> ranges;  // sorted, disjoint, inclusive
+    uint64_t ascii[2] = {0, 0};
+
+    bool contains(Unit c) const {
+        if (c < 128) return (ascii[c >> 6] >> (c & 63)) & 1;
+        auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
+                                   [](Unit v, const std::pair<Unit, Unit>& r) { return v < r.first; });
+        return it != ranges.begin() && c <= std::prev(it)->second;
+    }
+};
+
+using Ranges = std::vector<std::pair<Unit, Unit>>;
+
+Ranges normalized(Ranges r) {
+    std::sort(r.begin(), r.end());
+    Ranges out;
+    for (const auto& x : r) {
+        if (!out.empty() && x.first <= out.back().second + 1)
+            out.back().second = std::max(out.back().second, x.second);
+        else
+            out.push_back(x);
+    }
+    return out;
+}
+
+// Everything up to the largest value a unit can hold here.
+constexpr Unit kTop = 0x7FFFFFFF;
+
+Ranges complement(const Ranges& in) {
+    Ranges r = normalized(in), out;
+    Unit next = 0;
+    for (const auto& x : r) {
+        if (x.first > next) out.push_back({next, x.first - 1});
+        next = x.second + 1;
+    }
+    if (next <= kTop) out.push_back({next, kTop});
+    return out;
+}
+
+// The units that match `in` under ignore case: those whose canonical form is
+// the canonical form of a member (ECMAScript's CharacterSetMatcher).
+Ranges caseClosure(const Ranges& in) {
+    const Ranges r = normalized(in);
+    std::vector<uint64_t> bits(0x10000 / 64, 0);
+    Ranges above;
+    for (const auto& x : r) {
+        for (Unit c = x.first; c <= std::min(x.second, kLastUnit); ++c) bits[c >> 6] |= uint64_t(1) << (c & 63);
+        if (x.second > kLastUnit) above.push_back({std::max(x.first, kLastUnit + 1), x.second});
+    }
+    auto has = [&](Unit c) { return (bits[c >> 6] >> (c & 63)) & 1; };
+    std::vector<uint16_t> add;
+    for (const auto& members : caseTables().shared) {
+        bool any = false;
+        for (uint16_t m : members) any = any || has(m);
+        if (any) add.insert(add.end(), members.begin(), members.end());
+    }
+    for (uint16_t m : add) bits[m >> 6] |= uint64_t(1) << (m & 63);
+    Ranges out;
+    for (Unit c = 0; c <= kLastUnit; ++c) {
+        if (!has(c)) continue;
+        Unit e = c;
+        while (e < kLastUnit && has(e + 1)) ++e;
+        out.push_back({c, e});
+        c = e;
+    }
+    out.insert(out.end(), above.begin(), above.end());
+    return normalized(out);
+}
+
+CharSet makeSet(const Ranges& r) {
+    CharSet s;
+    s.ranges = normalized(r);
+    for (const auto& x : s.ranges)
+        for (Unit c = x.first; c <= x.second && c < 128; ++c) s.ascii[c >> 6] |= uint64_t(1) << (c & 63);
+    return s;
+}
+
+Ranges digitRanges() { return {{'0', '9'}}; }
+Ranges wordRanges() { return {{'0', '9'}, {'A', 'Z'}, {'_', '_'}, {'a', 'z'}}; }
+Ranges spaceRanges() {
+    Ranges r;
+    for (const auto& x : kSpaceRanges) r.push_back({x[0], x[1]});
+    return r;
+}
+Ranges dotRanges() { return complement({{0x0A, 0x0A}, {0x0D, 0x0D}, {0x2028, 0x2029}}); }
+
+bool isWordUnit(Unit c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// ---------------------------------------------------------------- the tree
+
+enum class Kind { Empty, Char, Set, Seq, Alt, Group, Look, Quant, BackRef, Start, End, WordB, NotWordB };
+
+struct Node {
+    Kind kind = Kind::Empty;
+    Unit ch = 0;
+    int set = -1;
+    int group = 0;                 // Group: its number; BackRef: the group referred to
+    std::wstring name;             // BackRef by name, resolved after parsing
+    bool negate = false, behind = false, greedy = true;
+    int32_t min = 0, max = kInfinite;
+    int firstGroup = 0, groupSpan = 0;  // the groups inside (Quant, Look)
+    std::vector<int> kids;
+};
+
+struct SyntaxError {};
+
+// ---------------------------------------------------------------- the parser
+
+class Parser {
+public:
+    Parser(const std::wstring& pattern, bool ignoreCase, std::vector<Node>& nodes, std::vector<CharSet>& sets,
+           std::vector<std::pair<std::wstring, int>>& names)
+        : p(pattern), n(pattern.size()), ignoreCase(ignoreCase), nodes(nodes), sets(sets), names(names) {}
+
+    int parse() {
+        prescan();
+        const int root = disjunction();
+        if (i != n) throw SyntaxError{};  // an unmatched ')'
+        for (Node& node : nodes) {
+            if (node.kind != Kind::BackRef || node.name.empty()) continue;
+            auto it = std::find_if(names.begin(), names.end(), [&](const auto& e) { return e.first == node.name; });
+            if (it == names.end()) throw SyntaxError{};
+            node.group = it->second;
+        }
+        return root;
+    }
+
+    int groups() const { return nextGroup - 1; }
+
+private:
+    const std::wstring& p;
+    size_t n;
+    size_t i = 0;
+    bool ignoreCase;
+    std::vector<Node>& nodes;
+    std::vector<CharSet>& sets;
+    std::vector<std::pair<std::wstring, int>>& names;
+    int totalGroups = 0;
+    bool named = false;  // the pattern names a group: \k is then a reference
+    int nextGroup = 1;
+    int depth = 0;
+
+    Unit at(size_t k) const { return k < n ? Unit(p[k]) : Unit(0xFFFFFFFF); }
+
+    int add(Node node) {
+        nodes.push_back(std::move(node));
+        return int(nodes.size() - 1);
+    }
+
+    // The number of capturing groups and whether any is named must be known
+    // before parsing: "\10" is a reference only if there are ten groups.
+    void prescan() {
+        for (size_t k = 0; k < n; ++k) {
+            if (p[k] == L'\\') {
+                ++k;
+            } else if (p[k] == L'[') {
+                for (++k; k < n && p[k] != L']'; ++k)
+                    if (p[k] == L'\\') ++k;
+            } else if (p[k] == L'(') {
+                if (at(k + 1) != '?') {
+                    ++totalGroups;
+                } else if (at(k + 2) == '<' && at(k + 3) != '=' && at(k + 3) != '!') {
+                    ++totalGroups;
+                    named = true;
+                }
+            }
+        }
+    }
+
+    int disjunction() {
+        std::vector<int> alts{alternative()};
+        while (at(i) == '|') {
+            ++i;
+            alts.push_back(alternative());
+        }
+        if (alts.size() == 1) return alts[0];
+        Node node;
+        node.kind = Kind::Alt;
+        node.kids = std::move(alts);
+        return add(std::move(node));
+    }
+
+    int alternative() {
+        Node seq;
+        seq.kind = Kind::Seq;
+        while (i < n && p[i] != L'|' && p[i] != L')') seq.kids.push_back(term());
+        if (seq.kids.size() == 1) return seq.kids[0];
+        return add(std::move(seq));
+    }
+
+    int simple(Kind kind) {
+        Node node;
+        node.kind = kind;
+        return add(std::move(node));
+    }
+
+    int charNode(Unit c) {
+        Node node;
+        node.kind = Kind::Char;
+        node.ch = c;
+        return add(std::move(node));
+    }
+
+    int setNode(const Ranges& r, bool fold) {
+        sets.push_back(makeSet(fold && ignoreCase ? caseClosure(r) : r));
+        Node node;
+        node.kind = Kind::Set;
+        node.set = int(sets.size() - 1);
+        return add(std::move(node));
+    }
+
+    static bool isDigit(Unit c) { return c >= '0' && c <= '9'; }
+    static bool isOctal(Unit c) { return c >= '0' && c <= '7'; }
+    static bool isAsciiLetter(Unit c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static int hexValue(Unit c) {
+        if (c >= '0' && c <= '9') return int(c - '0');
+        if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
+        if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
+        return -1;
+    }
+
+    // A decimal number at i, saturating; i moves past it.
+    int32_t number() {
+        int64_t v = 0;
+        while (isDigit(at(i))) {
+            v = std::min<int64_t>(v * 10 + (at(i) - '0'), INT32_MAX);
+            ++i;
+        }
+        return int32_t(v);
+    }
+
+    // {n}, {n,} or {n,m} at i: its bounds and where it ends, without moving.
+    std::optional<std::pair<int32_t, int32_t>> braced(size_t& end) {
+        if (at(i) != '{' || !isDigit(at(i + 1))) return std::nullopt;
+        const size_t saved = i;
+        ++i;
+        const int32_t lo = number();
+        int32_t hi = lo;
+        if (at(i) == ',') {
+            ++i;
+            hi = isDigit(at(i)) ? number() : kInfinite;
+        }
+        const bool ok = at(i) == '}';
+        end = i + 1;
+        i = saved;
+        if (!ok) return std::nullopt;
+        return std::make_pair(lo, hi);
+    }
+
+    // A legacy octal escape: up to three digits, at most 0377.
+    Unit octal() {
+        const Unit first = at(i) - '0';
+        Unit v = first;
+        ++i;
+        if (isOctal(at(i))) {
+            v = v * 8 + (at(i) - '0');
+            ++i;
+            if (first <= 3 && isOctal(at(i))) {
+                v = v * 8 + (at(i) - '0');
+                ++i;
+            }
+        }
+        return v;
+    }
+
+    // The escapes a class and an atom share, at i (just past the backslash).
+    Unit characterEscape() {
+        const Unit c = at(i);
+        switch (c) {
+        case 'f': ++i; return 0x0C;
+        case 'n': ++i; return 0x0A;
+        case 'r': ++i; return 0x0D;
+        case 't': ++i; return 0x09;
+        case 'v': ++i; return 0x0B;
+        case 'x':
+            if (hexValue(at(i + 1)) >= 0 && hexValue(at(i + 2)) >= 0) {
+                const Unit v = Unit(hexValue(at(i + 1)) * 16 + hexValue(at(i + 2)));
+                i += 3;
+                return v;
+            }
+            ++i;
+            return 'x';
+        case 'u':
+            if (hexValue(at(i + 1)) >= 0 && hexValue(at(i + 2)) >= 0 && hexValue(at(i + 3)) >= 0 &&
+                hexValue(at(i + 4)) >= 0) {
+                Unit v = 0;
+                for (size_t k = 1; k <= 4; ++k) v = v * 16 + Unit(hexValue(at(i + k)));
+                i += 5;
+                return v;
+            }
+            ++i;
+            return 'u';
+        default:
+            if (isOctal(c)) return octal();
+            if (c == 'k' && named) throw SyntaxError{};
+            ++i;
+            return c;  // an identity escape: the unit itself
+        }
+    }
+
+    // \d \D \s \S \w \W at i, if that is what stands there.
+    std::optional<Ranges> classEscape() {
+        switch (at(i)) {
+        case 'd': ++i; return digitRanges();
+        case 'D': ++i; return complement(digitRanges());
+        case 's': ++i; return spaceRanges();
+        case 'S': ++i; return complement(spaceRanges());
+        case 'w': ++i; return wordRanges();
+        case 'W': ++i; return complement(wordRanges());
+        default: return std::nullopt;
+        }
+    }
+
+    int term() {
+        const Unit c = at(i);
+        const int groupsBefore = nextGroup;
+        int atom;
+        switch (c) {
+        case '^': ++i; return simple(Kind::Start);
+        case '$': ++i; return simple(Kind::End);
+        case '*':
+        case '+':
+        case '?': throw SyntaxError{};  // nothing to repeat
+        case '{': {
+            size_t end;
+            if (braced(end)) throw SyntaxError{};
+            ++i;
+            atom = charNode('{');
+            break;
+        }
+        case '.': ++i; atom = setNode(dotRanges(), false); break;
+        case '[': atom = characterClass(); break;
+        case '(': {
+            const Unit q = at(i + 1), r = at(i + 2);
+            if (q == '?' && r == '<' && (at(i + 3) == '=' || at(i + 3) == '!')) {
+                return look(true, at(i + 3) == '!', 4);  // a lookbehind takes no quantifier
+            }
+            if (q == '?' && (r == '=' || r == '!')) {
+                atom = look(false, r == '!', 3);
+            } else {
+                atom = group();
+            }
+            break;
+        }
+        case '\\': {
+            const Unit e = at(i + 1);
+            if (e == 'b' || e == 'B') {
+                i += 2;
+                return simple(e == 'b' ? Kind::WordB : Kind::NotWordB);
+            }
+            atom = atomEscape();
+            break;
+        }
+        default: ++i; atom = charNode(c); break;
+        }
+        return quantified(atom, groupsBefore);
+    }
+
+    int quantified(int atom, int groupsBefore) {
+        int32_t lo, hi;
+        const Unit c = at(i);
+        if (c == '*') {
+            lo = 0, hi = kInfinite, ++i;
+        } else if (c == '+') {
+            lo = 1, hi = kInfinite, ++i;
+        } else if (c == '?') {
+            lo = 0, hi = 1, ++i;
+        } else {
+            size_t end;
+            const auto b = braced(end);
+            if (!b) return atom;
+            lo = b->first, hi = b->second;
+            i = end;
+            if (hi != kInfinite && lo > hi) throw SyntaxError{};
+        }
+        Node node;
+        node.kind = Kind::Quant;
+        node.min = lo;
+        node.max = hi;
+        if (at(i) == '?') {
+            node.greedy = false;
+            ++i;
+        }
+        node.firstGroup = groupsBefore;
+        node.groupSpan = nextGroup - groupsBefore;
+        node.kids = {atom};
+        return add(std::move(node));
+    }
+
+    void enter() {
+        if (++depth > Regex::kMaxNesting) throw SyntaxError{};
+    }
+
+    int groupBody() {
+        const int body = disjunction();
+        if (at(i) != ')') throw SyntaxError{};
+        ++i;
+        --depth;
+        return body;
+    }
+
+    int look(bool behind, bool negate, size_t skip) {
+        enter();
+        i += skip;
+        Node node;
+        node.kind = Kind::Look;
+        node.behind = behind;
+        node.negate = negate;
+        node.firstGroup = nextGroup;
+        node.kids = {groupBody()};
+        node.groupSpan = nextGroup - node.firstGroup;
+        return add(std::move(node));
+    }
+
+    static bool isNameStart(Unit c) { return isAsciiLetter(c) || c == '$' || c == '_'; }
+
+    // A group name after '<', up to and past the '>'. Only ASCII names are
+    // read; others are refused.
+    std::wstring groupName() {
+        std::wstring name;
+        while (at(i) != '>') {
+            const Unit c = at(i);
+            if (!(isNameStart(c) || (!name.empty() && isDigit(c)))) throw SyntaxError{};
+            name.push_back(wchar_t(c));
+            ++i;
+        }
+        ++i;
+        if (name.empty()) throw SyntaxError{};
+        return name;
+    }
+
+    int group() {
+        enter();
+        ++i;
+        Node node;
+        if (at(i) == '?') {
+            if (at(i + 1) == ':') {
+                i += 2;
+                return groupBody();
+            }
+            if (at(i + 1) != '<') throw SyntaxError{};
+            i += 2;
+            std::wstring name = groupName();
+            for (const auto& e : names)
+                if (e.first == name) throw SyntaxError{};
+            names.push_back({std::move(name), nextGroup});
+        }
+        node.kind = Kind::Group;
+        node.group = nextGroup++;
+        node.kids = {groupBody()};
+        return add(std::move(node));
+    }
+
+    int atomEscape() {
+        ++i;  // the backslash
+        const Unit c = at(i);
+        if (i >= n) throw SyntaxError{};
+        if (auto r = classEscape()) return setNode(*r, true);
+        if (c >= '1' && c <= '9') {
+            const size_t start = i;
+            const int32_t v = number();
+            if (v <= totalGroups) {
+                Node node;
+                node.kind = Kind::BackRef;
+                node.group = v;
+                return add(std::move(node));
+            }
+            i = start;
+            if (c >= '8') {
+                ++i;
+                return charNode(c);
+            }
+            return charNode(octal());
+        }
+        if (c == '0' && !isDigit(at(i + 1))) {
+            ++i;
+            return charNode(0);
+        }
+        if (c == 'k' && named) {
+            if (at(i + 1) != '<') throw SyntaxError{};
+            i += 2;
+            Node node;
+            node.kind = Kind::BackRef;
+            node.name = groupName();
+            return add(std::move(node));
+        }
+        if (c == 'c') {
+            if (isAsciiLetter(at(i + 1))) {
+                i += 2;
+                return charNode(at(i - 1) % 32);
+            }
+            return charNode('\\');  // "\c" with no letter: a backslash, then 'c'
+        }
+        return charNode(characterEscape());
+    }
+
+    // One member of a class: a unit, or a set for a class escape.
+    struct ClassAtom {
+        std::optional<Ranges> set;
+        Unit unit = 0;
+    };
+
+    ClassAtom classAtom() {
+        ClassAtom a;
+        if (at(i) != '\\') {
+            a.unit = at(i++);
+            return a;
+        }
+        ++i;
+        if (i >= n) throw SyntaxError{};
+        const Unit c = at(i);
+        if (c == 'b') {
+            ++i;
+            a.unit = 0x08;
+        } else if (c == 'c') {
+            const Unit d = at(i + 1);
+            if (isAsciiLetter(d) || isDigit(d) || d == '_') {
+                i += 2;
+                a.unit = d % 32;
+            } else {
+                a.unit = '\\';
+            }
+        } else if (auto r = classEscape()) {
+            a.set = std::move(r);
+        } else {
+            a.unit = characterEscape();
+        }
+        return a;
+    }
+
+    int characterClass() {
+        ++i;
+        bool negate = false;
+        if (at(i) == '^') {
+            negate = true;
+            ++i;
+        }
+        Ranges members;
+        auto addAtom = [&](const ClassAtom& a) {
+            if (a.set)
+                members.insert(members.end(), a.set->begin(), a.set->end());
+            else
+                members.push_back({a.unit, a.unit});
+        };
+        for (;;) {
+            if (i >= n) throw SyntaxError{};
+            if (p[i] == L']') {
+                ++i;
+                break;
+            }
+            const ClassAtom first = classAtom();
+            if (at(i) == '-' && i + 1 < n && p[i + 1] != L']') {
+                ++i;
+                const ClassAtom last = classAtom();
+                if (first.set || last.set) {
+                    addAtom(first);
+                    members.push_back({'-', '-'});
+                    addAtom(last);
+                } else {
+                    if (first.unit > last.unit) throw SyntaxError{};
+                    members.push_back({first.unit, last.unit});
+                }
+            } else {
+                addAtom(first);
+            }
+        }
+        Ranges r = ignoreCase ? caseClosure(members) : normalized(members);
+        if (negate) r = complement(r);
+        sets.push_back(makeSet(r));
+        Node node;
+        node.kind = Kind::Set;
+        node.set = int(sets.size() - 1);
+        return add(std::move(node));
+    }
+};
+
+// ---------------------------------------------------------------- instructions
+
+enum class Op : uint8_t {
+    Char,        // a: the unit
+    CharFold,    // a: the canonical unit
+    Set,         // a: the set
+    Split,       // go to a, on failure to b
+    Jump,        // a
+    Open,        // a: register for the group's first position
+    Close,       // a: group, b: its register
+    RepInit,     // a: counter register
+    RepLoop,     // a: counter, b: min, c: max, d: body, e: exit
+    IterStart,   // a: position register, b: first group, c: groups
+    IterEnd,     // a: counter, b: position register, c: min, d: the RepLoop
+    RepSimple,   // one unit repeated: a: kind (0 char, 1 fold, 2 set), b: its value, c: min, d: max
+    BackRef,     // a: group
+    AssertStart,
+    AssertEnd,
+    WordB,
+    NotWordB,
+    LookStart,   // a: depth register, b: first group, c: groups, d: where to go on success of a negative one
+    LookEnd,     // a: depth register
+    Match,
+};
+
+struct Inst {
+    Op op;
+    bool back = false;     // reads the text leftwards (inside a lookbehind)
+    bool greedy = true;
+    bool negate = false;
+    int32_t a = 0, b = 0, c = 0, d = 0, e = 0;
+};
+
+}  // namespace
+
+struct Program {
+    std::vector<Inst> code;
+    std::vector<CharSet> sets;
+    std::vector<std::pair<std::wstring, int>> names;
+    int groups = 0;
+    int registers = 0;
+    bool anchored = false;   // starts with ^: only position 0 can match
+    int filter = -1;         // an instruction every match starts by matching one unit with
+    const uint16_t* canon = nullptr;
+};
+
+namespace {
+
+class Compiler {
+public:
+    Compiler(Program& prog, const std::vector<Node>& nodes) : prog(prog), nodes(nodes) {}
+
+    void emitNode(int index, bool back) {
+        const Node& node = nodes[size_t(index)];
+        switch (node.kind) {
+        case Kind::Empty: break;
+        case Kind::Char: emitUnit(node, back); break;
+        case Kind::Set: emitUnit(node, back); break;
+        case Kind::Seq:
+            if (back) {
+                for (auto it = node.kids.rbegin(); it != node.kids.rend(); ++it) emitNode(*it, back);
+            } else {
+                for (int kid : node.kids) emitNode(kid, back);
+            }
+            break;
+        case Kind::Alt: {
+            std::vector<size_t> jumps;
+            for (size_t k = 0; k < node.kids.size(); ++k) {
+                size_t split = 0;
+                const bool last = k + 1 == node.kids.size();
+                if (!last) split = emit({Op::Split});
+                if (!last) prog.code[split].a = here();
+                emitNode(node.kids[k], back);
+                if (!last) {
+                    jumps.push_back(emit({Op::Jump}));
+                    prog.code[split].b = here();
+                }
+            }
+            for (size_t j : jumps) prog.code[j].a = here();
+            break;
+        }
+        case Kind::Group: {
+            const int reg = newRegister();
+            Inst open{Op::Open};
+            open.a = reg;
+            emit(open);
+            emitNode(node.kids[0], back);
+            Inst close{Op::Close};
+            close.a = node.group;
+            close.b = reg;
+            close.back = back;
+            emit(close);
+            break;
+        }
+        case Kind::Look: {
+            Inst start{Op::LookStart};
+            start.a = newRegister();
+            start.b = node.firstGroup;
+            start.c = node.groupSpan;
+            start.negate = node.negate;
+            const size_t s = emit(start);
+            emitNode(node.kids[0], node.behind);
+            Inst end{Op::LookEnd};
+            end.a = start.a;
+            end.negate = node.negate;
+            emit(end);
+            prog.code[s].d = here();
+            break;
+        }
+        case Kind::Quant: emitQuant(node, back); break;
+        case Kind::BackRef: {
+            Inst inst{Op::BackRef};
+            inst.a = node.group;
+            inst.back = back;
+            emit(inst);
+            break;
+        }
+        case Kind::Start: emit({Op::AssertStart}); break;
+        case Kind::End: emit({Op::AssertEnd}); break;
+        case Kind::WordB: emit({Op::WordB}); break;
+        case Kind::NotWordB: emit({Op::NotWordB}); break;
+        }
+    }
+
+    int32_t here() const { return int32_t(prog.code.size()); }
+
+private:
+    Program& prog;
+    const std::vector<Node>& nodes;
+
+    size_t emit(Inst inst) {
+        prog.code.push_back(inst);
+        return prog.code.size() - 1;
+    }
+
+    int newRegister() { return prog.registers++; }
+
+    // The matcher of one unit: its kind and value as RepSimple holds them.
+    std::pair<int32_t, int32_t> unitMatcher(const Node& node) const {
+        if (node.kind == Kind::Set) return {2, node.set};
+        if (prog.canon) return {1, canonOf(node.ch)};
+        return {0, int32_t(node.ch)};
+    }
+
+    int32_t canonOf(Unit c) const { return int32_t(c <= kLastUnit ? prog.canon[c] : c); }
+
+    void emitUnit(const Node& node, bool back) {
+        const auto [kind, value] = unitMatcher(node);
+        Inst inst{kind == 0 ? Op::Char : kind == 1 ? Op::CharFold : Op::Set};
+        inst.a = value;
+        inst.back = back;
+        emit(inst);
+    }
+
+    void emitQuant(const Node& node, bool back) {
+        if (node.max == 0) return;  // matches nothing, resets nothing
+        const Node& kid = nodes[size_t(node.kids[0])];
+        if (node.min == 1 && node.max == 1) {
+            emitNode(node.kids[0], back);
+            return;
+        }
+        if (kid.kind == Kind::Char || kid.kind == Kind::Set) {
+            const auto [kind, value] = unitMatcher(kid);
+            Inst inst{Op::RepSimple};
+            inst.a = kind;
+            inst.b = value;
+            inst.c = node.min;
+            inst.d = node.max;
+            inst.greedy = node.greedy;
+            inst.back = back;
+            emit(inst);
+            return;
+        }
+        const int counter = newRegister(), position = newRegister();
+        Inst init{Op::RepInit};
+        init.a = counter;
+        emit(init);
+        Inst loop{Op::RepLoop};
+        loop.a = counter;
+        loop.b = node.min;
+        loop.c = node.max;
+        loop.greedy = node.greedy;
+        const size_t l = emit(loop);
+        prog.code[l].d = here();
+        Inst iter{Op::IterStart};
+        iter.a = position;
+        iter.b = node.firstGroup;
+        iter.c = node.groupSpan;
+        emit(iter);
+        emitNode(node.kids[0], back);
+        Inst end{Op::IterEnd};
+        end.a = counter;
+        end.b = position;
+        end.c = node.min;
+        end.d = int32_t(l);
+        emit(end);
+        prog.code[l].e = here();
+    }
+};
+
+// ---------------------------------------------------------------- the matcher
+
+enum class FrameKind : int32_t { Choice, UndoCapture, UndoRegister, Snapshot, Marker, Greedy, Lazy };
+
+struct Frame {
+    FrameKind kind;
+    int32_t a, b, c;
+};
+
+class Matcher {
+public:
+    Matcher(const Program& prog, const std::wstring& text, int64_t& steps)
+        : prog(prog), text(text), n(int32_t(text.size())), steps(steps) {
+        caps.assign(size_t(prog.groups + 1) * 2, -1);
+        regs.assign(size_t(prog.registers), 0);
+    }
+
+    std::vector<int> caps;
+    bool gaveUp = false;
+
+    // At one start position: true for a match; gaveUp tells a spent budget.
+    bool run(int32_t start) {
+        std::fill(caps.begin(), caps.end(), -1);
+        stack.clear();
+        pool.clear();
+        int32_t pc = 0, pos = start;
+        for (;;) {
+            if (--steps < 0) {
+                gaveUp = true;
+                return false;
+            }
+            const Inst& in = prog.code[size_t(pc)];
+            bool ok = true;
+            switch (in.op) {
+            case Op::Char:
+            case Op::CharFold:
+            case Op::Set:
+                if (in.back) {
+                    ok = pos > 0 && unitMatches(in.op, in.a, Unit(text[size_t(pos - 1)]));
+                    if (ok) --pos;
+                } else {
+                    ok = pos < n && unitMatches(in.op, in.a, Unit(text[size_t(pos)]));
+                    if (ok) ++pos;
+                }
+                ++pc;
+                break;
+            case Op::Split:
+                push(FrameKind::Choice, in.b, pos, 0);
+                pc = in.a;
+                break;
+            case Op::Jump: pc = in.a; break;
+            case Op::Open:
+                setRegister(in.a, pos);
+                ++pc;
+                break;
+            case Op::Close: {
+                const int32_t from = regs[size_t(in.b)];
+                setCapture(in.a * 2, in.back ? pos : from);
+                setCapture(in.a * 2 + 1, in.back ? from : pos);
+                ++pc;
+                break;
+            }
+            case Op::RepInit:
+                setRegister(in.a, 0);
+                ++pc;
+                break;
+            case Op::RepLoop: {
+                const int32_t k = regs[size_t(in.a)];
+                if (k < in.b) {
+                    pc = in.d;
+                } else if (in.c != kInfinite && k >= in.c) {
+                    pc = in.e;
+                } else if (in.greedy) {
+                    push(FrameKind::Choice, in.e, pos, 0);
+                    pc = in.d;
+                } else {
+                    push(FrameKind::Choice, in.d, pos, 0);
+                    pc = in.e;
+                }
+                break;
+            }
+            case Op::IterStart:
+                setRegister(in.a, pos);
+                for (int32_t g = in.b; g < in.b + in.c; ++g) {
+                    setCapture(g * 2, -1);
+                    setCapture(g * 2 + 1, -1);
+                }
+                ++pc;
+                break;
+            case Op::IterEnd: {
+                const int32_t k = regs[size_t(in.a)];
+                // An optional iteration that matched nothing ends the loop as a failure.
+                if (k >= in.c && pos == regs[size_t(in.b)]) {
+                    ok = false;
+                    break;
+                }
+                setRegister(in.a, k + 1);
+                pc = in.d;
+                break;
+            }
+            case Op::RepSimple: ok = repeat(in, pc, pos); break;
+            case Op::BackRef: ok = backReference(in, pos); ++pc; break;
+            case Op::AssertStart: ok = pos == 0; ++pc; break;
+            case Op::AssertEnd: ok = pos == n; ++pc; break;
+            case Op::WordB:
+            case Op::NotWordB: {
+                const bool before = pos > 0 && isWordUnit(Unit(text[size_t(pos - 1)]));
+                const bool after = pos < n && isWordUnit(Unit(text[size_t(pos)]));
+                ok = (before != after) == (in.op == Op::WordB);
+                ++pc;
+                break;
+            }
+            case Op::LookStart:
+                if (in.c > 0) {
+                    // Captures set inside are kept when the stack above is cut
+                    // away: this restores them should the match backtrack past.
+                    const int32_t offset = int32_t(pool.size());
+                    pool.insert(pool.end(), caps.begin() + in.b * 2, caps.begin() + (in.b + in.c) * 2);
+                    push(FrameKind::Snapshot, offset, in.b * 2, in.c * 2);
+                }
+                regs[size_t(in.a)] = int32_t(stack.size());
+                push(FrameKind::Marker, in.negate ? 1 : 0, pos, in.d);
+                ++pc;
+                break;
+            case Op::LookEnd: {
+                const size_t depth = size_t(regs[size_t(in.a)]);
+                const int32_t entry = stack[depth].b;
+                stack.resize(depth);
+                if (in.negate) {
+                    ok = false;
+                } else {
+                    pos = entry;
+                    ++pc;
+                }
+                break;
+            }
+            case Op::Match:
+                caps[0] = start;
+                caps[1] = pos;
+                return true;
+            }
+            if (!ok && !backtrack(pc, pos)) return false;
+        }
+    }
+
+    bool unitMatches(Op op, int32_t value, Unit c) const {
+        switch (op) {
+        case Op::Char: return c == Unit(value);
+        case Op::CharFold: return fold(c) == Unit(value);
+        default: return prog.sets[size_t(value)].contains(c);
+        }
+    }
+
+private:
+    const Program& prog;
+    const std::wstring& text;
+    int32_t n;
+    int64_t& steps;
+    std::vector<int32_t> regs;
+    std::vector<Frame> stack;
+    std::vector<int32_t> pool;  // capture values saved by Snapshot frames
+
+    void push(FrameKind kind, int32_t a, int32_t b, int32_t c) { stack.push_back(Frame{kind, a, b, c}); }
+
+    void setRegister(int32_t r, int32_t v) {
+        int32_t& slot = regs[size_t(r)];
+        if (slot == v) return;
+        push(FrameKind::UndoRegister, r, slot, 0);
+        slot = v;
+    }
+
+    void setCapture(int32_t k, int32_t v) {
+        int& slot = caps[size_t(k)];
+        if (slot == v) return;
+        push(FrameKind::UndoCapture, k, slot, 0);
+        slot = v;
+    }
+
+    Unit fold(Unit c) const { return c <= kLastUnit ? prog.canon[c] : c; }
+
+    bool simpleMatches(const Inst& in, Unit c) const {
+        return unitMatches(in.a == 0 ? Op::Char : in.a == 1 ? Op::CharFold : Op::Set, in.b, c);
+    }
+
+    // The unit next to pos in the direction of `in`, if there is one and it matches.
+    bool stepOne(const Inst& in, int32_t& pos) const {
+        if (in.back) {
+            if (pos == 0 || !simpleMatches(in, Unit(text[size_t(pos - 1)]))) return false;
+            --pos;
+        } else {
+            if (pos >= n || !simpleMatches(in, Unit(text[size_t(pos)]))) return false;
+            ++pos;
+        }
+        return true;
+    }
+
+    bool repeat(const Inst& in, int32_t& pc, int32_t& pos) {
+        const int64_t max = in.d == kInfinite ? INT64_MAX : in.d;
+        int64_t count = 0;
+        const int64_t want = in.greedy ? max : in.c;
+        const int32_t start = pos;
+        while (count < want && stepOne(in, pos)) {
+            ++count;
+            --steps;
+        }
+        if (count < in.c) return false;
+        const int32_t minEnd = in.back ? start - in.c : start + in.c;
+        if (in.greedy) {
+            if (pos != minEnd) push(FrameKind::Greedy, pc + 1, pos, minEnd);
+        } else if (count < max) {
+            push(FrameKind::Lazy, pc, pos, int32_t(count));
+        }
+        ++pc;
+        return true;
+    }
+
+    bool backReference(const Inst& in, int32_t& pos) const {
+        const int s = caps[size_t(in.a * 2)], e = caps[size_t(in.a * 2 + 1)];
+        if (s < 0 || e < 0) return true;  // a group that took no part matches empty
+        const int32_t len = e - s;
+        const int32_t from = in.back ? pos - len : pos;
+        if (from < 0 || from + len > n) return false;
+        for (int32_t k = 0; k < len; ++k) {
+            const Unit x = Unit(text[size_t(s + k)]), y = Unit(text[size_t(from + k)]);
+            if (x != y && (!prog.canon || fold(x) != fold(y))) return false;
+        }
+        pos = in.back ? from : from + len;
+        return true;
+    }
+
+    // Undoes to the latest choice; false when there is none left (or no budget).
+    bool backtrack(int32_t& pc, int32_t& pos) {
+        while (!stack.empty()) {
+            if (--steps < 0) {
+                gaveUp = true;
+                return false;
+            }
+            Frame& f = stack.back();
+            switch (f.kind) {
+            case FrameKind::Choice:
+                pc = f.a;
+                pos = f.b;
+                stack.pop_back();
+                return true;
+            case FrameKind::UndoCapture: caps[size_t(f.a)] = f.b; stack.pop_back(); break;
+            case FrameKind::UndoRegister: regs[size_t(f.a)] = f.b; stack.pop_back(); break;
+            case FrameKind::Snapshot:
+                std::copy(pool.begin() + f.a, pool.begin() + f.a + f.c, caps.begin() + f.b);
+                pool.resize(size_t(f.a));
+                stack.pop_back();
+                break;
+            case FrameKind::Marker: {
+                const Frame m = f;
+                stack.pop_back();
+                if (m.a) {  // a negative lookaround whose body failed: it holds
+                    pos = m.b;
+                    pc = m.c;
+                    return true;
+                }
+                break;
+            }
+            case FrameKind::Greedy: {
+                const Inst& in = prog.code[size_t(f.a - 1)];
+                pc = f.a;
+                pos = in.back ? f.b + 1 : f.b - 1;
+                if (pos == f.c)
+                    stack.pop_back();
+                else
+                    f.b = pos;
+                return true;
+            }
+            case FrameKind::Lazy: {
+                const Inst& in = prog.code[size_t(f.a)];
+                int32_t p = f.b;
+                if (!stepOne(in, p)) {
+                    stack.pop_back();
+                    break;
+                }
+                pc = f.a + 1;
+                pos = p;
+                const int32_t count = f.c + 1;
+                if (in.d != kInfinite && count >= in.d) {
+                    stack.pop_back();
+                } else {
+                    f.b = p;
+                    f.c = count;
+                }
+                return true;
+            }
+            }
+        }
+        return false;
+    }
+};
+
+// The first instruction every match must pass by reading one unit, if any.
+int findFilter(const Program& prog) {
+    for (size_t pc = 0; pc < prog.code.size(); ++pc) {
+        const Inst& in = prog.code[pc];
+        if (in.op == Op::Open) continue;
+        if (in.op == Op::Char || in.op == Op::CharFold || in.op == Op::Set) return int(pc);
+        if (in.op == Op::RepSimple && in.c >= 1) return int(pc);
+        return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+Regex::Regex(std::unique_ptr<Program> program) : program(std::move(program)) {}
+Regex::~Regex() = default;
+
+std::unique_ptr<Regex> Regex::compile(const std::wstring& pattern, bool ignoreCase) {
+    auto prog = std::make_unique<Program>();
+    if (ignoreCase) prog->canon = caseTables().canon.data();
+    std::vector<Node> nodes;
+    nodes.reserve(pattern.size() + 1);
+    try {
+        Parser parser(pattern, ignoreCase, nodes, prog->sets, prog->names);
+        const int root = pattern.empty() ? -1 : parser.parse();
+        prog->groups = parser.groups();
+        Compiler compiler(*prog, nodes);
+        if (root >= 0) compiler.emitNode(root, false);
+        prog->code.push_back({Op::Match});
+    } catch (const SyntaxError&) {
+        return nullptr;
+    }
+    prog->anchored = !prog->code.empty() && prog->code[0].op == Op::AssertStart;
+    prog->filter = findFilter(*prog);
+    return std::unique_ptr<Regex>(new Regex(std::move(prog)));
+}
+
+size_t Regex::groupCount() const { return size_t(program->groups); }
+
+const std::vector<std::pair<std::wstring, int>>& Regex::groupNames() const { return program->names; }
+
+Regex::Outcome Regex::search(const std::wstring& text, size_t from, std::vector<int>& captures, int64_t& steps) const {
+    const Program& prog = *program;
+    Matcher m(prog, text, steps);
+    const size_t n = text.size();
+    const size_t last = prog.anchored ? 0 : n;
+    for (size_t start = from; start <= last; ++start) {
+        if (prog.filter >= 0) {
+            const Inst& in = prog.code[size_t(prog.filter)];
+            const Op op = in.op == Op::RepSimple ? (in.a == 0 ? Op::Char : in.a == 1 ? Op::CharFold : Op::Set) : in.op;
+            const int32_t value = in.op == Op::RepSimple ? in.b : in.a;
+            while (start < n && !m.unitMatches(op, value, Unit(text[start]))) ++start;
+            if (start >= n) break;
+        }
+        if (m.run(int32_t(start))) {
+            captures = m.caps;
+            return Outcome::Found;
+        }
+        if (m.gaveUp || --steps < 0) return Outcome::GaveUp;
+    }
+    return Outcome::NotFound;
+}
+
+}  // namespace zv::ecma
