@@ -18,7 +18,7 @@ namespace {
 // name (the budget grows with the name, since a pass over a long name with
 // many matches is ordinary work), while the worst pattern costs only a few
 // milliseconds per name.
-int64_t stepBudgetFor(const std::wstring& input) { return 1000000 + 4000 * int64_t(input.size()); }
+int64_t stepBudgetFor(const std::wstring& input) { return 2000000 + 4000 * int64_t(input.size()); }
 
 std::wstring replacePlain(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,
                           bool ignoreCase, bool firstOnly) {
