@@ -221,6 +221,77 @@ TEST(ReplaceInName, Table) {
     }
 }
 
+// Regular expressions mean what ECMAScript (without the u flag) says; every
+// expected result here is what node's String.prototype.replace gives.
+TEST(ReplaceInName, RegularExpressionsReadAsEcmaScript) {
+    const ReplaceCase cases[] = {
+        // \uXXXX is a unit: the usual way to match Chinese characters
+        {L"照片2024.jpg", L"[\\u4e00-\\u9fa5]+", L"", false, false, true, L"2024.jpg"},
+        // [] matches nothing, [^] any unit
+        {L"ab", L"[^]", L"x", false, false, true, L"xx"},
+        {L"a", L"[^][]", L"x", false, false, true, L"a"},
+        {L"a", L"[]", L"x", false, false, true, L"a"},
+        // ranges under ignore case keep their ends; K folds into [K-a] through k
+        {L"k", L"[K-a]", L"x", true, false, true, L"x"},
+        {L"ab_[", L"[A-z]", L"x", true, false, true, L"xxxx"},
+        {L"kK\u212A", L"k", L"x", true, false, true, L"xx\u212A"},        // the Kelvin sign folds to itself
+        {L"sS\u017F", L"\u017F", L"x", true, false, true, L"sSx"},         // no non-ASCII unit folds to ASCII
+        {L"\u00B5\u039C\u03BC", L"\u00B5", L"x", true, false, true, L"xxx"},
+        // the empty lookahead
+        {L"ab", L"(?=)", L"-", false, false, true, L"-a-b-"},
+        // escaped letters with no meaning are the letters
+        {L"k", L"\\X", L"x", false, false, true, L"k"},
+        {L"aZ", L"a\\Z", L"x", false, false, true, L"x"},
+        {L"k", L"\\k", L"x", false, false, true, L"x"},
+        {L"uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu", L"\\u{41}", L"x", false, false, true, L"x"},  // u, 41 times
+        // '.' stops only at \n \r U+2028 U+2029
+        {L"\u000C\u0085", L".", L"x", false, false, true, L"xx"},
+        {L"a\u2028b", L"a.b", L"x", false, false, true, L"a\u2028b"},
+        // two complemented escapes in a class: their union
+        {L"a1 ", L"[\\D\\S]", L"x", false, false, true, L"xxx"},
+        // \v is U+000B
+        {L"a\u000Bv", L"\\v", L"x", false, false, true, L"axv"},
+        // a counted repeat captures as ECMAScript does
+        {L"bc", L"(a?|b){2}c", L"[$1]", false, true, true, L"[b]"},
+        // an ordinary pattern that backtracks some does not give up
+        {L"holiday photo 2024.png", L"(\\w+\\s?)+\\.jpg|\\.", L"_", false, false, true, L"holiday photo 2024_png"},
+        // an empty match steps one unit on
+        {L"Z", L"Z*?", L"", false, false, true, L"Z"},
+        {L"b", L"|b", L"-", false, false, true, L"-b-"},
+        // a reference to a group that took no part matches empty
+        {L"b", L"(a)|b\\1", L"x", false, false, true, L"x"},
+        // \s is ECMAScript's white space and line terminators
+        {L"照\u3000片\u00A0a\uFEFFb\u2028c", L"\\s", L"_", false, false, true, L"照_片_a_b_c"},
+        // captures inside a repeated group start afresh at each repetition
+        {L"ab", L"(?:(a)|b)+", L"[$1]", false, true, true, L"[]"},
+        // lookbehind, and lookaheads with captures
+        {L"abcb", L"(?<=a)b", L"x", false, false, true, L"axcb"},
+        {L"abcb", L"(?<!a)b", L"x", false, false, true, L"abcx"},
+        {L"aa", L"(?=(a))a\\1", L"[$1]", false, false, true, L"[a]"},
+        {L"b", L"(?!(a))\\1b", L"[$1]", false, false, true, L"[]"},
+        // named groups
+        {L"2024-05", L"(?<y>\\d+)-(?<m>\\d+)", L"$<m>.$<y>", false, false, true, L"05.2024"},
+        {L"11", L"(\\d)\\k<x>", L"x", false, false, true, L"11"},   // no names: \k is a k
+        // Annex B: \c, octal and decimal escapes, '{' ']' '}' as themselves
+        {L"\\c1", L"\\c1", L"x", false, false, true, L"x"},
+        {L"\u0011", L"[\\c1]", L"x", false, false, true, L"x"},
+        {L"A\u00088", L"\\101\\10\\8", L"x", false, false, true, L"x"},  // \10: octal, with no ten groups
+        {L"a{,2}", L"a{,2}", L"x", false, false, true, L"x"},
+        {L"x]}", L"x]}", L"y", false, false, true, L"y"},
+        // syntax errors leave the name as it is
+        {L"a", L"a**", L"x", false, false, true, L"a"},
+        {L"a", L"[b-a]", L"x", false, false, true, L"a"},
+        {L"a", L"a{2,1}", L"x", false, false, true, L"a"},
+        {L"a", L"{2}", L"x", false, false, true, L"a"},
+        {L"a", L"(?<=a)*", L"x", false, false, true, L"a"},
+        {L"a", L"(?i)a", L"x", false, false, true, L"a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(replaceInName(c.input, c.find, c.replacement, c.ignoreCase, c.firstOnly, c.regex), c.expected)
+            << "input " << c.input << " find " << c.find << " repl " << c.replacement;
+    }
+}
+
 TEST(ReplaceInName, SurrogatePairsAreTwoUnits) {
     const std::wstring emoji = {wchar_t(0xD83D), wchar_t(0xDE00)};  // one character outside the BMP
     const std::wstring name = L"a" + emoji + L"b";
