@@ -19,7 +19,7 @@ bool isAlnum(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= 
 
 // The pattern that matches `text` literally. As a user would write it: ASCII
 // punctuation behind a backslash (ECMAScript's identity escape), the rest as it
-// stands. Or, with `byCode`, every unit but letters and digits as \x{code}.
+// stands. Or, with `byCode`, every unit but letters and digits as \uXXXX.
 std::wstring escapePattern(const std::wstring& text, bool byCode) {
     std::wstring out;
     for (wchar_t c : text) {
@@ -27,7 +27,7 @@ std::wstring escapePattern(const std::wstring& text, bool byCode) {
             out.push_back(c);
         } else if (byCode) {
             wchar_t code[16];
-            std::swprintf(code, 16, L"\\x{%x}", unsigned(c));
+            std::swprintf(code, 16, L"\\u%04x", unsigned(c) & 0xFFFF);
             out += code;
         } else {
             if (c > L' ' && c < 0x7F) out.push_back(L'\\');
