@@ -1,6 +1,6 @@
 // How long one name takes when the find field holds a runaway pattern: the
-// classic short one, and long ones, which Boost's own guard alone lets run
-// for seconds per name. The preview pays this once per file.
+// classic short one, and long ones (whose cost must not grow with the
+// pattern). The preview pays this once per file.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -14,9 +14,9 @@
 namespace zv {
 namespace {
 
-// A backslash before punctuation means the character itself. Boost alone
-// reads \< \> \` and \' as boundaries, so "\`" once matched the empty start
-// of the name instead of a backtick.
+// A backslash before punctuation means the character itself. An earlier
+// engine read \< \> \` and \' as boundaries, so "\`" once matched the empty
+// start of the name instead of a backtick.
 TEST(FuzzRegressions, EscapedPunctuationMatchesItself) {
     struct Case {
         const wchar_t* input;
@@ -40,9 +40,10 @@ TEST(FuzzRegressions, EscapedPunctuationMatchesItself) {
             << "find " << c.find;
 }
 
-// A long pattern that backtracks: Boost's own guard lets it run for seconds on
-// each name (its allowance grows with the square of the pattern's length); it
-// now gives up as a short runaway pattern does. How fast it gives up is
+// A long pattern that backtracks: an earlier engine's guard let it run for
+// seconds on each name (its allowance grew with the square of the pattern's
+// length); the step budget does not depend on the pattern, so it gives up as a
+// short runaway pattern does. How fast it gives up is
 // measured by the engine benchmark.
 TEST(FuzzRegressions, LongRunawayPatternLeavesTheNameUnchanged) {
     const std::wstring name(255, L'a');
