@@ -991,7 +991,13 @@ private:
     std::vector<Frame> stack;
     std::vector<int32_t> pool;  // capture values saved by Snapshot frames
 
-    void push(FrameKind kind, int32_t a, int32_t b, int32_t c) { stack.push_back(Frame{kind, a, b, c}); }
+    // More choices and undo records than this (16 MB) count as running out of steps.
+    static constexpr size_t kMaxFrames = size_t(1) << 20;
+
+    void push(FrameKind kind, int32_t a, int32_t b, int32_t c) {
+        if (stack.size() >= kMaxFrames) steps = -1;
+        stack.push_back(Frame{kind, a, b, c});
+    }
 
     void setRegister(int32_t r, int32_t v) {
         int32_t& slot = regs[size_t(r)];
