@@ -34,7 +34,7 @@ public:
     // Named groups and their numbers; empty when the pattern names none.
     const std::vector<std::pair<std::wstring, int>>& groupNames() const;
 
-    static constexpr int kMaxNesting = 400;
+    static constexpr int kMaxNesting = 256;
 
 private:
     explicit Regex(std::unique_ptr<Program> program);

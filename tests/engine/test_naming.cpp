@@ -312,8 +312,8 @@ TEST(ReplaceInName, RunawayPatternsGiveUpAndLeaveTheNameUnchanged) {
     const std::wstring r = replaceInName(L"a", deep, L"x", false, false, true);
     EXPECT_TRUE(r == L"a" || r == L"x");
     // Deep but not absurdly so: read as ECMAScript reads it.
-    const std::wstring nested = std::wstring(300, L'(') + L"a" + std::wstring(300, L')');
-    EXPECT_EQ(replaceInName(L"ba", nested, L"[$300]", false, false, true), L"b[a0]");  // $30, then 0
+    const std::wstring nested = std::wstring(250, L'(') + L"a" + std::wstring(250, L')');
+    EXPECT_EQ(replaceInName(L"ba", nested, L"[$250]", false, false, true), L"b[a0]");  // $25, then 0
     // Mandatory repetitions of nothing do not eat memory until the steps run out.
     EXPECT_EQ(replaceInName(as, L"(?:){1000000000}b", L"x", false, false, true), as);
     EXPECT_EQ(replaceInName(as, L"(?:(?=a)){999999999}b|(){99999999}c", L"x", false, false, true), as);
