@@ -467,15 +467,21 @@ private:
         return add(std::move(node));
     }
 
-    static bool isNameStart(Unit c) { return isAsciiLetter(c) || c == '$' || c == '_'; }
+    template <size_t N>
+    static bool inTable(const char16_t (&table)[N][2], Unit c) {
+        for (const auto& r : table)
+            if (c >= r[0] && c <= r[1]) return true;
+        return false;
+    }
 
-    // A group name after '<', up to and past the '>'. Only ASCII names are
-    // read; others are refused.
+    // A group name after '<', up to and past the '>': an identifier of the
+    // Basic Multilingual Plane. Escapes and astral characters in names are
+    // refused.
     std::wstring groupName() {
         std::wstring name;
         while (at(i) != '>') {
             const Unit c = at(i);
-            if (!(isNameStart(c) || (!name.empty() && isDigit(c)))) throw SyntaxError{};
+            if (!(name.empty() ? inTable(kNameStartRanges, c) : inTable(kNamePartRanges, c))) throw SyntaxError{};
             name.push_back(wchar_t(c));
             ++i;
         }

@@ -272,6 +272,8 @@ TEST(ReplaceInName, RegularExpressionsReadAsEcmaScript) {
         // named groups
         {L"2024-05", L"(?<y>\\d+)-(?<m>\\d+)", L"$<m>.$<y>", false, false, true, L"05.2024"},
         {L"11", L"(\\d)\\k<x>", L"x", false, false, true, L"11"},   // no names: \k is a k
+        {L"2024-05", L"(?<年>\\d{4})-(?<月>\\d+)", L"$<月>/$<年>", false, false, true, L"05/2024"},
+        {L"x", L"(?<a>x)|\\k<b>", L"y", false, false, true, L"x"},  // no such group: an error
         // Annex B: \c, octal and decimal escapes, '{' ']' '}' as themselves
         {L"\\c1", L"\\c1", L"x", false, false, true, L"x"},
         {L"\u0011", L"[\\c1]", L"x", false, false, true, L"x"},

@@ -164,10 +164,10 @@ private:
             static const wchar_t* const odd[] = {L"{", L"}", L"]", L"{2}", L"(", L")", L"*", L"x{2,}", L"\\"};
             return chance(12) ? pick(odd) : literal();
         }
-        case 9: return named ? L"\\k<n" + std::to_wstring(1 + below(2)) + L">" : literal();
+        case 9: return named ? L"\\k<" + groupName() + L">" : literal();
         case 10: case 11: return L"(" + disjunction(depth + 1) + L")";
         case 12: return L"(?:" + disjunction(depth + 1) + L")";
-        case 13: return named ? L"(?<n" + std::to_wstring(1 + below(2)) + L">" + disjunction(depth + 1) + L")"
+        case 13: return named ? L"(?<" + groupName() + L">" + disjunction(depth + 1) + L")"
                               : L"(" + disjunction(depth + 1) + L")";
         case 14: {
             static const wchar_t* const looks[] = {L"(?=", L"(?!", L"(?<=", L"(?<!"};
@@ -178,6 +178,11 @@ private:
             return pick(asserts);
         }
         }
+    }
+
+    std::wstring groupName() {
+        static const wchar_t* const names[] = {L"n1", L"n2", L"\x540D", L"$_"};
+        return pick(names);
     }
 
     std::wstring term(int depth) {
@@ -201,7 +206,7 @@ private:
 
     std::wstring replacement() {
         static const wchar_t* const parts[] = {L"$$", L"$&", L"$`", L"$'", L"$1", L"$2", L"$3", L"$01", L"$10",
-                                               L"$0", L"$00", L"$9", L"$<n1>", L"$<n2>", L"$<x>", L"$<", L"$",
+                                               L"$0", L"$00", L"$9", L"$<n1>", L"$<n2>", L"$<x>", L"$<\x540D>", L"$<", L"$",
                                                L"x", L"_", L"-", L"\x4E2D", L"[", L"]"};
         std::wstring s;
         const size_t n = below(4);
