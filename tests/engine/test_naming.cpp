@@ -177,6 +177,14 @@ struct ReplaceCase {
     const wchar_t* expected;
 };
 
+template <size_t N>
+void expectReplaced(const ReplaceCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(replaceInName(c.input, c.find, c.replacement, c.ignoreCase, c.firstOnly, c.regex), c.expected)
+            << "input " << c.input << " find " << c.find << " repl " << c.replacement;
+    }
+}
+
 TEST(ReplaceInName, Table) {
     const ReplaceCase cases[] = {
         // plain
@@ -215,10 +223,7 @@ TEST(ReplaceInName, Table) {
         {L"aaa", L"a", L"b", false, true, true, L"baa"},
         {L"2024-01-05", L"(\\d+)-(\\d+)-(\\d+)", L"$3.$2.$1", false, false, true, L"05.01.2024"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(replaceInName(c.input, c.find, c.replacement, c.ignoreCase, c.firstOnly, c.regex), c.expected)
-            << "input " << c.input << " find " << c.find << " repl " << c.replacement;
-    }
+    expectReplaced(cases);
 }
 
 // Regular expressions mean what ECMAScript (without the u flag) says; every
@@ -288,10 +293,7 @@ TEST(ReplaceInName, RegularExpressionsReadAsEcmaScript) {
         {L"a", L"(?<=a)*", L"x", false, false, true, L"a"},
         {L"a", L"(?i)a", L"x", false, false, true, L"a"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(replaceInName(c.input, c.find, c.replacement, c.ignoreCase, c.firstOnly, c.regex), c.expected)
-            << "input " << c.input << " find " << c.find << " repl " << c.replacement;
-    }
+    expectReplaced(cases);
 }
 
 TEST(ReplaceInName, SurrogatePairsAreTwoUnits) {
