@@ -1,10 +1,12 @@
 // Launch options, read from the command line before anything else happens.
 // Options are found as substrings anywhere in the line (first occurrence,
-// case-sensitive); the line carries no file paths.
+// case-sensitive). Arguments that name existing files or folders are paths
+// to take in, and are kept out of that line.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -33,6 +35,19 @@ enum ExitCode : int {
 };
 
 LaunchOptions parseLaunchOptions(const std::wstring& commandLine);
+
+class FileSystem;
+
+// The arguments parted into paths and options. An argument that names an
+// existing file or folder is a path, whatever it contains (a file called
+// "--dark" included), unless it is the value of the option just before it
+// ("--shot out.png" when out.png exists, "--dir FOLDER"). Every other
+// argument goes, joined by single blanks, into the options line.
+struct Arguments {
+    std::wstring options;
+    std::vector<std::wstring> paths;  // as given, in their order
+};
+Arguments splitArguments(const std::vector<std::wstring>& args, FileSystem& fs);
 
 // The command line as one string: the arguments after the program's own
 // path, joined by single blanks (what the Windows entry receives).
