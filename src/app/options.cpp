@@ -95,14 +95,33 @@ Arguments splitArguments(const std::vector<std::wstring>& args, FileSystem& fs) 
         const PathKind kind = valueNext ? PathKind::Missing : fs.status(arg);
         if (kind == PathKind::File || kind == PathKind::Folder || kind == PathKind::Other) {
             out.paths.push_back(arg);
+            out.isPath.push_back(true);
             valueNext = false;
             continue;
         }
         if (!out.options.empty()) out.options += L' ';
         out.options += arg;
+        out.isPath.push_back(false);
         valueNext = !valueNext && takesValue(arg);
     }
     return out;
+}
+
+std::wstring absolutePosixPath(const std::wstring& path, const std::wstring& cwd) {
+    const std::wstring full = !path.empty() && path[0] == L'/' ? path : cwd + L'/' + path;
+    std::wstring out;
+    size_t i = 0;
+    while (i < full.size()) {
+        size_t end = full.find(L'/', i);
+        if (end == std::wstring::npos) end = full.size();
+        const std::wstring_view part(full.data() + i, end - i);
+        if (!part.empty() && part != L".") {
+            out += L'/';
+            out += part;
+        }
+        i = end + 1;
+    }
+    return out.empty() ? L"/" : out;
 }
 
 }  // namespace zv

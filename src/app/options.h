@@ -46,8 +46,14 @@ class FileSystem;
 struct Arguments {
     std::wstring options;
     std::vector<std::wstring> paths;  // as given, in their order
+    std::vector<bool> isPath;         // for each argument
 };
 Arguments splitArguments(const std::vector<std::wstring>& args, FileSystem& fs);
+
+// A path given on a Linux command line as a file manager would give it: made
+// absolute against `cwd`, with "." components and doubled or trailing
+// slashes dropped. ".." is kept: through a link it names what the system says.
+std::wstring absolutePosixPath(const std::wstring& path, const std::wstring& cwd);
 
 // The command line as one string: the arguments after the program's own
 // path, joined by single blanks (what the Windows entry receives).

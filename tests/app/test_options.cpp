@@ -109,5 +109,19 @@ TEST(Arguments, ExistingFilesAndFoldersArePathsWhateverTheyContain) {
     EXPECT_FALSE(parseLaunchOptions(splitArguments({dark, L"--shot", L"x.png"}, platformFileSystem()).options).darkTheme);
 }
 
+TEST(Arguments, PathsAreMadeAbsoluteAsAFileManagerGivesThem) {
+    struct Case { const wchar_t* path; const wchar_t* expected; };
+    const Case cases[] = {
+        {L"a.txt", L"/home/me/a.txt"},
+        {L"./my folder/", L"/home/me/my folder"},
+        {L"sub//x", L"/home/me/sub/x"},
+        {L"../up", L"/home/me/../up"},
+        {L"/abs//./b/.", L"/abs/b"},
+        {L"/", L"/"},
+        {L".", L"/home/me"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(absolutePosixPath(c.path, L"/home/me"), c.expected) << wideToUtf8(c.path);
+}
+
 }  // namespace
 }  // namespace zv
