@@ -1,19 +1,52 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tolvane needs on Debian.
-# Quiet when everything is already present; uses sudo when not root.
+# Installs the Debian packages one purpose needs, and only those:
+#   scripts/setup.sh [run]    build and run the program
+#   scripts/setup.sh test     run + the test suites, their X server and tools, bench/compare
+#   scripts/setup.sh windows  the Windows program: cross-compiler, Wine, its test tools
+#   scripts/setup.sh fuzz     the fuzz targets: clang and libFuzzer
+#   scripts/setup.sh package  run + building and checking the Debian package
+# Quiet when everything is already present; uses sudo when not root; waits
+# for another apt or dpkg at work instead of failing.
 set -euo pipefail
 
-packages=(
+# Every purpose builds with these.
+build=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+)
+# The desktop program: its libraries, and the fonts its font alias names.
+run=(
   libgtk-3-dev librsvg2-dev libpango1.0-dev libcairo2-dev libfontconfig-dev
-  fonts-cantarell fonts-wqy-microhei fonts-symbola
+  fonts-cantarell fonts-wqy-microhei fonts-dejavu-core fonts-symbola
+)
+test=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
-  clang libclang-rt-14-dev
+  desktop-file-utils appstream
   rename jq time
   nodejs
+)
+windows=(
+  libgtest-dev
+  xvfb xauth xdotool
   g++-mingw-w64-x86-64 wine64 wine
 )
+fuzz=(
+  clang libclang-rt-14-dev
+)
+package=(
+  dpkg-dev fontconfig
+  desktop-file-utils appstream
+)
+
+purpose=${1:-run}
+case $purpose in
+  run) packages=("${build[@]}" "${run[@]}") ;;
+  test) packages=("${build[@]}" "${run[@]}" "${test[@]}") ;;
+  windows) packages=("${build[@]}" "${windows[@]}") ;;
+  fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
+  package) packages=("${build[@]}" "${run[@]}" "${package[@]}") ;;
+  *) echo "usage: scripts/setup.sh [run|test|windows|fuzz|package]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,6 +57,7 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-echo "setup: installing ${missing[*]}" >&2
-$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "setup ($purpose): installing ${missing[*]}" >&2
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+$sudo "${apt[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,8 +1,12 @@
-// The Linux desktop program: options, single instance, the window and its
-// loop, and the diagnostic modes.
+// The Linux desktop program: options and paths, single instance (a later
+// copy hands its paths to the running one), the window and its loop, and the
+// diagnostic modes.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <gtk/gtk.h>
+#include <memory>
+#include <unistd.h>
 
 #include "app/app_texts.h"
 #include "app/options.h"
@@ -14,6 +18,7 @@
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/headless_host.h"
 #include "platform/gtk/images.h"
+#include "platform/gtk/instance.h"
 #include "platform/gtk/screenshot.h"
 #include "platform/gtk/window.h"
 #include "ui/main_window.h"
@@ -40,7 +45,43 @@ std::vector<std::wstring> listShotFolder(FileSystem& fs, const std::wstring& dir
     return paths;
 }
 
-int runScreenshot(const LaunchOptions& o) {
+// The paths of the command line, absolute, as a file manager would give them.
+std::vector<std::wstring> absolutePaths(const std::vector<std::wstring>& paths) {
+    std::vector<std::wstring> out;
+    if (paths.empty()) return out;
+    char* cwd = getcwd(nullptr, 0);
+    // Without a current folder a relative path names nothing we can reach later.
+    const std::wstring folder = cwd ? pathFromFileName(cwd) : std::wstring();
+    std::free(cwd);
+    for (const std::wstring& p : paths) {
+        if (!p.empty() && p[0] == L'/') out.push_back(absolutePosixPath(p, L"/"));
+        else if (!folder.empty()) out.push_back(absolutePosixPath(p, folder));
+    }
+    return out;
+}
+
+// What the launcher gave this start to find its window by (X11 start-up
+// notification, Wayland activation). Read before GTK starts: it takes them.
+std::string startupToken() {
+    for (const char* name : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"})
+        if (const char* v = std::getenv(name); v && v[0]) return v;
+    return {};
+}
+
+// A later copy's paths, in the window as a drop of them; the window raised.
+void takeHandedPaths(GtkWindowHost& host, MainWindow& window, const std::vector<std::string>& names,
+                     const std::string& token) {
+    if (GtkWidget* top = host.widget()) {
+        if (!token.empty()) gtk_window_set_startup_id(GTK_WINDOW(top), token.c_str());
+        gtk_window_present(GTK_WINDOW(top));
+    }
+    std::vector<std::wstring> paths;
+    for (const std::string& name : names)
+        if (name[0] == '/') paths.push_back(pathFromFileName(name));  // never relative to our own folder
+    if (!paths.empty()) window.onDrop(paths);
+}
+
+int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths) {
     HeadlessHost host;
     FileSystem& fs = platformFileSystem();
     MainWindow window(host, fs);
@@ -54,6 +95,7 @@ int runScreenshot(const LaunchOptions& o) {
         window.computeLayout();
     }
     if (!o.dir.empty()) window.addPaths(listShotFolder(fs, o.dir));
+    if (!paths.empty()) window.addPaths(paths);
     WindowPictures pictures;
     pictures.icon = loadIconBitmap(host.canvas(), 48);
     pictures.about1 = loadSvgBitmap(host.canvas(), 100, 256);
@@ -74,11 +116,27 @@ int runHitTest() {
 }
 
 int run(int argc, char** argv) {
-    const LaunchOptions o = parseLaunchOptions(joinArguments(argc, argv));
-    if (o.screenshotMode()) return runScreenshot(o);
+    std::vector<std::wstring> args;
+    for (int i = 1; i < argc; ++i) args.push_back(pathFromFileName(argv[i]));
+    const Arguments a = splitArguments(args, platformFileSystem());
+    const LaunchOptions o = parseLaunchOptions(a.options);
+    const std::vector<std::wstring> paths = absolutePaths(a.paths);
+    if (o.screenshotMode()) return runScreenshot(o, paths);
 
-    const bool display = gtk_init_check(&argc, &argv);
+    // GTK reads its own options from the rest only: a file called
+    // "--display" stays a file.
+    std::vector<char*> gtkArgs{argv[0]};
+    for (size_t i = 0; i < a.isPath.size(); ++i)
+        if (!a.isPath[i]) gtkArgs.push_back(argv[i + 1]);
+    gtkArgs.push_back(nullptr);
+    int gtkArgc = int(gtkArgs.size()) - 1;
+    char** gtkArgv = gtkArgs.data();
+    const std::string token = startupToken();
+    const bool display = gtk_init_check(&gtkArgc, &gtkArgv);
     if (!acquireSingleInstance()) {
+        std::vector<std::string> names;
+        for (const std::wstring& p : paths) names.push_back(wideToUtf8(p));
+        if (!names.empty() && sendPaths(instanceFolder(), names, token)) return ExitOk;
         if (display) showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
         else std::fprintf(stderr, "%s\n", wideToUtf8(apptext::AlreadyRunning).c_str());
         return ExitOk;
@@ -105,8 +163,17 @@ int run(int argc, char** argv) {
             code = runClipboardSelfTest(window) ? ExitOk : ExitClipboardFailed;
         } else {
             window.mouseDebug = o.mouseDebug;
+            // Listening before the recovery notice, so later copies are
+            // answered while it is up; our own paths after the recovery, so
+            // they find the files under their own names again.
+            std::unique_ptr<PathChannel> channel = PathChannel::open(
+                instanceFolder(), [&](const std::vector<std::string>& names, const std::string& from) {
+                    takeHandedPaths(host, window, names, from);
+                });
             recoverInterruptedRunsAtStart(window);
+            if (!paths.empty()) window.onDrop(paths);
             gtk_main();
+            channel.reset();
         }
         window.teardown();
         host.attach(nullptr);

@@ -1,6 +1,9 @@
-// The Windows desktop program: options, single instance, the window and its
-// message loop, and the diagnostic modes.
+// The Windows desktop program: options and paths, single instance (a later
+// copy hands its paths to the running one), the window and its message
+// loop, and the diagnostic modes.
 #include "platform/win32/win32.h"
+
+#include <shellapi.h>
 
 #include <algorithm>
 #include <string>
@@ -49,23 +52,58 @@ void resizeForShot(HWND hwnd, int width, int height) {
     SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int runScreenshot(const LaunchOptions& o, Win32WindowHost& host, MainWindow& window) {
+// The arguments as the shell splits them (quotes gone), without the program's own path.
+std::vector<std::wstring> commandArguments() {
+    std::vector<std::wstring> args;
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!argv) return args;
+    for (int i = 1; i < count; ++i) args.push_back(argv[i]);
+    LocalFree(argv);
+    return args;
+}
+
+// Full paths, as a drop gives them: a later copy may run in another folder.
+std::vector<std::wstring> fullPaths(const std::vector<std::wstring>& paths) {
+    std::vector<std::wstring> out;
+    for (const std::wstring& p : paths) {
+        const DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
+        if (n == 0) continue;
+        std::wstring full(n, L'\0');
+        const DWORD written = GetFullPathNameW(p.c_str(), n, full.data(), nullptr);
+        if (written == 0 || written >= n) continue;
+        full.resize(written);
+        out.push_back(std::move(full));
+    }
+    return out;
+}
+
+int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths, Win32WindowHost& host,
+                  MainWindow& window) {
     applyShotState(window, o);
     if (o.width > 0 && o.height > 0) {
         resizeForShot(host.handle(), o.width, o.height);
         window.computeLayout();
     }
     if (!o.dir.empty()) window.addPaths(listShotFolder(o.dir));
+    if (!paths.empty()) window.addPaths(paths);
     return saveScreenshot(window, host.drawing(), host.pictures(), host.handle(), o.shotPath) ? ExitOk
                                                                                               : ExitShotFailed;
 }
 
 int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
-    const LaunchOptions o = parseLaunchOptions(commandLine ? commandLine : L"");
+    const Arguments a = splitArguments(commandArguments(), platformFileSystem());
+    // Without paths the line is read exactly as it came.
+    const LaunchOptions o = parseLaunchOptions(a.paths.empty() ? std::wstring(commandLine ? commandLine : L"") : a.options);
+    const std::vector<std::wstring> paths = fullPaths(a.paths);
 
     bool alreadyRunning = false;
     HANDLE mutex = createInstanceMutex(alreadyRunning);
     if (alreadyRunning && !o.screenshotMode()) {
+        if (!paths.empty() && sendPathsToRunningCopy(paths)) {
+            CloseHandle(mutex);
+            return ExitOk;
+        }
         showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
         CloseHandle(mutex);
         return ExitOk;
@@ -94,9 +132,10 @@ int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
         } else {
             window.mouseDebug = o.mouseDebug;
             if (o.screenshotMode()) {
-                code = runScreenshot(o, host, window);
+                code = runScreenshot(o, paths, host, window);
             } else {
                 recoverInterruptedRunsAtStart(window);
+                if (!paths.empty()) window.onDrop(paths);
                 MSG message;
                 while (GetMessageW(&message, nullptr, 0, 0) > 0) {
                     TranslateMessage(&message);

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/fs.h"
 #include "engine/text.h"
 
 namespace zv {
@@ -48,6 +49,15 @@ std::wstring readPath(const std::wstring& line, const wchar_t* option) {
     return rest.substr(0, end);
 }
 
+// The options whose value is the next argument when given apart ("--w 800").
+bool takesValue(const std::wstring& word) {
+    for (const wchar_t* option : {L"--shot", L"--dir", L"--tab", L"--hover", L"--w", L"--h"}) {
+        const size_t n = std::char_traits<wchar_t>::length(option);
+        if (word.size() >= n && word.compare(word.size() - n, n, option) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 LaunchOptions parseLaunchOptions(const std::wstring& line) {
@@ -76,6 +86,42 @@ std::wstring joinArguments(int argc, char** argv) {
         line += utf8ToWide(argv[i]);
     }
     return line;
+}
+
+Arguments splitArguments(const std::vector<std::wstring>& args, FileSystem& fs) {
+    Arguments out;
+    bool valueNext = false;
+    for (const std::wstring& arg : args) {
+        const PathKind kind = valueNext ? PathKind::Missing : fs.status(arg);
+        if (kind == PathKind::File || kind == PathKind::Folder || kind == PathKind::Other) {
+            out.paths.push_back(arg);
+            out.isPath.push_back(true);
+            valueNext = false;
+            continue;
+        }
+        if (!out.options.empty()) out.options += L' ';
+        out.options += arg;
+        out.isPath.push_back(false);
+        valueNext = !valueNext && takesValue(arg);
+    }
+    return out;
+}
+
+std::wstring absolutePosixPath(const std::wstring& path, const std::wstring& cwd) {
+    const std::wstring full = !path.empty() && path[0] == L'/' ? path : cwd + L'/' + path;
+    std::wstring out;
+    size_t i = 0;
+    while (i < full.size()) {
+        size_t end = full.find(L'/', i);
+        if (end == std::wstring::npos) end = full.size();
+        const std::wstring_view part(full.data() + i, end - i);
+        if (!part.empty() && part != L".") {
+            out += L'/';
+            out += part;
+        }
+        i = end + 1;
+    }
+    return out.empty() ? L"/" : out;
 }
 
 }  // namespace zv

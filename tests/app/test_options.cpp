@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/options.h"
+#include "engine/fs.h"
+#include "engine/text.h"
+#include "support/temp_dir.h"
 
 namespace zv {
 namespace {
@@ -69,6 +72,55 @@ TEST(LaunchOptions, JoinArguments) {
     char* argv[] = {a0, a1, a2};
     EXPECT_EQ(joinArguments(3, argv), L"--shot x.png");
     EXPECT_EQ(joinArguments(1, argv), L"");
+}
+
+TEST(Arguments, ExistingFilesAndFoldersArePathsWhateverTheyContain) {
+    test::TempDir td;
+    td.write("my folder/a.txt", "a");
+    td.write("--dark", "named like an option");
+    td.write("报告 1.txt", "b");
+    td.write("out.png", "an older screenshot");
+    const std::wstring folder = td.wat("my folder"), dark = td.wat("--dark"), report = td.wat("报告 1.txt"),
+                       shot = td.wat("out.png"), missing = td.wat("not there");
+    struct Case {
+        std::vector<std::wstring> args;
+        std::wstring options;
+        std::vector<std::wstring> paths;
+    };
+    const Case cases[] = {
+        {{folder, report}, L"", {folder, report}},
+        {{dark}, L"", {dark}},
+        {{L"--mousedbg", folder, L"--dark"}, L"--mousedbg --dark", {folder}},
+        // an option's value stays with its option, even when it names a file
+        {{L"--shot", shot, report}, L"--shot " + shot, {report}},
+        {{L"--dir", folder, L"--shot", L"x.png"}, L"--dir " + folder + L" --shot x.png", {}},
+        {{L"--w", L"800", folder}, L"--w 800", {folder}},
+        // a value taken once: the argument after it is looked at again
+        {{L"--dir", folder, report}, L"--dir " + folder, {report}},
+        // what names nothing is left to the options line (and so ignored)
+        {{missing, report}, missing, {report}},
+    };
+    for (const Case& c : cases) {
+        const Arguments a = splitArguments(c.args, platformFileSystem());
+        EXPECT_EQ(a.options, c.options) << wideToUtf8(c.args.front());
+        EXPECT_EQ(a.paths, c.paths) << wideToUtf8(c.args.front());
+    }
+    // A file named like an option never turns the option on.
+    EXPECT_FALSE(parseLaunchOptions(splitArguments({dark, L"--shot", L"x.png"}, platformFileSystem()).options).darkTheme);
+}
+
+TEST(Arguments, PathsAreMadeAbsoluteAsAFileManagerGivesThem) {
+    struct Case { const wchar_t* path; const wchar_t* expected; };
+    const Case cases[] = {
+        {L"a.txt", L"/home/me/a.txt"},
+        {L"./my folder/", L"/home/me/my folder"},
+        {L"sub//x", L"/home/me/sub/x"},
+        {L"../up", L"/home/me/../up"},
+        {L"/abs//./b/.", L"/abs/b"},
+        {L"/", L"/"},
+        {L".", L"/home/me"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(absolutePosixPath(c.path, L"/home/me"), c.expected) << wideToUtf8(c.path);
 }
 
 }  // namespace

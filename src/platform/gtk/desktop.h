@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gtk/diagnostics.h"
@@ -30,5 +31,8 @@ bool getClipboardText(std::wstring& text);
 // drop.cpp — local paths of a text/uri-list drop, in the drop's order; URIs
 // that are not local files are left out.
 std::vector<std::wstring> droppedPaths(GtkSelectionData* data);
+// A path as the window takes it in from file-system bytes (a drop's, the
+// command line's, a later copy's): every byte kept.
+std::wstring pathFromFileName(std::string_view bytes);
 
 }  // namespace zv

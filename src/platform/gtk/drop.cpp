@@ -5,6 +5,8 @@
 
 namespace zv {
 
+std::wstring pathFromFileName(std::string_view bytes) { return utf8ToWide(bytes); }
+
 std::vector<std::wstring> droppedPaths(GtkSelectionData* data) {
     std::vector<std::wstring> paths;
     gchar** uris = gtk_selection_data_get_uris(data);
@@ -13,7 +15,7 @@ std::vector<std::wstring> droppedPaths(GtkSelectionData* data) {
         // Undoes the percent-encoding and gives the file-system bytes.
         gchar* file = g_filename_from_uri(*u, nullptr, nullptr);
         if (!file) continue;
-        paths.push_back(utf8ToWide(file));
+        paths.push_back(pathFromFileName(file));
         g_free(file);
     }
     g_strfreev(uris);

@@ -21,6 +21,14 @@ bool appendDiagnosticsFile(const std::string& fileName, const std::string& bytes
 // asking for ownership. `alreadyRunning` tells whether another copy made it
 // first. Null when no mutex could be made at all (the program then goes on).
 HANDLE createInstanceMutex(bool& alreadyRunning);
+// A later copy hands its paths to the running one: WM_COPYDATA to the window
+// of the "TolvaneMainWnd" class (found on this desktop only, so only the same
+// user's session reaches it), waiting a few seconds for a window still being
+// made. True once the running window confirmed every message.
+bool sendPathsToRunningCopy(const std::vector<std::wstring>& paths);
+// The running window's side: the paths of a hand-over message, or false when
+// it is not one or malformed. Relative paths are left out.
+bool readHandedPaths(const COPYDATASTRUCT* data, std::vector<std::wstring>& paths);
 
 // dialogs.cpp — a modal box (no owner when `owner` is null) and the shell's
 // file-open dialog: several existing files, no folders; empty when cancelled.

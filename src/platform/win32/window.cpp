@@ -18,6 +18,8 @@ namespace zv {
 namespace {
 
 constexpr int IconPictureSize = 48;
+// Posted to ourselves to take in what a later copy handed over.
+constexpr UINT TakeHandedPaths = WM_APP + 17;
 constexpr int CodePictureSize = 256;
 
 LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -291,6 +293,23 @@ LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSELEAVE:
         if (window) window->onMouseLeave();
         return 0;
+    case WM_COPYDATA: {
+        // A later copy's paths: confirmed at once, taken in once the sender
+        // has its answer, so it never waits for the intake.
+        std::vector<std::wstring> paths;
+        if (!readHandedPaths(reinterpret_cast<const COPYDATASTRUCT*>(lParam), paths)) return FALSE;
+        handedPaths.insert(handedPaths.end(), paths.begin(), paths.end());
+        PostMessageW(hwnd, TakeHandedPaths, 0, 0);
+        return TRUE;
+    }
+    case TakeHandedPaths: {
+        std::vector<std::wstring> paths;
+        paths.swap(handedPaths);
+        if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+        SetForegroundWindow(hwnd);
+        if (window && !paths.empty()) window->onDrop(paths);
+        return 0;
+    }
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }

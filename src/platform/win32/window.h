@@ -3,6 +3,9 @@
 // turns window messages into the core's input calls.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/win32/canvas_d2d.h"
 #include "platform/win32/win32.h"
 #include "ui/host.h"
@@ -77,6 +80,7 @@ private:
     D2DCanvas canvasD2D;
     WindowPictures images;
     DropTarget* dropTarget = nullptr;
+    std::vector<std::wstring> handedPaths;  // from a later copy, taken in when posted
     MainWindow* window = nullptr;
     bool oleReady = false;
 };

@@ -1,0 +1,51 @@
+// One interactive copy per user, and the channel a later copy hands its paths
+// to the running one through: a Unix socket beside the single-instance lock,
+// in the per-user state folder (where the run journals are, so two copies of
+// one user always agree on both, whatever their environment says).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+// Paths handed over (file-system bytes, in their order) and the sender's
+// start-up token (empty when it had none).
+using HandedPaths = std::function<void(const std::vector<std::string>& paths, const std::string& token)>;
+
+// The listening end, in a private folder. Connections from other users are
+// closed unread; a message over the size limit, malformed, or not finished
+// within a few seconds is dropped. A good one is confirmed to the sender,
+// then given to `take` on the GLib main loop.
+class PathChannel {
+public:
+    // Listens in `folder` (which must be ours and private); null when it cannot.
+    static std::unique_ptr<PathChannel> open(const std::string& folder, HandedPaths take);
+    ~PathChannel();
+    PathChannel(const PathChannel&) = delete;
+    PathChannel& operator=(const PathChannel&) = delete;
+
+    struct Connection;
+
+private:
+    PathChannel() = default;
+    friend struct ChannelAccess;
+    int listenFd = -1;
+    unsigned listenSource = 0;
+    std::string socketName;
+    int folderFd = -1;
+    HandedPaths take;
+    std::vector<std::unique_ptr<Connection>> connections;
+};
+
+// Sends the paths to the copy listening in `folder`, waiting a few seconds for
+// one that is still starting. True once the running copy confirmed them all.
+bool sendPaths(const std::string& folder, const std::vector<std::string>& paths, const std::string& token);
+
+// The folder the lock and the channel live in: the per-user state folder; when
+// there is none, $XDG_RUNTIME_DIR or a private folder under /tmp.
+std::string instanceFolder();
+
+}  // namespace zv

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Paths given to the program, checked against a real drop of the same paths:
+# the same folder and files (names with blanks, Chinese, a byte that is not
+# UTF-8) are given once on the command line, once dropped from a drag source,
+# and once partly handed to the running window by a second start. Each time a
+# numbering template is run, so the names on disk show which files the list
+# held and in which order; the three results must be the same. A second start
+# with paths exits 0 without a box; one without paths still shows the notice.
+# Usage: paths_test.sh TOLVANE DRAG_SOURCE   (needs DISPLAY)
+set -uo pipefail
+prog=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+dragsrc=$2
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
+
+tmp=$(mktemp -d /tmp/tolvane-paths-XXXXXX)
+export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state
+mkdir -p "$HOME" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+title='Tolvane · 批量文件改名'
+raw=$(printf 'raw\376 name.txt')  # byte 0xFE: not UTF-8
+
+wait_window() {  # NAME [TENTHS]: waits for a visible window of exactly this name; prints its id
+  local name=$1 tries=${2:-100} id
+  for _ in $(seq 1 "$tries"); do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { sleep 0.3; xdotool windowfocus --sync "$id" 2>/dev/null; echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+window_origin() {
+  xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'
+}
+# The exit code of a process, or 124 when it had to be killed after 10 s.
+wait_exit() {
+  local pid=$1
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid" 2>/dev/null; return 124; }
+  wait "$pid"
+}
+
+fixture() {  # DIR: a folder (with a sub-folder) and two loose files
+  mkdir -p "$1/my folder/sub"
+  printf 1 >"$1/my folder/b 二.txt"
+  printf 2 >"$1/my folder/A.txt"
+  printf 3 >"$1/my folder/sub/c$(printf '\377').txt"
+  printf 4 >"$1/单独 文件.txt"
+  printf 5 >"$1/$raw"
+}
+layout() {  # DIR: every file as "relative path=content", sorted bytewise
+  (cd "$1" && find . -type f -printf '%P=' -exec cat {} \; -printf '\n' | LC_ALL=C sort)
+}
+
+# Types "#-*" into the template field, runs, closes the result box, then
+# closes the window. Numbers follow the list's order: they show what it held.
+rename_and_close() {  # WINDOW PID
+  local win=$1 pid=$2 wx wy ww
+  read -r wx wy < <(window_origin "$win")
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool mousemove $((wx + 170)) $((wy + 136)) click 1
+  sleep 0.2
+  xdotool type --delay 30 '#-*'
+  xdotool key Return
+  if wait_window 'Tolvane · 结果' >/dev/null; then xdotool key Return; else fail "no result box"; fi
+  sleep 0.3
+  ww=$(xdotool getwindowgeometry --shell "$win" | awk -F= '/^WIDTH=/{print $2}')
+  xdotool mousemove $((wx + ww - 23)) $((wy + 22)) click 1
+  wait_exit "$pid" || fail "exit code after close: $?"
+}
+
+expected=$(printf '%s\n' "4-单独 文件.txt=4" "5-$raw=5" "my folder/1-A.txt=2" "my folder/2-b 二.txt=1" \
+  "my folder/sub/3-c$(printf '\377').txt=3" | LC_ALL=C sort)
+
+# ------------------------------------------------ 1. a real drop of the paths
+fixture "$tmp/drop"
+"$prog" & pid=$!; pids+=($pid)
+win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
+read -r wx wy < <(window_origin "$win")
+"$dragsrc" "$tmp/drop/my folder" "$tmp/drop/单独 文件.txt" "$tmp/drop/$raw" & pids+=($!)
+src=$(wait_window 'tolvane-drag-source') || { fail "drag source did not appear"; exit 1; }
+read -r sx sy < <(window_origin "$src")
+sx=$((sx + 100)); sy=$((sy + 75)); tx=$((wx + 620)); ty=$((wy + 300))
+xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)) $((sy + 10)) sleep 0.1 \
+  mousemove $(((sx + tx) / 2)) $(((sy + ty) / 2)) sleep 0.1 mousemove $tx $ty sleep 0.1 \
+  mousemove $((tx + 1)) $((ty + 1)) sleep 0.3 mouseup 1
+sleep 0.5
+rename_and_close "$win" "$pid"
+dropped=$(layout "$tmp/drop")
+[ "$dropped" = "$expected" ] && pass "a drop numbers the files in the expected order" ||
+  fail "after the drop: $(printf '%s' "$dropped" | tr '\n' '|')"
+
+# ------------------------------------ 2. the same paths on the command line
+# Relative ones from inside the fixture, and one absolute, as a shell gives them.
+fixture "$tmp/args"
+(cd "$tmp/args" && exec "$prog" "my folder/" "./单独 文件.txt" "$tmp/args/$raw") & pid=$!; pids+=($pid)
+win=$(wait_window "$title") || { fail "the window did not appear (paths on the command line)"; exit 1; }
+sleep 0.3
+rename_and_close "$win" "$pid"
+given=$(layout "$tmp/args")
+[ "$given" = "$dropped" ] && pass "paths on the command line are taken in as a drop of them" ||
+  fail "after the command line: $(printf '%s' "$given" | tr '\n' '|')"
+
+# -------------------- 3. a second start hands its paths to the running window
+fixture "$tmp/handed"
+"$prog" "$tmp/handed/my folder" & pid=$!; pids+=($pid)
+win=$(wait_window "$title") || { fail "the window did not appear (first copy)"; exit 1; }
+# Started from elsewhere and without a runtime folder: the same user's copies
+# still find each other.
+(cd / && exec env -u XDG_RUNTIME_DIR "$prog" "$tmp/handed/单独 文件.txt" "$tmp/handed/$raw") & second=$!
+wait_exit "$second"; code=$?
+[ $code -eq 0 ] && pass "a second start with paths exits 0" || fail "second start with paths: exit $code"
+if box=$(wait_window 'Tolvane' 10); then
+  fail "a second start with paths showed a box"
+  xdotool key --window "$box" Return
+else
+  pass "no box from a second start with paths"
+fi
+
+# Without paths the notice stays as it was.
+"$prog" --mousedbg & third=$!
+if box=$(wait_window 'Tolvane'); then
+  xdotool key --window "$box" Return
+  wait_exit "$third"; code=$?
+  [ $code -eq 0 ] && pass "a second start without paths shows the notice" || fail "second start without paths: exit $code"
+else
+  kill "$third" 2>/dev/null
+  fail "no notice from a second start without paths"
+fi
+
+rename_and_close "$win" "$pid"
+handed=$(layout "$tmp/handed")
+[ "$handed" = "$dropped" ] && pass "handed paths join the running window's list as a drop would" ||
+  fail "after handing over: $(printf '%s' "$handed" | tr '\n' '|')"
+
+echo "$failures failure(s)"
+[ $failures -eq 0 ]

@@ -1,0 +1,172 @@
+// The channel a later copy hands its paths through, on real sockets in real
+// private folders, with the GLib main loop turning as in the program.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "app/app_texts.h"
+#include "app/handoff.h"
+#include "platform/gtk/instance.h"
+#include "support/temp_dir.h"
+
+namespace zv {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs `work` on another thread while this one turns the main loop, as the
+// window's thread would; gives back what `work` returned.
+template <typename Work>
+auto whileLooping(Work work) {
+    auto result = std::async(std::launch::async, work);
+    while (result.wait_for(1ms) != std::future_status::ready) g_main_context_iteration(nullptr, FALSE);
+    return result.get();
+}
+
+void turnLoopFor(std::chrono::milliseconds span) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+        g_main_context_iteration(nullptr, FALSE);
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+std::string privateFolder(const test::TempDir& td, const std::string& name) {
+    const std::string folder = td.at(name);
+    mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
+// Sends raw bytes as a sender would and says whether the listener confirmed.
+bool sendRaw(const std::string& folder, const std::string& bytes) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder + "/" + apptext::SingleInstanceName + ".sock";
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) break;  // the listener gave up on us
+        done += size_t(n);
+    }
+    shutdown(fd, SHUT_WR);
+    char answer = 0;
+    const bool confirmed = recv(fd, &answer, 1, 0) == 1 && answer == 1;
+    close(fd);
+    return confirmed;
+}
+
+struct Received {
+    std::vector<std::vector<std::string>> messages;
+    std::string token;
+    HandedPaths handler() {
+        return [this](const std::vector<std::string>& paths, const std::string& t) {
+            messages.push_back(paths);
+            token = t;
+        };
+    }
+};
+
+TEST(PathChannel, PathsArriveAsBytesInTheirOrder) {
+    test::TempDir td;
+    const std::string folder = privateFolder(td, "state");
+    Received got;
+    auto channel = PathChannel::open(folder, got.handler());
+    ASSERT_TRUE(channel);
+    const std::vector<std::string> paths = {"/srv/my folder", "/srv/报告.txt", std::string("/srv/x\xff\xfe.txt")};
+    EXPECT_TRUE(whileLooping([&] { return sendPaths(folder, paths, "launcher_TIME7"); }));
+    turnLoopFor(20ms);
+    ASSERT_EQ(got.messages.size(), 1u);
+    EXPECT_EQ(got.messages[0], paths);
+    EXPECT_EQ(got.token, "launcher_TIME7");
+}
+
+TEST(PathChannel, BadMessagesAreRefusedAndTheChannelGoesOn) {
+    test::TempDir td;
+    const std::string folder = privateFolder(td, "state");
+    Received got;
+    auto channel = PathChannel::open(folder, got.handler());
+    ASSERT_TRUE(channel);
+    const std::string oversized = handoff::encode("", {"/a"})[0] + std::string(handoff::MaxMessageBytes, 'x');
+    const std::string cases[] = {
+        "",
+        "hello",
+        handoff::encode("", {"/a"})[0].substr(0, 20),  // cut short
+        oversized,
+    };
+    for (const std::string& bytes : cases)
+        EXPECT_FALSE(whileLooping([&] { return sendRaw(folder, bytes); })) << bytes.size() << " bytes";
+    turnLoopFor(20ms);
+    EXPECT_TRUE(got.messages.empty());
+    EXPECT_TRUE(whileLooping([&] { return sendPaths(folder, {"/after"}, ""); }));
+    turnLoopFor(20ms);
+    ASSERT_EQ(got.messages.size(), 1u);
+    EXPECT_EQ(got.messages[0], std::vector<std::string>{"/after"});
+}
+
+TEST(PathChannel, ALongListArrivesWhole) {
+    test::TempDir td;
+    const std::string folder = privateFolder(td, "state");
+    Received got;
+    auto channel = PathChannel::open(folder, got.handler());
+    ASSERT_TRUE(channel);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2500; ++i) paths.push_back("/photos/" + std::string(900, 'p') + std::to_string(i));
+    EXPECT_TRUE(whileLooping([&] { return sendPaths(folder, paths, ""); }));
+    turnLoopFor(20ms);
+    std::vector<std::string> all;
+    for (const auto& m : got.messages) all.insert(all.end(), m.begin(), m.end());
+    EXPECT_GT(got.messages.size(), 1u);
+    EXPECT_EQ(all, paths);
+}
+
+TEST(PathChannel, AFolderTooDeepForASocketAddressStillWorks) {
+    test::TempDir td;
+    std::string name = "state";
+    while (td.at(name).size() < 150) name += "/deeper_folder";
+    std::filesystem::create_directories(td.at(name));
+    const std::string folder = td.at(name);
+    chmod(folder.c_str(), 0700);
+    Received got;
+    auto channel = PathChannel::open(folder, got.handler());
+    ASSERT_TRUE(channel);
+    EXPECT_TRUE(whileLooping([&] { return sendPaths(folder, {"/deep"}, ""); }));
+    turnLoopFor(20ms);
+    EXPECT_EQ(got.messages.size(), 1u);
+}
+
+TEST(PathChannel, NoChannelInAFolderOthersCanEnter) {
+    test::TempDir td;
+    const std::string folder = privateFolder(td, "shared");
+    chmod(folder.c_str(), 0755);
+    Received got;
+    EXPECT_FALSE(PathChannel::open(folder, got.handler()));
+    EXPECT_FALSE(sendPaths(folder, {"/a"}, ""));
+}
+
+TEST(PathChannel, NothingListeningMeansNotHandedOver) {
+    test::TempDir td;
+    const std::string folder = privateFolder(td, "state");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(sendPaths(folder, {"/a"}, ""));
+    // It waits a while for a copy that is still starting, not for ever.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+}
+
+}  // namespace
+}  // namespace zv
