@@ -16,7 +16,7 @@ std::string u32(uint32_t v) {
 std::string item(const std::string& bytes) { return u32(uint32_t(bytes.size())) + bytes; }
 
 TEST(Handoff, PathsSurviveAsBytes) {
-    const std::vector<std::string> paths = {"/home/me/my folder", "/tmp/报告.txt", std::string("/tmp/a\xff\xfe b", 12)};
+    const std::vector<std::string> paths = {"/home/me/my folder", "/tmp/报告.txt", std::string("/tmp/a\xff\xfe b")};
     const std::vector<std::string> messages = encode("token_TIME42", paths);
     ASSERT_EQ(messages.size(), 1u);
     const auto m = decode(messages[0]);

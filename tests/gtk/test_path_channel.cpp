@@ -82,12 +82,17 @@ struct Received {
     }
 };
 
-TEST(PathChannel, PathsArriveAsBytesInTheirOrder) {
+// A channel listening in a fresh private folder.
+class PathChannelListening : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(channel); }
     test::TempDir td;
     const std::string folder = privateFolder(td, "state");
     Received got;
-    auto channel = PathChannel::open(folder, got.handler());
-    ASSERT_TRUE(channel);
+    std::unique_ptr<PathChannel> channel = PathChannel::open(folder, got.handler());
+};
+
+TEST_F(PathChannelListening, PathsArriveAsBytesInTheirOrder) {
     const std::vector<std::string> paths = {"/srv/my folder", "/srv/报告.txt", std::string("/srv/x\xff\xfe.txt")};
     EXPECT_TRUE(whileLooping([&] { return sendPaths(folder, paths, "launcher_TIME7"); }));
     turnLoopFor(20ms);
@@ -96,12 +101,7 @@ TEST(PathChannel, PathsArriveAsBytesInTheirOrder) {
     EXPECT_EQ(got.token, "launcher_TIME7");
 }
 
-TEST(PathChannel, BadMessagesAreRefusedAndTheChannelGoesOn) {
-    test::TempDir td;
-    const std::string folder = privateFolder(td, "state");
-    Received got;
-    auto channel = PathChannel::open(folder, got.handler());
-    ASSERT_TRUE(channel);
+TEST_F(PathChannelListening, BadMessagesAreRefusedAndTheChannelGoesOn) {
     const std::string oversized = handoff::encode("", {"/a"})[0] + std::string(handoff::MaxMessageBytes, 'x');
     const std::string cases[] = {
         "",
@@ -119,12 +119,7 @@ TEST(PathChannel, BadMessagesAreRefusedAndTheChannelGoesOn) {
     EXPECT_EQ(got.messages[0], std::vector<std::string>{"/after"});
 }
 
-TEST(PathChannel, ALongListArrivesWhole) {
-    test::TempDir td;
-    const std::string folder = privateFolder(td, "state");
-    Received got;
-    auto channel = PathChannel::open(folder, got.handler());
-    ASSERT_TRUE(channel);
+TEST_F(PathChannelListening, ALongListArrivesWhole) {
     std::vector<std::string> paths;
     for (int i = 0; i < 2500; ++i) paths.push_back("/photos/" + std::string(900, 'p') + std::to_string(i));
     EXPECT_TRUE(whileLooping([&] { return sendPaths(folder, paths, ""); }));
