@@ -9,20 +9,8 @@ probe=$2
 command -v Xvfb >/dev/null || { echo "no Xvfb"; exit 1; }
 command -v openbox >/dev/null || { echo "no openbox"; exit 1; }
 
-tmp=$(mktemp -d /tmp/tolvane-wm-XXXXXX)
-export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state XDG_CONFIG_HOME=$tmp/config
-mkdir -p "$HOME" "$XDG_STATE_HOME" "$XDG_CONFIG_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+tag=wm
+source "$(dirname "$0")/common.sh"
 
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null & pids+=($!)
 for _ in $(seq 1 300); do [ -s "$tmp/display" ] && break; sleep 0.1; done
@@ -30,16 +18,6 @@ for _ in $(seq 1 300); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$tmp/display")
 
 title='Tolvane · 批量文件改名'
-
-wait_window() {
-  local id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { sleep 0.3; xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null; echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 
 # Polls the window's rectangle until it is the one wanted (up to 3 s); prints the last one seen.
 wait_geometry() {

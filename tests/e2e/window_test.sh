@@ -9,40 +9,10 @@ dragsrc=$2
 probe=$3
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
 
-tmp=$(mktemp -d /tmp/tolvane-window-XXXXXX)
-export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state
-mkdir -p "$HOME" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+tag=window
+source "$(dirname "$0")/common.sh"
 
 title='Tolvane · 批量文件改名'
-
-wait_window() {  # waits for a window of exactly this name; prints its id
-  local name=$1 id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { sleep 0.3; xdotool windowfocus --sync "$id" 2>/dev/null; echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_gone() {  # waits until no visible window has exactly this name
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 "$prog" & pids+=($!)
 win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
