@@ -24,6 +24,7 @@ test=(
   desktop-file-utils appstream
   rename jq time
   nodejs
+  openbox
 )
 windows=(
   libgtest-dev

@@ -143,6 +143,10 @@ public:
 
     // Fills newName, status and message of every entry.
     void preview();
+    // Sets newName of every entry (empty where naming fails). Naming one entry
+    // reads only that entry and the rules, so a long list is named in one
+    // piece per core.
+    void nameEntries(std::vector<FileEntry>& entries) const;
 
     // One item per entry, in list order. False only when files is null.
     bool buildPlan(std::vector<PlanItem>& plan, std::wstring& reason);

@@ -39,11 +39,13 @@ void FileList::removeEntry(int32_t i) {
     displayOrder.clear();
 }
 
+// Swapped with empty containers, not cleared: a cleared vector or hash table
+// keeps its room (for 100 000 entries, tens of megabytes) for ever.
 void FileList::clear() {
-    entries.clear();
-    pathKeys.clear();
-    sharedKeys.clear();
-    displayOrder.clear();
+    std::vector<FileEntry>().swap(entries);
+    decltype(pathKeys)().swap(pathKeys);
+    decltype(sharedKeys)().swap(sharedKeys);
+    std::vector<int32_t>().swap(displayOrder);
 }
 
 void FileList::setEntryPath(int32_t i, const std::wstring& newPath) {

@@ -40,6 +40,7 @@ void MainWindow::clearList() {
     selectedRow = -1;
     scrollY = 0;
     refreshPreview();
+    host.releaseMemory();
 }
 
 void MainWindow::sortByColumn(int32_t column) {

@@ -64,6 +64,13 @@ public:
 
     // For text measuring and caret hit testing outside of painting.
     virtual Canvas& canvas() = 0;
+
+    // True when the platform calls MainWindow::onFrame before it paints each
+    // frame: the preview after a text change can then wait for the frame and
+    // be computed once with the latest text, however fast the keys come.
+    virtual bool pacesFrames() { return false; }
+    // Gives memory the program no longer uses back to the system.
+    virtual void releaseMemory() {}
 };
 
 }  // namespace zv

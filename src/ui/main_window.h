@@ -102,6 +102,15 @@ public:
     void clearList();
     void sortByColumn(int32_t column);
     void refreshPreview();
+    // After a text change: the preview now, or before the next frame where
+    // the host paces frames (several changes in one frame give one pass).
+    void previewAfterEdit();
+    // A preview still owed to a text change is computed now.
+    void flushPreview() {
+        if (previewPending) refreshPreview();
+    }
+    // The host is about to paint a frame.
+    void onFrame() { flushPreview(); }
     void startRename();
     void requestCancel();
     void runTick();
@@ -153,6 +162,8 @@ public:
 
     int caretTimer = 0;
     bool caretVisible = true;
+    // A text changed and its preview waits for the next frame.
+    bool previewPending = false;
 
     Layout layout;
 

@@ -34,6 +34,9 @@ int32_t MainWindow::caretFromMouse(WidgetId id, int x) {
 }
 
 void MainWindow::onMouseDown(int x, int y) {
+    // A click acts on the list as it is shown once the last keystroke's
+    // preview is in.
+    flushPreview();
     const WidgetId id = hitTest(x, y);
     pressed = true;
     pressedId = id;

@@ -30,8 +30,8 @@ struct PagePainter {
     void edit(WidgetId id, bool disabled = false) {
         const TextField& f = w.field(id);
         const bool focused = w.focusId == id;
-        drawEditBox(c, w.palette, w.widgetRect(id), f.text, focused, focused && w.caretVisible ? f.caret : -1,
-                    f.anchor, disabled);
+        drawEditBox(c, w.palette, w.widgetRect(id), f.text, focused, focused ? f.caret : -1, f.anchor, disabled,
+                    w.caretVisible);
     }
 
     void check(WidgetId id, const wchar_t* text, bool checked) {

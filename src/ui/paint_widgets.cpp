@@ -35,7 +35,7 @@ void drawButton(Canvas& c, const Palette& p, const RectF& r, const std::wstring&
 }
 
 void drawEditBox(Canvas& c, const Palette& p, const RectF& r, const std::wstring& text, bool focused, int32_t caret,
-                 int32_t anchor, bool disabled) {
+                 int32_t anchor, bool disabled, bool caretShown) {
     const bool active = focused && !disabled;
     c.fillRoundRect(toBox(r), p.surface, 4);
     if (active) {
@@ -56,7 +56,7 @@ void drawEditBox(Canvas& c, const Palette& p, const RectF& r, const std::wstring
     }
     c.drawText(text, box(left, r.y, r.x + r.w - 10, r.y + r.h), disabled ? p.textMuted : p.text, WidgetTextSize,
                false, AlignLeading, ParaCenter);
-    if (active && caret != -1) {
+    if (active && caret != -1 && caretShown) {
         const float w = caret > 0 && caret <= length ? textWidth(c, text.substr(0, size_t(caret))) : 0;
         c.drawLine(left + w + 1, r.y + 7, left + w + 1, r.y + r.h - 7, p.accent, 1.5f);
     }

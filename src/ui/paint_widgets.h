@@ -17,9 +17,10 @@ inline Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 void drawButton(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool primary, bool hovered,
                 bool pressed, bool enabled);
-// caret and anchor in UTF-16 units, −1 for none.
+// caret and anchor in UTF-16 units, −1 for none. caretShown is the blink's
+// phase: it hides the caret line only, never the selection.
 void drawEditBox(Canvas& c, const Palette& p, const RectF& r, const std::wstring& text, bool focused, int32_t caret,
-                 int32_t anchor, bool disabled);
+                 int32_t anchor, bool disabled, bool caretShown = true);
 void drawCheckbox(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool checked, bool hovered);
 void drawOption(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool selected, bool hovered);
 void drawTab(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool selected, bool hovered);

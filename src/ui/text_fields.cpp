@@ -80,11 +80,22 @@ void MainWindow::commitFields() {
 }
 
 void MainWindow::refreshPreview() {
+    previewPending = false;
     commitFields();
     engine.rules.copyRulesFrom(uiRules);
     engine.files = &list.entries;
     engine.preview();
     list.reorder(selectedRow);
+    host.invalidate();
+}
+
+void MainWindow::previewAfterEdit() {
+    commitFields();
+    if (!host.pacesFrames()) {
+        refreshPreview();
+        return;
+    }
+    previewPending = true;
     host.invalidate();
 }
 
@@ -116,8 +127,7 @@ void MainWindow::onChar(wchar_t u) {
     f.caret = std::clamp(f.caret, 0, length(f));
     f.text.insert(size_t(f.caret), 1, u);
     ++f.caret;
-    commitFields();
-    refreshPreview();
+    previewAfterEdit();
 }
 
 bool MainWindow::fieldKey(Key key, bool ctrl, bool shift) {
@@ -145,14 +155,14 @@ bool MainWindow::fieldKey(Key key, bool ctrl, bool shift) {
     case Key::Delete:
         if (f.anchor >= 0) {
             eraseSelection(f);
-            commitIfFocused();
+            previewAfterEdit();
         } else if (key == Key::Back && f.caret >= 1) {
             f.text.erase(size_t(f.caret - 1), 1);
             --f.caret;
-            commitIfFocused();
+            previewAfterEdit();
         } else if (key == Key::Delete && f.caret < length(f)) {
             f.text.erase(size_t(f.caret), 1);
-            commitIfFocused();
+            previewAfterEdit();
         }
         return true;
     case Key::Left:
@@ -227,8 +237,7 @@ void MainWindow::cutSelection() {
     } else {
         eraseSelection(f);
     }
-    commitFields();
-    refreshPreview();
+    previewAfterEdit();
 }
 
 void MainWindow::pasteClipboard() {
@@ -244,8 +253,7 @@ void MainWindow::pasteClipboard() {
     f.text.insert(size_t(at), clip);
     f.caret = at + int32_t(clip.size());
     if (isNumericField(focusId)) filterNumeric(f);
-    commitFields();
-    refreshPreview();
+    previewAfterEdit();
 }
 
 }  // namespace zv

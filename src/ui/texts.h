@@ -12,6 +12,13 @@ inline constexpr const wchar_t* CaptionResults = L"Tolvane · 结果";
 inline constexpr const wchar_t* CaptionUndo = L"Tolvane · 撤销";
 inline constexpr const wchar_t* EmptyListNotice = L"文件列表为空，请先添加需要重命名的文件。";
 inline constexpr const wchar_t* PlanFailedPrefix = L"无法生成重命名计划：";
+// The one button of a box the program paints itself.
+inline constexpr const wchar_t* MessageBoxOk = L"确定";
+
+// The Add dialog: its title and its two buttons.
+inline constexpr const wchar_t* AddDialogTitle = L"添加文件";
+inline constexpr const wchar_t* AddDialogAccept = L"添加";
+inline constexpr const wchar_t* AddDialogCancel = L"取消";
 
 // "重命名完成\n\n成功：3 项\n跳过：1 项\n无变化：0 项\n失败：2 项"
 inline constexpr const wchar_t* ResultTitle = L"重命名完成\n\n成功：";

@@ -164,3 +164,46 @@ TEST(Preview, AfterARunTheListLooksSettled) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// A list long enough to be named in pieces on several threads gives every
+// entry the name it gets alone, for each kind of rule (a regular expression
+// with a group, a numbered template, a case rule), and the duplicate marks
+// still go to the later entry of each pair.
+TEST(Preview, ALongListNamedInPiecesMatchesNamingOneByOne) {
+    RenameEngine engine(platformFileSystem());
+    std::vector<FileEntry> entries(20000);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].name = L"Shot " + std::to_wstring(i % 15000) + L".JPG";
+        entries[i].path = L"/nonexistent-tolvane-folder/" + entries[i].name;
+        entries[i].index = int32_t(i);
+    }
+    engine.files = &entries;
+    RuleSettings regex;
+    regex.useRegex = true;
+    regex.findText = L"(\\w+) (\\d+)";
+    regex.replaceText = L"$2-$1";
+    RuleSettings numbered;
+    numbered.nameTemplate = L"img_#_*";
+    numbered.casePolicy = 1;
+    for (const RuleSettings& rules : {regex, numbered}) {
+        engine.rules = rules;
+        engine.preview();
+        for (size_t i = 0; i < entries.size(); i += 997) {
+            std::wstring alone;
+            ASSERT_TRUE(engine.computeName(entries[i], alone));
+            EXPECT_EQ(entries[i].newName, alone) << i;
+        }
+    }
+    engine.rules = regex;
+    engine.preview();
+    EXPECT_EQ(entries[100].newName, L"100-Shot.JPG");
+    EXPECT_EQ(entries[100].status, None);
+    EXPECT_EQ(entries[15100].newName, L"100-Shot.JPG");
+    EXPECT_EQ(entries[15100].status, Conflict);
+}
+
+}  // namespace
+}  // namespace zv

@@ -133,6 +133,11 @@ public:
         diagnostics.push_back(fileName + ": " + line);
     }
     Canvas& canvas() override { return fixedCanvas; }
+    // A host that paints in frames gets the preview after typing once a frame.
+    bool framesPaced = false;
+    bool pacesFrames() override { return framesPaced; }
+    int memoryReleases = 0;
+    void releaseMemory() override { ++memoryReleases; }
 };
 
 // A window over the real file system, initialised as at start-up.

@@ -2,10 +2,13 @@
 // advances (7 pixels a unit), without a display or fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "ui/fakes.h"
+#include "ui/paint_message_box.h"
 #include "ui/paint_texts.h"
 #include "ui/paint_widgets.h"
 #include "ui/paint_window.h"
@@ -116,6 +119,86 @@ TEST(RuleSummary, DrawnWithTheGearOnlyWhenThePanelIsTallEnough) {
     EXPECT_EQ(d.findText(L"⚙ 模板 IMG_# · 从1递增1 · 3位"), nullptr);
 }
 
+// The program's own message box: as wide as its caption or its longest line
+// needs, the icon of its kind, the OK button labelled in the program's
+// language, the colours of the theme it is given.
+TEST(MessageBox, FitsItsTextAndFollowsTheTheme) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* caption;
+        MessageIcon icon;
+        int mode;
+    };
+    const std::wstring longCaption(60, L'x');
+    const Case cases[] = {
+        {L"文件列表为空，请先添加需要重命名的文件。", L"Tolvane", MessageIcon::Information, 0},
+        {L"重命名完成\n\n成功：3 项\n跳过：1 项\n无变化：0 项\n失败：2 项", L"Tolvane · 结果", MessageIcon::Information, 1},
+        {L"无法生成重命名计划：x", longCaption.c_str(), MessageIcon::Warning, 1},
+        {L"窗口创建失败。", L"Tolvane", MessageIcon::Error, 0},
+    };
+    for (const Case& k : cases) {
+        const Palette p = makePalette(k.mode);
+        RecordingCanvas c;
+        const MessageBoxLayout box = layoutMessageBox(c, k.text, k.caption, 1500);
+        paintMessageBox(c, p, box, k.caption, k.icon, false, false);
+        const std::wstring text = k.text;
+        const size_t lines = size_t(std::count(text.begin(), text.end(), L'\n')) + 1;
+        ASSERT_EQ(box.lines.size(), lines);
+        for (size_t i = 0; i < box.lines.size(); ++i) {
+            const Op* line = c.findText(box.lines[i]);
+            if (box.lines[i].empty()) continue;
+            ASSERT_NE(line, nullptr);
+            EXPECT_LE(line->box.left + test::FixedCanvas::Advance * float(box.lines[i].size()), float(box.width))
+                << "line " << i << " is cut";
+        }
+        const Op* caption = c.findText(k.caption);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LE(caption->box.left + test::FixedCanvas::Advance * float(std::wcslen(k.caption)), caption->box.right);
+        const Op* ok = c.findText(L"确定");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_GE(ok->box.left, float(box.width) / 2);  // bottom right
+        EXPECT_GT(ok->box.top, box.lineRects.back().y);
+        ASSERT_FALSE(c.ops.empty());
+        EXPECT_TRUE(same(c.ops.front().color, p.surface));  // the body in the theme's colour
+        const Op* glyph = c.findText(k.icon == MessageIcon::Information ? L"i" : k.icon == MessageIcon::Warning ? L"!" : L"×");
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_LT(glyph->box.right, box.lineRects.front().x);  // left of the text
+    }
+    const Palette p = makePalette(0);
+    EXPECT_TRUE(same(messageIconColor(p, MessageIcon::Information), p.accent));
+    EXPECT_TRUE(same(messageIconColor(p, MessageIcon::Error), p.danger));
+    EXPECT_FALSE(same(messageIconColor(p, MessageIcon::Warning), p.accent));
+}
+
+// Through the whole window: the caret timer's ticks take the caret line away
+// and bring it back, and the selection under it is painted in both phases.
+TEST(EditBox, OnlyTheCaretBlinks) {
+    test::WindowFixture t;
+    t.win.activePage = 0;
+    t.win.focusId = WidgetId::TemplateEdit;
+    t.win.field(WidgetId::TemplateEdit) = TextField{L"photo_*", 7, 2};
+    const RectF r = t.win.layout.widgetRect(WidgetId::TemplateEdit);
+    const auto inBox = [&](const Op& o) {
+        return o.box.left >= r.x && o.box.right <= r.x + r.w && o.box.top >= r.y && o.box.bottom <= r.y + r.h;
+    };
+    WindowPictures none;
+    for (int tick = 0; tick < 4; ++tick) {
+        RecordingCanvas c;
+        paintWindow(t.win, c, none);
+        int selections = 0, carets = 0;
+        for (const Op& o : c.ops) {
+            if (!inBox(o)) continue;
+            if (o.kind == "fill" && o.color.a < 0.5f) ++selections;
+            if (o.kind == "line") ++carets;
+        }
+        EXPECT_EQ(selections, 1) << "tick " << tick;
+        EXPECT_EQ(carets, tick % 2 == 0 ? 1 : 0) << "tick " << tick;
+        const int before = t.host.invalidations;
+        t.win.onTimer(CaretTimer);
+        EXPECT_GT(t.host.invalidations, before);
+    }
+}
+
 TEST(EditBox, SelectionAndCaretFollowTheMeasuredText) {
     const Palette p = makePalette(0);
     const RectF r{20, 164, 300, 32};
@@ -124,6 +207,7 @@ TEST(EditBox, SelectionAndCaretFollowTheMeasuredText) {
         bool disabled, focused;
         float selLeft, selRight;  // -1: no selection drawn
         float caretX;             // -1: no caret
+        bool caretShown = true;   // the blink's phase
     };
     const Case cases[] = {
         {3, 3, false, true, -1, -1, 20 + 10 + 21 + 1},
@@ -133,11 +217,13 @@ TEST(EditBox, SelectionAndCaretFollowTheMeasuredText) {
         {7, -1, false, true, -1, -1, 31},           // caret past the end: drawn at the start
         {2, 0, true, true, -1, -1, -1},             // disabled: no selection, no caret
         {2, 0, false, false, -1, -1, -1},           // not focused
-        {-1, 0, false, true, -1, -1, -1},           // caret hidden
+        {-1, 0, false, true, -1, -1, -1},           // no caret position
+        {4, 2, false, true, 30 + 14, 30 + 28, -1, false},  // blink off: the selection stays
+        {3, -1, false, true, -1, -1, -1, false},    // blink off, no selection
     };
     for (const Case& k : cases) {
         RecordingCanvas c;
-        drawEditBox(c, p, r, L"hello", k.focused, k.caret, k.anchor, k.disabled);
+        drawEditBox(c, p, r, L"hello", k.focused, k.caret, k.anchor, k.disabled, k.caretShown);
         const Op* sel = nullptr;
         const Op* caret = nullptr;
         int halos = 0;

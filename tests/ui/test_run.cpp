@@ -272,6 +272,10 @@ TEST(Run, RemovingTheSelectedRowFollowsTheView) {
     t.click(WidgetId::ClearButton);
     EXPECT_TRUE(w.list.entries.empty());
     EXPECT_TRUE(w.list.displayOrder.empty());
+    // The room of the cleared list goes back too.
+    EXPECT_EQ(w.list.entries.capacity(), 0u);
+    EXPECT_EQ(w.list.displayOrder.capacity(), 0u);
+    EXPECT_EQ(t.host.memoryReleases, 1);
 }
 
 }  // namespace

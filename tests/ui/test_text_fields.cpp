@@ -43,6 +43,40 @@ TEST(TextFields, SeededAtStart) {
     EXPECT_EQ(t.host.timers[CaretTimer], 530);
 }
 
+// Where the host paints in frames, keys that come faster than frames give one
+// preview pass, before the frame, with the text as the last key left it; a
+// click acts on the list with that preview in.
+TEST(TextFields, KeysWithinOneFrameGiveOnePreviewWithTheLastText) {
+    FieldFixture t;
+    t.host.framesPaced = true;
+    t.win.addFile(L"/tmp/tolvane-frames/a.txt");
+    t.win.refreshPreview();
+    t.set(WidgetId::TemplateEdit, L"", 0, -1);
+    const std::wstring before = t.win.list.entries[0].newName;
+    const int invalidations = t.host.invalidations;
+    for (wchar_t c : std::wstring(L"photo")) t.win.onChar(c);
+    t.win.onKeyDown(Key::Back, false, false);
+    EXPECT_EQ(t.win.uiRules.nameTemplate, L"phot");  // the rules follow every key
+    EXPECT_EQ(t.win.list.entries[0].newName, before);  // the list waits for the frame
+    EXPECT_TRUE(t.win.previewPending);
+    EXPECT_GT(t.host.invalidations, invalidations);
+    t.win.onFrame();
+    EXPECT_EQ(t.win.list.entries[0].newName, L"phot.txt");
+    EXPECT_FALSE(t.win.previewPending);
+
+    t.win.onChar(L'o');
+    const RectF list = t.win.layout.listBodyRect;
+    t.win.onMouseDown(int(list.x + 50), int(list.y + 5));
+    t.win.onMouseUp(int(list.x + 50), int(list.y + 5));
+    EXPECT_EQ(t.win.list.entries[0].newName, L"photo.txt");
+
+    // Without frames every key recomputes at once.
+    t.host.framesPaced = false;
+    t.set(WidgetId::TemplateEdit, L"photo", 5, -1);
+    t.win.onChar(L's');
+    EXPECT_EQ(t.win.list.entries[0].newName, L"photos.txt");
+}
+
 TEST(TextFields, CaretBlinksOnlyInAFocusedFieldAndTypingShowsIt) {
     FieldFixture t;
     t.win.onTimer(CaretTimer);

@@ -9,6 +9,7 @@
 
 #include "platform/gtk/diagnostics.h"
 #include "ui/host.h"
+#include "ui/theme.h"
 
 typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkSelectionData GtkSelectionData;
@@ -21,7 +22,9 @@ namespace zv {
 bool acquireSingleInstance();
 
 // dialogs.cpp — modal boxes and the file-open dialog (several files, files only).
-void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon);
+// A box without a palette is painted in the light theme.
+void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon,
+                    const Palette* palette = nullptr);
 std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner);
 
 // clipboard.cpp — the CLIPBOARD selection as UTF-16 text.

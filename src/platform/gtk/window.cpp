@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <cmath>
+#include <malloc.h>
+
 #include "engine/text.h"
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/images.h"
@@ -9,6 +12,11 @@
 #include "ui/main_window.h"
 #include "ui/paint_window.h"
 #include "ui/texts.h"
+
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 namespace zv {
 
@@ -71,6 +79,8 @@ gboolean motionCb(GtkWidget*, GdkEventMotion* e, gpointer p) { return self(p)->o
 gboolean leaveCb(GtkWidget*, GdkEventCrossing* e, gpointer p) { return self(p)->onLeave(e); }
 gboolean scrollCb(GtkWidget*, GdkEventScroll* e, gpointer p) { return self(p)->onScroll(e); }
 gboolean keyCb(GtkWidget*, GdkEventKey* e, gpointer p) { return self(p)->onKeyPress(e); }
+gboolean stateCb(GtkWidget*, GdkEventWindowState* e, gpointer p) { return self(p)->onWindowState(e); }
+gboolean configureCb(GtkWidget*, GdkEventConfigure* e, gpointer p) { return self(p)->onConfigure(e); }
 void allocateCb(GtkWidget*, GdkRectangle* a, gpointer p) { self(p)->onSizeAllocate(a->width, a->height); }
 void commitCb(GtkIMContext*, const gchar* text, gpointer p) { self(p)->onCommit(text); }
 void dropCb(GtkWidget*, GdkDragContext* ctx, gint, gint, GtkSelectionData* data, guint, guint time, gpointer p) {
@@ -82,14 +92,30 @@ void destroyCb(GtkWidget*, gpointer p) {
     gtk_main_quit();
 }
 
-struct TimerTick {
+// A repeating timer whose ticks keep to their period: each one is due a
+// period after the one before was due, not after it ended or was late, so a
+// run's ticks do not drift. Its priority is below painting and input, as a
+// timer message waits for an empty queue, so ticks that take longer than
+// their period cannot starve the frames.
+struct PeriodicSource {
+    GSource base;
     GtkWindowHost* host;
     int id;
+    gint64 periodUs;
+    gint64 due;
 };
-gboolean timerCb(gpointer p) {
-    auto* t = static_cast<TimerTick*>(p);
+
+gboolean periodicDispatch(GSource* s, GSourceFunc, gpointer) {
+    auto* t = reinterpret_cast<PeriodicSource*>(s);
+    const gint64 now = g_get_monotonic_time();
+    t->due += t->periodUs;
+    // Far behind (a modal box, a long pass): one tick now, no burst to catch up.
+    if (t->due < now) t->due = now;
+    g_source_set_ready_time(s, t->due);
     return t->host->onTimerTick(t->id) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
+
+GSourceFuncs periodicFuncs = {nullptr, nullptr, periodicDispatch, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -131,6 +157,8 @@ bool GtkWindowHost::create() {
     g_signal_connect(area, "key-press-event", G_CALLBACK(keyCb), this);
     g_signal_connect(area, "size-allocate", G_CALLBACK(allocateCb), this);
     g_signal_connect(top, "destroy", G_CALLBACK(destroyCb), this);
+    g_signal_connect(top, "window-state-event", G_CALLBACK(stateCb), this);
+    g_signal_connect(top, "configure-event", G_CALLBACK(configureCb), this);
 
     // Typed text arrives through an input method as whole strings.
     GtkIMContext* im = gtk_im_multicontext_new();
@@ -173,7 +201,13 @@ void GtkWindowHost::show() {
 }
 
 void GtkWindowHost::invalidate() {
-    if (area) gtk_widget_queue_draw(area);
+    // What the core changes while a frame is being painted is in that frame.
+    if (area && !painting) gtk_widget_queue_draw(area);
+}
+
+void GtkWindowHost::releaseMemory() {
+    // Freed blocks of a large list sit in the allocator's arenas until asked for.
+    malloc_trim(0);
 }
 
 void GtkWindowHost::clientSize(int& w, int& h) {
@@ -182,7 +216,7 @@ void GtkWindowHost::clientSize(int& w, int& h) {
 }
 
 void GtkWindowHost::messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) {
-    showMessageBox(top ? GTK_WINDOW(top) : nullptr, text, caption, icon);
+    showMessageBox(top ? GTK_WINDOW(top) : nullptr, text, caption, icon, window ? &window->palette : nullptr);
 }
 
 bool GtkWindowHost::setClipboardText(const std::wstring& text) { return zv::setClipboardText(text); }
@@ -194,9 +228,16 @@ std::vector<std::wstring> GtkWindowHost::openFilesDialog() {
 
 bool GtkWindowHost::setTimer(int id, int periodMs) {
     killTimer(id);
-    auto* tick = new TimerTick{this, id};
-    const guint source = g_timeout_add_full(G_PRIORITY_DEFAULT, guint(periodMs), timerCb, tick,
-                                            [](gpointer p) { delete static_cast<TimerTick*>(p); });
+    GSource* s = g_source_new(&periodicFuncs, sizeof(PeriodicSource));
+    auto* t = reinterpret_cast<PeriodicSource*>(s);
+    t->host = this;
+    t->id = id;
+    t->periodUs = gint64(periodMs) * 1000;
+    t->due = g_get_monotonic_time() + t->periodUs;
+    g_source_set_ready_time(s, t->due);
+    g_source_set_priority(s, G_PRIORITY_DEFAULT_IDLE);
+    const guint source = g_source_attach(s, nullptr);
+    g_source_unref(s);  // the main context keeps it until it is removed
     timers[id] = source;
     return source != 0;
 }
@@ -222,31 +263,88 @@ void GtkWindowHost::minimize() {
     if (top) gtk_window_iconify(GTK_WINDOW(top));
 }
 
-// Maximising is done by hand: the window fills the work area of its monitor,
-// with or without a window manager to ask.
+namespace {
+
+// A window manager that understands the maximised state does the maximising:
+// it knows the work area, keeps the state in step with its own keys and
+// remembers the rectangle to go back to.
+bool managerMaximizes(GtkWidget* top) {
+#ifdef GDK_WINDOWING_X11
+    GdkScreen* screen = gtk_widget_get_screen(top);
+    if (!GDK_IS_X11_SCREEN(screen)) return true;
+    return gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+           gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ"));
+#else
+    (void)top;
+    return true;
+#endif
+}
+
+}  // namespace
+
 void GtkWindowHost::maximize() {
     if (!top || maximized) return;
     GdkWindow* gw = gtk_widget_get_window(top);
     if (!gw) return;
+    if (managerMaximizes(top)) {
+        // The state event says when it has happened.
+        gtk_window_maximize(GTK_WINDOW(top));
+        return;
+    }
+    // Nobody to ask: the window covers the work area of its monitor itself.
     GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gw), gw);
     if (!monitor) return;
     GdkRectangle work;
     gdk_monitor_get_workarea(monitor, &work);
-    gtk_window_get_position(GTK_WINDOW(top), &normalX, &normalY);
-    normalW = width;
-    normalH = height;
-    maximized = true;
-    gtk_window_move(GTK_WINDOW(top), work.x, work.y);
-    gtk_window_resize(GTK_WINDOW(top), work.width, work.height);
+    normal = frameRect;
+    maximized = handMaximized = true;
+    gdk_window_move_resize(gw, work.x, work.y, work.width, work.height);
     invalidate();
 }
 
 void GtkWindowHost::restore() {
     if (!top || !maximized) return;
-    maximized = false;
-    gtk_window_move(GTK_WINDOW(top), normalX, normalY);
-    gtk_window_resize(GTK_WINDOW(top), normalW, normalH);
+    if (!handMaximized) {
+        gtk_window_unmaximize(GTK_WINDOW(top));
+        return;
+    }
+    maximized = handMaximized = false;
+    if (GdkWindow* gw = gtk_widget_get_window(top)) gdk_window_move_resize(gw, normal.x, normal.y, normal.width, normal.height);
     invalidate();
+}
+
+bool GtkWindowHost::onWindowState(void* ev) {
+    auto* e = static_cast<GdkEventWindowState*>(ev);
+    if (!(e->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) || handMaximized) return FALSE;
+    const bool now = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    if (now == maximized) return FALSE;
+    maximized = now;
+    if (now) {
+        // Maximised by the manager's own keys or menu as well as by ours.
+        normal = frameRect;
+    } else if (normal.width > 0) {
+        // Back exactly where it was, whatever the manager remembered.
+        gtk_window_move(GTK_WINDOW(top), normal.x, normal.y);
+        gtk_window_resize(GTK_WINDOW(top), normal.width, normal.height);
+    }
+    invalidate();
+    return FALSE;
+}
+
+bool GtkWindowHost::onConfigure(void* ev) {
+    auto* e = static_cast<GdkEventConfigure*>(ev);
+    if (maximized) return FALSE;
+    // The manager may move the window onto the work area before it reports
+    // the maximised state; that rectangle is not one to go back to.
+    if (GdkWindow* gw = gtk_widget_get_window(top)) {
+        if (GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gw), gw)) {
+            GdkRectangle work;
+            gdk_monitor_get_workarea(monitor, &work);
+            if (e->x == work.x && e->y == work.y && e->width == work.width && e->height == work.height) return FALSE;
+        }
+    }
+    frameRect = {e->x, e->y, e->width, e->height};
+    return FALSE;
 }
 
 void GtkWindowHost::toggleMaximize() {
@@ -270,6 +368,9 @@ void GtkWindowHost::appendDiagnostics(const std::string& fileName, const std::st
 
 bool GtkWindowHost::onDraw(void* cr) {
     if (!window) return TRUE;
+    painting = true;
+    window->onFrame();
+    painting = false;
     drawing.setTarget(static_cast<cairo_t*>(cr));
     paintWindow(*window, drawing, pictures);
     drawing.setTarget(nullptr);
@@ -282,9 +383,16 @@ bool GtkWindowHost::onButtonPress(void* ev) {
     const int x = int(e->x), y = int(e->y);
     const FrameHit hit = frameHitTest(window->layout, x, y, width, height);
     if (hit == FrameHit::Caption) {
+        // The move is handed to the window manager only once the pointer
+        // moves: a press that went to it at once would take the second click
+        // of a double click with it.
+        pendingMove = false;
         if (e->type == GDK_2BUTTON_PRESS) toggleMaximize();
-        else if (e->type == GDK_BUTTON_PRESS)
-            gtk_window_begin_move_drag(GTK_WINDOW(top), int(e->button), int(e->x_root), int(e->y_root), e->time);
+        else if (e->type == GDK_BUTTON_PRESS) {
+            pendingMove = true;
+            pressRootX = e->x_root;
+            pressRootY = e->y_root;
+        }
         return TRUE;
     }
     if (hit != FrameHit::Client) {
@@ -303,12 +411,27 @@ bool GtkWindowHost::onButtonPress(void* ev) {
 
 bool GtkWindowHost::onButtonRelease(void* ev) {
     auto* e = static_cast<GdkEventButton*>(ev);
+    if (e->button == 1 && pendingMove) {
+        pendingMove = false;
+        return TRUE;
+    }
     if (window && e->button == 1) window->onMouseUp(int(e->x), int(e->y));
     return TRUE;
 }
 
 bool GtkWindowHost::onMotion(void* ev) {
     auto* e = static_cast<GdkEventMotion*>(ev);
+    if (pendingMove) {
+        int threshold = 8;
+        g_object_get(gtk_widget_get_settings(top), "gtk-dnd-drag-threshold", &threshold, nullptr);
+        if (!(e->state & GDK_BUTTON1_MASK)) {
+            pendingMove = false;
+        } else if (std::abs(e->x_root - pressRootX) > threshold || std::abs(e->y_root - pressRootY) > threshold) {
+            pendingMove = false;
+            gtk_window_begin_move_drag(GTK_WINDOW(top), 1, int(pressRootX), int(pressRootY), e->time);
+        }
+        return TRUE;
+    }
     if (window) window->onMouseMove(int(e->x), int(e->y));
     return TRUE;
 }
@@ -354,7 +477,24 @@ void GtkWindowHost::onSizeAllocate(int w, int h) {
 void GtkWindowHost::onDrop(void* data) {
     if (!window) return;
     std::vector<std::wstring> paths = droppedPaths(static_cast<GtkSelectionData*>(data));
-    if (!paths.empty()) window->onDrop(paths);
+    if (paths.empty()) return;
+    // A dropped folder may take a while to walk: the busy cursor says so.
+    // It is on the screen before the walk starts, as nothing paints during it.
+    GdkWindow* gw = top ? gtk_widget_get_window(top) : nullptr;
+    GdkWindow* aw = area ? gtk_widget_get_window(area) : nullptr;
+    if (gw && aw) {
+        GdkDisplay* display = gdk_window_get_display(gw);
+        GdkCursor* busy = gdk_cursor_new_from_name(display, "wait");
+        gdk_window_set_cursor(aw, busy);
+        gdk_display_flush(display);
+        if (busy) g_object_unref(busy);
+    }
+    window->onDrop(paths);
+    if (gw && aw) {
+        GdkCursor* arrow = gdk_cursor_new_from_name(gdk_window_get_display(gw), "default");
+        gdk_window_set_cursor(aw, arrow);
+        if (arrow) g_object_unref(arrow);
+    }
 }
 
 }  // namespace zv

@@ -51,6 +51,8 @@ public:
     void setDarkMode(bool dark) override;
     void appendDiagnostics(const std::string& fileName, const std::string& line) override;
     Canvas& canvas() override { return drawing; }
+    bool pacesFrames() override { return true; }
+    void releaseMemory() override;
 
     // Event handlers (called from the GTK signal trampolines).
     bool onDraw(void* cr);
@@ -64,6 +66,8 @@ public:
     void onCommit(const char* utf8);
     void onDrop(void* selectionData);
     bool onTimerTick(int id);
+    bool onWindowState(void* event);
+    bool onConfigure(void* event);
     // The window is gone (closed): forget its widgets.
     void onDestroyed() { top = area = nullptr; }
 
@@ -77,11 +81,22 @@ private:
     CairoCanvas drawing;
     WindowPictures pictures;
     std::map<int, unsigned> timers;  // our id → GLib source id
+    bool painting = false;
     int width = 900;
     int height = 680;
     bool captured = false;
+    // The window's real state: from the window manager's state events, or
+    // set here when there is no manager and the window maximises itself.
     bool maximized = false;
-    int normalX = 0, normalY = 0, normalW = 900, normalH = 680;
+    bool handMaximized = false;
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Rect frameRect;  // the latest rectangle while not maximised
+    Rect normal;     // the rectangle a restore returns to
+    // A press in the caption that becomes a move once the pointer travels.
+    bool pendingMove = false;
+    double pressRootX = 0, pressRootY = 0;
 };
 
 }  // namespace zv

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The window as it reaches the screen, on a real X server: every capture taken
+# during a run is a whole frame; message boxes are wide enough for their text,
+# carry their icon and follow the theme; the Add dialog has its own title.
+# Usage: window_test.sh TOLVANE DRAG_SOURCE X_PROBE   (needs DISPLAY)
+set -uo pipefail
+prog=$1
+dragsrc=$2
+probe=$3
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
+
+tag=window
+source "$(dirname "$0")/common.sh"
+
+title='Tolvane · 批量文件改名'
+
+"$prog" & pids+=($!)
+win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
+read -r wx wy ww wh < <("$probe" geometry "$win")
+
+# ---------------------------------------------------------------- Add dialog
+xdotool mousemove $((wx + 56)) $((wy + wh - 26)) click 1
+if dlg=$(wait_window '添加文件'); then
+  pass "the Add dialog is titled 添加文件"
+  xdotool key Escape
+  wait_gone '添加文件' || fail "the Add dialog did not close on Escape"
+else
+  fail "no Add dialog titled 添加文件 (visible: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'))"
+fi
+
+# ---------------------------------------------------------------- message boxes
+# Start with an empty list: the information box. Checked in both themes.
+check_box() {  # theme, expected body brightness test, icon colour
+  local theme=$1 icon=$2 box bx by bw bh r g b n
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key Return
+  if ! box=$(wait_window 'Tolvane'); then
+    fail "$theme: no box for an empty list"
+    return
+  fi
+  read -r bx by bw bh < <("$probe" geometry "$box")
+  # The text alone is twenty Chinese characters at 13 px.
+  [ "$bw" -ge 340 ] && pass "$theme: box $bw x $bh, wide enough" || fail "$theme: box only $bw px wide"
+  read -r r g b < <("$probe" mean "$box" 2 $((bh - 60)) $((bw - 140)) 40)
+  if [ "$theme" = light ]; then
+    [ "$r" -gt 225 ] && [ "$g" -gt 225 ] && [ "$b" -gt 225 ] && pass "light: light body ($r $g $b)" || fail "light: body $r $g $b"
+  else
+    [ "$r" -lt 80 ] && [ "$g" -lt 80 ] && [ "$b" -lt 80 ] && pass "dark: dark body ($r $g $b)" || fail "dark: body $r $g $b"
+  fi
+  # The information icon: a disc of the theme's accent left of the text.
+  n=$("$probe" count "$box" 0 36 80 $((bh - 36 - 46)) "$icon" 12)
+  [ "$n" -gt 300 ] && pass "$theme: information icon ($n px)" || fail "$theme: no information icon ($n px of $icon)"
+  # The button (bottom right) is the accent colour too.
+  n=$("$probe" count "$box" $((bw - 112)) $((bh - 46)) 88 30 "$icon" 12)
+  [ "$n" -gt 1000 ] && pass "$theme: OK button" || fail "$theme: no OK button ($n px)"
+  xdotool key Return
+  wait_gone 'Tolvane' && pass "$theme: Return closes the box" || fail "$theme: the box stayed"
+}
+check_box light 2563EB
+xdotool mousemove $((wx + ww - 175)) $((wy + 22)) click 1   # the theme toggle
+sleep 0.3
+check_box dark 60A5FA
+xdotool mousemove $((wx + ww - 175)) $((wy + 22)) click 1
+sleep 0.3
+
+# ---------------------------------------------------------------- whole frames
+# Enough files for a run of some seconds, dropped as a file manager would.
+mkdir -p "$tmp/files"
+(cd "$tmp/files" && for i in $(seq 1 3000); do : > "f$i.txt"; done)
+"$dragsrc" "$tmp/files" & src_pid=$!
+pids+=($src_pid)
+src=$(wait_window 'tolvane-drag-source') || { fail "drag source did not appear"; exit 1; }
+read -r sx sy _ _ < <("$probe" geometry "$src")
+sx=$((sx + 100)); sy=$((sy + 75))
+tx=$((wx + 620)); ty=$((wy + 300))
+xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)) $((sy + 10)) sleep 0.1 \
+  mousemove $(((sx + tx) / 2)) $(((sy + ty) / 2)) sleep 0.1 mousemove $tx $ty sleep 0.1 \
+  mousemove $((tx + 1)) $((ty + 1)) sleep 0.3 mouseup 1
+sleep 1
+kill $src_pid 2>/dev/null   # nothing may lie over the window while it is captured
+sleep 0.3
+
+# A template, then the About page, so that no caret blinks during the run.
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool mousemove $((wx + 170)) $((wy + 136)) click 1
+sleep 0.2
+xdotool type --delay 20 'n_#'
+xdotool mousemove $((wx + 301)) $((wy + 72)) click 1
+sleep 0.3
+"$probe" frames "$win" 30 20 > "$tmp/frames.out" & probe_pid=$!
+xdotool mousemove $((wx + ww - 156)) $((wy + wh - 26)) click 1 mousemove $((wx + 20)) $((wy + wh + 50))
+wait $probe_pid; code=$?
+[ $code -eq 0 ] && pass "every capture during the run is a whole frame: $(tail -n1 "$tmp/frames.out")" ||
+  fail "half-painted frames: $(tr '\n' ';' < "$tmp/frames.out")"
+if wait_window 'Tolvane · 结果' >/dev/null; then
+  xdotool key Return
+else
+  fail "no result box after the run"
+fi
+n=$(find "$tmp/files" -name 'n_*.txt' | wc -l)
+[ "$n" -eq 3000 ] && pass "3000 files renamed" || fail "$n of 3000 files renamed"
+
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool mousemove $((wx + ww - 23)) $((wy + 22)) click 1
+wait "${pids[0]}"; code=$?
+[ $code -eq 0 ] && pass "closed" || fail "exit code after close: $code"
+
+echo "$failures failure(s)"
+[ $failures -eq 0 ]
