@@ -120,8 +120,9 @@ renamed=$(find "$files" -maxdepth 1 -name 'done_*' | wc -l)
 [ "$left" -ge 1 ] && pass "killed mid-run: $left file(s) under a temporary name, $renamed renamed" ||
   fail "no file under a temporary name after the kill"
 [ "$renamed" -lt "$count" ] || fail "the run had finished before the kill"
-journal=$state/run-$first.journal
-[ -f "$journal" ] && pass "the run's journal is left behind" || fail "no journal at $journal: $(ls -la "$state")"
+journal=$(ls "$state"/run-"$first"-*.journal 2>/dev/null | head -n1)
+[ -n "$journal" ] && [ -f "$journal" ] && pass "the run's journal is left behind" ||
+  fail "no journal of process $first: $(ls -la "$state")"
 
 # ---------------------------------------------------------------- recovery
 "$prog" & second=$!
@@ -136,7 +137,7 @@ win=$(wait_window "$title") || fail "the window did not appear after recovery"
 sleep 0.3
 
 [ "$(temps)" -eq 0 ] && pass "no temporary name left" || fail "temporary names left: $(temps)"
-[ ! -e "$journal" ] && pass "journal deleted" || fail "journal still there"
+[ -z "$(ls -A "$state")" ] && pass "journal and its lock deleted" || fail "state folder not empty: $(ls -A "$state")"
 [ "$(find "$files" -type f | wc -l)" -eq "$count" ] && pass "still $count files" ||
   fail "$(find "$files" -type f | wc -l) files instead of $count"
 

@@ -66,7 +66,18 @@ public:
         return inner.writeWholeFile(path, data, size);
     }
     bool readWholeFile(const std::wstring& path, std::string& out) override { return inner.readWholeFile(path, out); }
-    bool removeFile(const std::wstring& path) override { return inner.removeFile(path); }
+    bool removeFile(const std::wstring& path) override {
+        if (removeFault && removeFault(path)) return false;
+        return inner.removeFile(path);
+    }
+    uint64_t acquireLock(const std::wstring& path, bool createNew) override {
+        return inner.acquireLock(path, createNew);
+    }
+    void releaseLock(uint64_t lock) override { inner.releaseLock(lock); }
+    bool sameFile(const std::wstring& a, const std::wstring& b) override { return inner.sameFile(a, b); }
+
+    // True makes the removal of that path fail without reaching the disk.
+    std::function<bool(const std::wstring&)> removeFault;
 
 private:
     FileSystem& inner;

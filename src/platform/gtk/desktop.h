@@ -21,6 +21,7 @@ bool acquireSingleInstance();
 
 // dialogs.cpp — modal boxes and the file-open dialog (several files, files only).
 void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon);
+bool showQuestionBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption);
 std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner);
 
 // clipboard.cpp — the CLIPBOARD selection as UTF-16 text.

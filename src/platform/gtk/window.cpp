@@ -185,6 +185,10 @@ void GtkWindowHost::messageBox(const std::wstring& text, const std::wstring& cap
     showMessageBox(top ? GTK_WINDOW(top) : nullptr, text, caption, icon);
 }
 
+bool GtkWindowHost::askYesNo(const std::wstring& text, const std::wstring& caption) {
+    return showQuestionBox(top ? GTK_WINDOW(top) : nullptr, text, caption);
+}
+
 bool GtkWindowHost::setClipboardText(const std::wstring& text) { return zv::setClipboardText(text); }
 bool GtkWindowHost::getClipboardText(std::wstring& text) { return zv::getClipboardText(text); }
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -351,6 +352,30 @@ public:
     bool removeFile(const std::wstring& path) override {
         // unlink removes a link itself and refuses a folder.
         return unlink(wideToUtf8(path).c_str()) == 0;
+    }
+
+    uint64_t acquireLock(const std::wstring& path, bool createNew) override {
+        const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (createNew ? O_EXCL : 0);
+        const int fd = open(wideToUtf8(path).c_str(), flags, 0600);
+        if (fd < 0) return 0;
+        // flock belongs to the open file, so the kernel drops it when the
+        // process dies, whatever kills it; a pid could be anybody's by then.
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            return 0;
+        }
+        return static_cast<uint64_t>(fd) + 1;
+    }
+
+    void releaseLock(uint64_t lock) override {
+        if (lock != 0) close(static_cast<int>(lock - 1));
+    }
+
+    bool sameFile(const std::wstring& a, const std::wstring& b) override {
+        struct stat sa, sb;
+        if (lstat(pathBytes(a, fromBuffer), &sa) != 0 || lstat(pathBytes(b, toBuffer), &sb) != 0) return false;
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
 };
 

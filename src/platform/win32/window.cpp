@@ -136,6 +136,10 @@ void Win32WindowHost::messageBox(const std::wstring& text, const std::wstring& c
     showMessageBox(hwnd, text, caption, icon);
 }
 
+bool Win32WindowHost::askYesNo(const std::wstring& text, const std::wstring& caption) {
+    return showQuestionBox(hwnd, text, caption);
+}
+
 bool Win32WindowHost::setClipboardText(const std::wstring& text) { return zv::setClipboardText(hwnd, text); }
 bool Win32WindowHost::getClipboardText(std::wstring& text) { return zv::getClipboardText(hwnd, text); }
 
