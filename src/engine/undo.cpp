@@ -24,7 +24,19 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs) {
     for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
         // No temporary name: the run vacated the former names, and a name that
         // is taken again is never replaced.
-        if (fs.move(it->currentPath, it->formerPath, true) == MoveOk)
+        int32_t code = fs.move(it->currentPath, it->formerPath, true);
+        // ...unless the name "taken" is the file itself: a case-insensitive
+        // file system sees Photo.JPG in photo.jpg. That pair goes the way the
+        // run went, through a temporary name.
+        if (code == TargetExists && fs.sameFile(it->currentPath, it->formerPath)) {
+            const std::wstring temp = temporaryPathBeside(fs, it->currentPath);
+            code = fs.move(it->currentPath, temp, false);
+            if (code == MoveOk) {
+                code = fs.move(temp, it->formerPath, false);
+                if (code != MoveOk) fs.move(temp, it->currentPath, false);
+            }
+        }
+        if (code == MoveOk)
             undone.push_back(*it);
         else
             RenameLog::shared().write(LogError, text::UndoFailed + it->currentPath);
