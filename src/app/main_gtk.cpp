@@ -1,6 +1,7 @@
 // The Linux desktop program: options, single instance, the window and its
 // loop, and the diagnostic modes.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <gtk/gtk.h>
 
@@ -74,6 +75,10 @@ int runHitTest() {
 }
 
 int run(int argc, char** argv) {
+    // A file-size limit smaller than a state file then fails the write (and
+    // the run asks before going on without its journal) instead of killing
+    // the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const LaunchOptions o = parseLaunchOptions(joinArguments(argc, argv));
     if (o.screenshotMode()) return runScreenshot(o);
 

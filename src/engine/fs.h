@@ -20,6 +20,7 @@ enum MoveError : int32_t {
     AccessDenied = 5,
     PathTooLong = 6,
     SourceMissing = 7,
+    NoSafeMove = 8,  // the file system offers no move that never replaces a file
     Unknown = 99,
 };
 
