@@ -10,6 +10,7 @@ packages=(
   libgtk-3-dev librsvg2-dev libpango1.0-dev libcairo2-dev libfontconfig-dev
   fonts-cantarell fonts-wqy-microhei fonts-symbola
   xvfb xauth xdotool
+  fuse3 fusefat exfat-fuse exfatprogs ntfs-3g dosfstools btrfs-progs xfsprogs
   clang libclang-rt-14-dev
   rename jq time
   g++-mingw-w64-x86-64 wine64 wine
@@ -25,5 +26,5 @@ done
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 echo "setup: installing ${missing[*]}" >&2
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

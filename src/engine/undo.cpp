@@ -5,6 +5,28 @@
 
 namespace zv {
 
+namespace {
+
+// Whether a name the file system calls taken is only another spelling of a
+// name in the folder (a case-insensitive file system sees Photo.JPG in
+// photo.jpg): the folder lists no entry spelled exactly so. FUSE file
+// systems can give one file different numbers under two spellings, so the
+// listing decides, not only the file numbers.
+bool takenOnlyByAnotherSpelling(FileSystem& fs, const std::wstring& current, const std::wstring& former) {
+    if (fs.sameFile(current, former)) return true;
+    const PathStyle& style = fs.pathStyle();
+    const std::wstring folder = parentPath(former, style);
+    if (folder != parentPath(current, style)) return false;
+    std::vector<FolderItem> items;
+    if (!fs.listFolder(folder, items)) return false;
+    const std::wstring name = fileNameOf(former, style);
+    for (const FolderItem& item : items)
+        if (item.name == name) return false;
+    return true;
+}
+
+}  // namespace
+
 void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
     UndoBatch batch;
     for (const PlanItem& item : plan)
@@ -28,7 +50,7 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs) {
         // ...unless the name "taken" is the file itself: a case-insensitive
         // file system sees Photo.JPG in photo.jpg. That pair goes the way the
         // run went, through a temporary name.
-        if (code == TargetExists && fs.sameFile(it->currentPath, it->formerPath)) {
+        if (code == TargetExists && takenOnlyByAnotherSpelling(fs, it->currentPath, it->formerPath)) {
             const std::wstring temp = temporaryPathBeside(fs, it->currentPath);
             code = fs.move(it->currentPath, temp, false);
             if (code == MoveOk) {
