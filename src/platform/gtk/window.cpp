@@ -77,6 +77,9 @@ void dropCb(GtkWidget*, GdkDragContext* ctx, gint, gint, GtkSelectionData* data,
     self(p)->onDrop(data);
     gtk_drag_finish(ctx, TRUE, FALSE, time);
 }
+// The window manager's close during a run waits for the run to stop between
+// two files; the core closes the window then.
+gboolean deleteCb(GtkWidget*, GdkEvent*, gpointer p) { return self(p)->onCloseRequest() ? TRUE : FALSE; }
 void destroyCb(GtkWidget*, gpointer p) {
     self(p)->onDestroyed();
     gtk_main_quit();
@@ -130,6 +133,7 @@ bool GtkWindowHost::create() {
     g_signal_connect(area, "scroll-event", G_CALLBACK(scrollCb), this);
     g_signal_connect(area, "key-press-event", G_CALLBACK(keyCb), this);
     g_signal_connect(area, "size-allocate", G_CALLBACK(allocateCb), this);
+    g_signal_connect(top, "delete-event", G_CALLBACK(deleteCb), this);
     g_signal_connect(top, "destroy", G_CALLBACK(destroyCb), this);
 
     // Typed text arrives through an input method as whole strings.
@@ -256,6 +260,12 @@ void GtkWindowHost::restore() {
 void GtkWindowHost::toggleMaximize() {
     if (maximized) restore();
     else maximize();
+}
+
+bool GtkWindowHost::onCloseRequest() {
+    if (!window || !window->running) return false;
+    window->requestClose();
+    return true;
 }
 
 void GtkWindowHost::close() {

@@ -67,6 +67,8 @@ public:
     bool onTimerTick(int id);
     // The window is gone (closed): forget its widgets.
     void onDestroyed() { top = area = nullptr; }
+    // A close asked for from outside: true keeps the window while a run stops.
+    bool onCloseRequest();
 
 private:
     void toggleMaximize();

@@ -217,6 +217,13 @@ void Win32WindowHost::paint() {
 
 LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_CLOSE:
+        // During a run the window closes once the run has stopped between two files.
+        if (window && window->running) {
+            window->requestClose();
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
