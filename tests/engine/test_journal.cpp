@@ -677,20 +677,7 @@ TEST(Recovery, AfterAProcessKilledBetweenTheTwoMoves) {
         const std::wstring path = file.path;
         ASSERT_TRUE(writeRunJournal(disk(), path, journalForPlan(l.engine, l.plan)));
 
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Odd moves are first moves; the kill lands after move killAt.
-            l.fs.moveFault = [killAt](int n, const std::wstring&, const std::wstring&) {
-                if (n == killAt + 1) kill(getpid(), SIGKILL);
-                return std::optional<int32_t>();
-            };
-            l.executeAll();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(test::executeKilledAfterMove(l, killAt));
         ASSERT_EQ(test::leftoverTemps(l.dir).size(), killAt % 2 == 1 ? 1u : 0u);
 
         // The journal names this process; recovery reads it as another's would.

@@ -86,19 +86,7 @@ TEST(OnThisFileSystem, AKillBetweenTheTwoMovesIsRecovered) {
     RunJournalFile file;
     ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), file));
     ASSERT_TRUE(writeRunJournal(disk(), file.path, journalForPlan(l.engine, l.plan)));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        l.fs.moveFault = [](int n, const std::wstring&, const std::wstring&) {
-            if (n == 6) kill(getpid(), SIGKILL);  // after item 3's first move
-            return std::optional<int32_t>();
-        };
-        l.executeAll();
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(test::executeKilledAfterMove(l, 5));  // after item 3's first move
     ASSERT_EQ(test::leftoverTemps(l.dir).size(), 1u);
     disk().releaseLock(file.lock);  // as the process's end would
     const RecoveryReport report = recoverInterruptedRuns(disk(), state.wpath());
