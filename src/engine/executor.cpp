@@ -1,7 +1,6 @@
 // The two-phase executor: source → temporary name → target, inside the
 // source's folder, never replacing a file; a failed second move goes back.
 #include <cstdint>
-#include <random>
 #include <string>
 
 #include "engine/fs.h"
@@ -18,10 +17,8 @@ namespace {
 constexpr const wchar_t* TempNamePrefix = L".~zv_tmp_";
 
 // Raised before each temporary name and never reset, so names stay unique
-// across runs of one process. It starts at a random point: a process id can
-// repeat from one start to the next (in a PID namespace always does), and a
-// name left by an earlier start must not be handed out again.
-uint32_t tempCounter = std::random_device{}() % 1000000000u;
+// across runs of one process.
+uint32_t tempCounter = 0;
 
 // %d of the value read as int, as the pattern prints it (std::to_wstring
 // would go through swprintf again).
