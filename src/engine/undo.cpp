@@ -2,6 +2,7 @@
 
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "engine/text.h"
 
 namespace zv {
 
@@ -25,6 +26,25 @@ bool takenOnlyByAnotherSpelling(FileSystem& fs, const std::wstring& current, con
     return true;
 }
 
+// Two names of one folder that differ only in letter case: the run took
+// that pair through a temporary name, and undo does the same, as a one-step
+// move between them is refused or ignored where case does not count.
+bool caseOnlyPair(const std::wstring& current, const std::wstring& former, const PathStyle& style) {
+    return current != former && parentPath(current, style) == parentPath(former, style) &&
+           asciiLowerCopy(fileNameOf(current, style)) == asciiLowerCopy(fileNameOf(former, style));
+}
+
+// Moves through a temporary name beside the file; back where it was when the
+// second move fails.
+int32_t moveInTwoSteps(FileSystem& fs, const std::wstring& from, const std::wstring& to) {
+    const std::wstring temp = temporaryPathBeside(fs, from);
+    int32_t code = fs.move(from, temp, false);
+    if (code != MoveOk) return code;
+    code = fs.move(temp, to, false);
+    if (code != MoveOk) fs.move(temp, from, false);
+    return code;
+}
+
 }  // namespace
 
 void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
@@ -46,18 +66,14 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs) {
     for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
         // No temporary name: the run vacated the former names, and a name that
         // is taken again is never replaced.
-        int32_t code = fs.move(it->currentPath, it->formerPath, true);
-        // ...unless the name "taken" is the file itself: a case-insensitive
-        // file system sees Photo.JPG in photo.jpg. That pair goes the way the
-        // run went, through a temporary name.
-        if (code == TargetExists && takenOnlyByAnotherSpelling(fs, it->currentPath, it->formerPath)) {
-            const std::wstring temp = temporaryPathBeside(fs, it->currentPath);
-            code = fs.move(it->currentPath, temp, false);
-            if (code == MoveOk) {
-                code = fs.move(temp, it->formerPath, false);
-                if (code != MoveOk) fs.move(temp, it->currentPath, false);
-            }
-        }
+        // A pair that differs only in case goes the way the run went, and so
+        // does one whose former name is "taken" by the file itself (a
+        // case-insensitive file system that folds more than ASCII).
+        int32_t code = caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle())
+                           ? moveInTwoSteps(fs, it->currentPath, it->formerPath)
+                           : fs.move(it->currentPath, it->formerPath, true);
+        if (code == TargetExists && takenOnlyByAnotherSpelling(fs, it->currentPath, it->formerPath))
+            code = moveInTwoSteps(fs, it->currentPath, it->formerPath);
         if (code == MoveOk)
             undone.push_back(*it);
         else
