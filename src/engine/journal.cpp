@@ -324,12 +324,14 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal) {
     };
     // A file with two names (killed between the link and the unlink of a
     // move that has no one-step form): the temporary one is only extra.
+    // 0: not so; 1: the extra name removed; -1: it is so, but the extra name
+    // could not be removed (the entry stays unsettled, nothing else is tried).
     auto dropExtraName = [&](const JournalEntry& e, const std::wstring& kept) {
-        if (!fs.sameFile(e.tempPath, kept)) return false;
-        if (!fs.removeFile(e.tempPath) || !fs.sameFile(kept, kept)) return false;
+        if (kept.empty() || !fs.sameFile(e.tempPath, kept)) return 0;
+        if (!fs.removeFile(e.tempPath)) return -1;
         names.moved(e.tempPath, kept);
         RenameLog::shared().write(LogInfo, text::RecoveryExtraNameRemoved + e.tempPath);
-        return true;
+        return 1;
     };
     for (const JournalEntry& e : journal.entries) {
         if (!plausible(e, style)) continue;
@@ -340,11 +342,16 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal) {
         // Gone: the second move happened before the end, the item never
         // started, or the user moved the file.
         if (!names.holds(e.tempPath)) continue;
-        if (dropExtraName(e, e.source)) {
-            ++report.restored;
+        const int extraOfSource = dropExtraName(e, e.source);
+        const int extra = extraOfSource != 0 ? extraOfSource : dropExtraName(e, e.target);
+        if (extraOfSource == 1) ++report.restored;
+        if (extra == 1) continue;
+        if (extra == -1) {
+            ++report.notRestored;
+            RenameLog::shared().write(LogError, text::RecoveryFailed + e.tempPath);
+            keep(e);
             continue;
         }
-        if (!e.target.empty() && dropExtraName(e, e.target)) continue;
         std::wstring error;
         const int32_t code = moveFile(fs, e.tempPath, e.source, error);
         if (code == MoveOk) {

@@ -532,6 +532,16 @@ TEST(Recovery, TwoNamesOfOneFileLoseOnlyTheExtraOne) {
         EXPECT_EQ(test::contents(r.l.dir), r.before);
         EXPECT_NE(r.l.dir.exists("a.txt"), r.l.dir.exists("new_001.txt"));
     }
+    // The extra name cannot be removed: the entry stays, and no third name is made.
+    InterruptedRun r({"a.txt"}, 0);
+    const JournalEntry e = r.journal.entries[0];
+    ASSERT_EQ(link(wideToUtf8(e.tempPath).c_str(), wideToUtf8(e.source).c_str()), 0);
+    r.l.fs.removeFault = [&](const std::wstring& path) { return path == e.tempPath; };
+    const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
+    EXPECT_EQ(report.notRestored, 1);
+    EXPECT_EQ(report.unsettled.size(), 1u);
+    EXPECT_EQ(disk().status(e.target), PathKind::Missing);
+    EXPECT_EQ(r.l.dir.read("a.txt"), "content of a.txt");
 }
 
 // A folder that cannot be reached at start (an unmounted volume, a folder
