@@ -25,6 +25,7 @@ test=(
   rename jq time
   nodejs
   openbox
+  fuse3 fusefat exfat-fuse exfatprogs ntfs-3g dosfstools btrfs-progs xfsprogs
 )
 windows=(
   libgtest-dev

@@ -18,9 +18,18 @@ inline constexpr const wchar_t* RecoveredSuffix = L" 个文件的原名。";
 inline constexpr const wchar_t* NotRecoveredPrefix = L"另有 ";
 inline constexpr const wchar_t* NotRecoveredSuffix = L" 个文件未能恢复，仍保留临时文件名。";
 
-inline std::wstring recoveryNotice(int32_t restored, int32_t notRestored) {
+// "另有 1 个文件的原名已被占用，已改为计划的新名。"
+inline constexpr const wchar_t* CompletedPrefix = L"另有 ";
+inline constexpr const wchar_t* CompletedSuffix = L" 个文件的原名已被占用，已改为计划的新名。";
+
+// Then, on lines of their own, what is left for a later start (the folders
+// not reached, the files still under a temporary name: leftover).
+inline std::wstring recoveryNotice(int32_t restored, int32_t notRestored, int32_t completed = 0,
+                                   const std::wstring& leftover = {}) {
     std::wstring text = RecoveredPrefix + std::to_wstring(restored) + RecoveredSuffix;
+    if (completed > 0) text += CompletedPrefix + std::to_wstring(completed) + CompletedSuffix;
     if (notRestored > 0) text += NotRecoveredPrefix + std::to_wstring(notRestored) + NotRecoveredSuffix;
+    if (!leftover.empty()) text += L"\n\n" + leftover;
     return text;
 }
 

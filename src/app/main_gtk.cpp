@@ -2,6 +2,7 @@
 // copy hands its paths to the running one), the window and its loop, and the
 // diagnostic modes.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <gtk/gtk.h>
@@ -116,6 +117,10 @@ int runHitTest() {
 }
 
 int run(int argc, char** argv) {
+    // A file-size limit smaller than a state file then fails the write (and
+    // the run asks before going on without its journal) instead of killing
+    // the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i) args.push_back(pathFromFileName(argv[i]));
     const Arguments a = splitArguments(args, platformFileSystem());

@@ -16,12 +16,12 @@ namespace zv {
 // temporary names go back to their names and the user hears of it once; from
 // then on the window's runs keep their journal in the state folder.
 inline void recoverInterruptedRunsAtStart(MainWindow& window) {
-    const std::wstring stateFolder = userStateFolder();
-    window.journalPath = runJournalPath(window.fs, stateFolder);
-    const RecoveryReport r = recoverInterruptedRuns(window.fs, stateFolder);
-    if (r.restored + r.notRestored == 0) return;
-    window.host.messageBox(apptext::recoveryNotice(r.restored, r.notRestored), uitext::CaptionNotice,
-                           MessageIcon::Information);
+    window.stateFolder = userStateFolder();
+    const RecoveryReport r = recoverInterruptedRuns(window.fs, window.stateFolder);
+    if (r.restored + r.notRestored + r.completed == 0 && r.unsettled.empty()) return;
+    window.host.messageBox(apptext::recoveryNotice(r.restored, r.notRestored, r.completed,
+                                                   leftoverNotice(r.unsettled, r.unreachable, window.fs)),
+                           uitext::CaptionNotice, MessageIcon::Information);
 }
 
 }  // namespace zv

@@ -52,6 +52,11 @@ std::wstring nextTempName(FileSystem& fs) {
 
 }  // namespace
 
+std::wstring temporaryPathBeside(FileSystem& fs, const std::wstring& path) {
+    const PathStyle& style = fs.pathStyle();
+    return joinPath(parentPath(path, style), nextTempName(fs), style);
+}
+
 std::vector<std::wstring> RenameEngine::upcomingTempPaths(const std::vector<PlanItem>& plan) const {
     // Only a Pending item raises the counter, once, as it is executed.
     const PathStyle& style = fs->pathStyle();

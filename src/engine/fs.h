@@ -20,6 +20,7 @@ enum MoveError : int32_t {
     AccessDenied = 5,
     PathTooLong = 6,
     SourceMissing = 7,
+    NoSafeMove = 8,  // the file system offers no move that never replaces a file
     Unknown = 99,
 };
 
@@ -168,6 +169,19 @@ public:
     // Deletes one file (never a folder; a link itself, not what it points to).
     // False when nothing was deleted.
     virtual bool removeFile(const std::wstring& /*path*/) { return false; }
+
+    // An exclusive lock on a small file of ours (made when missing; with
+    // createNew, only when nothing is at the path), held until released or
+    // until the process ends, however it ends. 0 when another process holds
+    // it or it cannot be made. The file itself stays; remove it while holding
+    // the lock, then release.
+    virtual uint64_t acquireLock(const std::wstring& /*path*/, bool /*createNew*/) { return 0; }
+    virtual void releaseLock(uint64_t /*lock*/) {}
+
+    // True when both paths are names of one file (same device and file
+    // number, not through a link at the last component); false when either
+    // is missing or cannot be asked.
+    virtual bool sameFile(const std::wstring& /*a*/, const std::wstring& /*b*/) { return false; }
 };
 
 // The implementation of the platform the program was built for.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <chrono>
 #include <optional>
+#include <random>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -116,17 +118,35 @@ private:
     size_t end;
 };
 
+constexpr const wchar_t* LockSuffix = L".lock";
+constexpr const wchar_t* PartSuffix = L".part";
+
+bool endsWith(const std::wstring& s, const std::wstring& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// "run-<pid>.journal" (older runs) or "run-<pid>-<token>.journal".
 bool isJournalName(const std::wstring& name) {
     const size_t head = std::wcslen(JournalPrefix);
     const size_t tail = std::wcslen(JournalSuffix);
-    if (name.size() <= head + tail || name.compare(0, head, JournalPrefix) != 0 ||
-        name.compare(name.size() - tail, tail, JournalSuffix) != 0)
+    if (name.size() <= head + tail || name.compare(0, head, JournalPrefix) != 0 || !endsWith(name, JournalSuffix))
         return false;
-    return std::all_of(name.begin() + long(head), name.end() - long(tail),
-                       [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+    return std::all_of(name.begin() + long(head), name.end() - long(tail), [](wchar_t c) {
+        return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || c == L'-';
+    });
 }
 
-std::wstring journalName(uint32_t processId) { return JournalPrefix + std::to_wstring(processId) + JournalSuffix; }
+// A token no earlier run of any process had: the clock and the system's
+// random source, each alone enough in practice.
+std::wstring uniqueToken() {
+    std::random_device device;
+    uint64_t v = (uint64_t(device()) << 32) ^ device();
+    v ^= static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    static constexpr wchar_t Hex[] = L"0123456789abcdef";
+    std::wstring out(16, L'0');
+    for (int i = 15; i >= 0; --i, v >>= 4) out[size_t(i)] = Hex[v & 15];
+    return out;
+}
 
 // Whether a journal entry looks like what the executor writes: a temporary
 // name of ours beside the source.
@@ -144,12 +164,14 @@ class FolderNames {
 public:
     explicit FolderNames(FileSystem& fs) : fs(fs) {}
 
-    // True also when the folder cannot be read: then nobody knows, and the
-    // file is counted as not restored rather than silently passed over.
-    bool mayHold(const std::wstring& path) {
+    // Whether the folder was read: a folder that is missing (an unmounted
+    // volume, a renamed folder) or unreadable tells nothing about its files.
+    bool reachable(const std::wstring& folder) { return listing(folder).has_value(); }
+    // Whether the name is listed in its folder, which must be reachable.
+    bool holds(const std::wstring& path) {
         const PathStyle& style = fs.pathStyle();
         const auto& names = listing(parentPath(path, style));
-        return !names || names->count(fileNameOf(path, style)) > 0;
+        return names && names->count(fileNameOf(path, style)) > 0;
     }
     void moved(const std::wstring& from, const std::wstring& to) {
         const PathStyle& style = fs.pathStyle();
@@ -170,8 +192,6 @@ private:
         if (fs.listFolder(folder, items)) {
             names.emplace();
             for (const FolderItem& item : items) names->insert(item.name);
-        } else if (fs.status(folder) == PathKind::Missing) {
-            names.emplace();  // no folder, no file in it
         }
         return cache.emplace(folder, std::move(names)).first->second;
     }
@@ -245,9 +265,23 @@ RunJournal journalForPlan(const RenameEngine& engine, const std::vector<PlanItem
     return journal;
 }
 
-std::wstring runJournalPath(FileSystem& fs, const std::wstring& stateFolder) {
-    if (stateFolder.empty()) return {};
-    return joinPath(stateFolder, journalName(fs.processId()), fs.pathStyle());
+bool beginRunJournal(FileSystem& fs, const std::wstring& stateFolder, RunJournalFile& out) {
+    out = RunJournalFile{};
+    if (stateFolder.empty()) return false;
+    // A name made new, so its lock is nobody else's; a clash (or a start-up
+    // clean-up holding it that moment) just takes another token.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::wstring name =
+            JournalPrefix + std::to_wstring(fs.processId()) + L"-" + uniqueToken() + JournalSuffix;
+        const std::wstring path = joinPath(stateFolder, name, fs.pathStyle());
+        if (const uint64_t lock = fs.acquireLock(path + LockSuffix, true)) {
+            out.path = path;
+            out.lock = lock;
+            return true;
+        }
+    }
+    RenameLog::shared().write(LogError, text::JournalWriteFailed + stateFolder);
+    return false;
 }
 
 bool writeRunJournal(FileSystem& fs, const std::wstring& path, const RunJournal& journal) {
@@ -258,15 +292,66 @@ bool writeRunJournal(FileSystem& fs, const std::wstring& path, const RunJournal&
     return false;
 }
 
-void removeRunJournal(FileSystem& fs, const std::wstring& path) {
-    if (!path.empty()) fs.removeFile(path);
+void endRunJournal(FileSystem& fs, RunJournalFile& file, const std::vector<JournalEntry>& unsettled) {
+    if (file.lock == 0) return;
+    bool gone = false;
+    if (unsettled.empty()) {
+        gone = fs.removeFile(file.path) || fs.status(file.path) == PathKind::Missing;
+    } else {
+        RunJournal rest;
+        rest.processId = fs.processId();
+        rest.entries = unsettled;
+        // Failing that, the whole journal stays: recovery settles what is settled.
+        writeRunJournal(fs, file.path, rest);
+    }
+    if (gone) fs.removeFile(file.path + LockSuffix);
+    fs.releaseLock(file.lock);
+    file = RunJournalFile{};
 }
 
 RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal) {
     RecoveryReport report;
     FolderNames names(fs);
+    const PathStyle& style = fs.pathStyle();
+    auto keep = [&](const JournalEntry& e) {
+        report.unsettled.push_back(e);
+        const std::wstring folder = parentPath(e.tempPath, style);
+        if (!names.reachable(folder) &&
+            std::find(report.unreachable.begin(), report.unreachable.end(), folder) == report.unreachable.end()) {
+            report.unreachable.push_back(folder);
+            RenameLog::shared().write(LogError, text::RecoveryFolderUnreachable + folder);
+        }
+    };
+    // A file with two names (killed between the link and the unlink of a
+    // move that has no one-step form): the temporary one is only extra.
+    // 0: not so; 1: the extra name removed; -1: it is so, but the extra name
+    // could not be removed (the entry stays unsettled, nothing else is tried).
+    auto dropExtraName = [&](const JournalEntry& e, const std::wstring& kept) {
+        if (kept.empty() || !fs.sameFile(e.tempPath, kept)) return 0;
+        if (!fs.removeFile(e.tempPath)) return -1;
+        names.moved(e.tempPath, kept);
+        RenameLog::shared().write(LogInfo, text::RecoveryExtraNameRemoved + e.tempPath);
+        return 1;
+    };
     for (const JournalEntry& e : journal.entries) {
-        if (!plausible(e, fs.pathStyle())) continue;
+        if (!plausible(e, style)) continue;
+        if (!names.reachable(parentPath(e.tempPath, style))) {
+            keep(e);
+            continue;
+        }
+        // Gone: the second move happened before the end, the item never
+        // started, or the user moved the file.
+        if (!names.holds(e.tempPath)) continue;
+        const int extraOfSource = dropExtraName(e, e.source);
+        const int extra = extraOfSource != 0 ? extraOfSource : dropExtraName(e, e.target);
+        if (extraOfSource == 1) ++report.restored;
+        if (extra == 1) continue;
+        if (extra == -1) {
+            ++report.notRestored;
+            RenameLog::shared().write(LogError, text::RecoveryFailed + e.tempPath);
+            keep(e);
+            continue;
+        }
         std::wstring error;
         const int32_t code = moveFile(fs, e.tempPath, e.source, error);
         if (code == MoveOk) {
@@ -274,10 +359,19 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal) {
             ++report.restored;
             continue;
         }
-        // Gone: the second move happened before the end, or the user moved it.
-        if (code == SourceMissing && !names.mayHold(e.tempPath)) continue;
+        // The source name is taken: the planned name, if free, still gives
+        // the file a name of its own instead of a hidden one.
+        std::wstring onward;
+        if (code == TargetExists && !e.target.empty() &&
+            parentPath(e.target, style) == parentPath(e.source, style) &&
+            moveFile(fs, e.tempPath, e.target, onward) == MoveOk) {
+            names.moved(e.tempPath, e.target);
+            ++report.completed;
+            continue;
+        }
         ++report.notRestored;
         RenameLog::shared().write(LogError, text::RecoveryFailed + error);
+        keep(e);
     }
     return report;
 }
@@ -286,32 +380,100 @@ RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateF
     RecoveryReport total;
     std::vector<FolderItem> items;
     if (stateFolder.empty() || !fs.listFolder(stateFolder, items)) return total;
-    std::vector<std::wstring> journals;
-    const std::wstring own = journalName(fs.processId());
-    for (const FolderItem& item : items)
-        if (!item.isFolder && !item.isLink && isJournalName(item.name) && item.name != own)
-            journals.push_back(item.name);
-    std::sort(journals.begin(), journals.end());
+    // Each run's files by their journal name: the journal, its lock, and the
+    // piece of a journal write that was cut short.
+    std::vector<std::wstring> stems;
+    std::unordered_set<std::wstring> present;
+    const std::wstring lockTail = std::wstring(JournalSuffix) + LockSuffix;
+    const std::wstring partTail = std::wstring(JournalSuffix) + PartSuffix;
+    for (const FolderItem& item : items) {
+        if (item.isFolder || item.isLink) continue;
+        present.insert(item.name);
+        std::wstring stem = item.name;
+        if (endsWith(stem, lockTail)) stem.resize(stem.size() - std::wcslen(LockSuffix));
+        else if (endsWith(stem, partTail)) stem.resize(stem.size() - std::wcslen(PartSuffix));
+        if (isJournalName(stem)) stems.push_back(stem);
+    }
+    std::sort(stems.begin(), stems.end());
+    stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
 
-    for (const std::wstring& name : journals) {
-        const std::wstring path = joinPath(stateFolder, name, fs.pathStyle());
+    const PathStyle& style = fs.pathStyle();
+    for (const std::wstring& name : stems) {
+        const std::wstring path = joinPath(stateFolder, name, style);
+        // A run still going (in this process or any other) holds its lock.
+        const uint64_t lock = fs.acquireLock(path + LockSuffix, false);
+        if (lock == 0) continue;
+        if (present.count(name + PartSuffix)) fs.removeFile(path + PartSuffix);
         std::string bytes;
         RunJournal journal;
-        if (!fs.readWholeFile(path, bytes) || !decodeJournal(bytes, journal)) {
+        bool gone = false;
+        if (!fs.readWholeFile(path, bytes)) {
+            gone = fs.status(path) == PathKind::Missing;  // settled by whoever held the lock before
+            if (!gone) {
+                ++total.unreadable;
+                RenameLog::shared().write(LogError, text::JournalUnreadable + path);
+            }
+        } else if (!decodeJournal(bytes, journal)) {
             ++total.unreadable;
             RenameLog::shared().write(LogError, text::JournalUnreadable + path);
-            continue;
+        } else {
+            RecoveryReport r = recoverJournal(fs, journal);
+            if (r.restored + r.notRestored + r.completed > 0)
+                RenameLog::shared().write(r.notRestored > 0 ? LogError : LogInfo,
+                                          text::RecoverySummary + std::to_wstring(r.restored) +
+                                              text::RecoverySummaryFailed + std::to_wstring(r.notRestored));
+            total.restored += r.restored;
+            total.notRestored += r.notRestored;
+            total.completed += r.completed;
+            if (r.unsettled.empty()) {
+                gone = fs.removeFile(path);
+            } else if (r.unsettled.size() != journal.entries.size()) {
+                RunJournal rest;
+                rest.processId = journal.processId;
+                rest.entries = r.unsettled;
+                writeRunJournal(fs, path, rest);
+            }
+            total.unsettled.insert(total.unsettled.end(), r.unsettled.begin(), r.unsettled.end());
+            for (const std::wstring& folder : r.unreachable)
+                if (std::find(total.unreachable.begin(), total.unreachable.end(), folder) == total.unreachable.end())
+                    total.unreachable.push_back(folder);
         }
-        const RecoveryReport r = recoverJournal(fs, journal);
-        if (r.restored + r.notRestored > 0)
-            RenameLog::shared().write(r.notRestored > 0 ? LogError : LogInfo,
-                                      text::RecoverySummary + std::to_wstring(r.restored) +
-                                          text::RecoverySummaryFailed + std::to_wstring(r.notRestored));
-        total.restored += r.restored;
-        total.notRestored += r.notRestored;
-        fs.removeFile(path);
+        // The lock file goes with its journal, never before it.
+        if (gone || fs.status(path) == PathKind::Missing) fs.removeFile(path + LockSuffix);
+        fs.releaseLock(lock);
     }
     return total;
+}
+
+std::wstring leftoverNotice(const std::vector<JournalEntry>& unsettled, const std::vector<std::wstring>& unreachable,
+                            FileSystem& fs) {
+    constexpr size_t Shown = 5;
+    const PathStyle& style = fs.pathStyle();
+    std::wstring out;
+    if (!unreachable.empty()) {
+        out += text::LeftUnreachableHead;
+        for (const std::wstring& folder : unreachable) out += L"\n  " + folder;
+        out += L"\n";
+    }
+    std::vector<const JournalEntry*> files;
+    for (const JournalEntry& e : unsettled)
+        if (std::find(unreachable.begin(), unreachable.end(), parentPath(e.tempPath, style)) == unreachable.end())
+            files.push_back(&e);
+    if (!files.empty()) {
+        out += text::LeftFilesHeadPrefix + std::to_wstring(files.size()) + text::LeftFilesHeadSuffix;
+        for (size_t i = 0; i < files.size() && i < Shown; ++i) {
+            const JournalEntry& e = *files[i];
+            out += L"\n  " + e.tempPath + text::LeftFileSource + fileNameOf(e.source, style);
+            if (!e.target.empty()) out += text::LeftFileTarget + fileNameOf(e.target, style);
+            out += text::LeftFileEnd;
+        }
+        if (files.size() > Shown)
+            out += L"\n  " + std::wstring(text::LeftFilesMorePrefix) + std::to_wstring(files.size()) +
+                   text::LeftFilesMoreSuffix;
+        out += L"\n";
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
 }
 
 }  // namespace zv

@@ -50,32 +50,61 @@ bool decodeJournal(const std::string& bytes, RunJournal& out);
 // order, with the temporary path the executor will give it.
 RunJournal journalForPlan(const RenameEngine& engine, const std::vector<PlanItem>& plan);
 
-// This process's journal file in the state folder ("run-<pid>.journal");
-// empty when there is no state folder.
-std::wstring runJournalPath(FileSystem& fs, const std::wstring& stateFolder);
+// A run's journal on disk and the lock that marks it as a live run's: held
+// from before the journal is written until the run has ended, and dropped by
+// the system when the process dies, however it dies.
+struct RunJournalFile {
+    std::wstring path;  // "<state folder>/run-<pid>-<token>.journal"; its lock is path + ".lock"
+    uint64_t lock = 0;
+};
 
-// Writes the journal (replacing an older one of this process) and flushes it
+// Gives a run a journal name no other run had (process id and a random
+// token: a process id alone repeats, e.g. in a PID namespace) and takes its
+// lock. False (nothing held) without a state folder or when no lock can be
+// made there.
+bool beginRunJournal(FileSystem& fs, const std::wstring& stateFolder, RunJournalFile& out);
+
+// Writes the journal (replacing an older one at the path) and flushes it
 // to the disk. A journal without entries writes nothing. A failure is logged
-// and returned; the run itself may go on without one.
+// and returned.
 bool writeRunJournal(FileSystem& fs, const std::wstring& path, const RunJournal& journal);
-// The end of a run: its journal is no longer needed.
-void removeRunJournal(FileSystem& fs, const std::wstring& path);
+
+// The end of a run: entries not settled (a file still under its temporary
+// name) stay on disk for the next start, the journal rewritten with only
+// them; without any the journal is deleted. The lock is released either way.
+void endRunJournal(FileSystem& fs, RunJournalFile& file, const std::vector<JournalEntry>& unsettled);
 
 struct RecoveryReport {
     int32_t restored = 0;     // files moved back from their temporary name to their source name
-    int32_t notRestored = 0;  // files still under their temporary name (the source name is taken, or the move failed)
+    int32_t notRestored = 0;  // files seen under their temporary name and left there
     int32_t unreadable = 0;   // journals that could not be read whole, left in place untouched
+    int32_t completed = 0;    // files whose source name was taken, moved on to their planned name
+    // Entries not settled, kept on disk for a later start: files left under
+    // their temporary name, and every entry of a folder that could not be
+    // reached (unmounted, renamed, unreadable).
+    std::vector<JournalEntry> unsettled;
+    std::vector<std::wstring> unreachable;  // those folders, each once
 };
 
-// Puts back the files of one journal: each file still under its temporary
-// name is moved to its source name, never replacing a file. Temporary names
-// that are gone (the second move happened, or the file was moved since) are
-// left alone and not counted. Failures are logged.
+// Settles the entries of one journal: a file still under its temporary name
+// is moved back to its source name (on to its target when the source name is
+// taken), never replacing a file; an extra name of a file that already has
+// its source or target name (same file) is removed. Temporary names verifiably
+// gone are settled; everything else is returned unsettled. Failures are logged.
 RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal);
 
-// At start: every journal another process left in the state folder is
-// recovered and then deleted; one that cannot be read is logged and left.
+// At start: every journal in the state folder whose lock can be taken (its
+// run is over) is settled; it is deleted when every entry is, otherwise kept
+// with only the unsettled entries. A journal that cannot be read is logged
+// and left. Pieces of an interrupted journal write are removed.
 RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateFolder);
+
+// What the user reads of entries left unsettled: the folders that could not
+// be reached and the files still under a temporary name (a few of them, each
+// with its temporary and intended name, then how many in all). Empty when
+// nothing is left.
+std::wstring leftoverNotice(const std::vector<JournalEntry>& unsettled, const std::vector<std::wstring>& unreachable,
+                            FileSystem& fs);
 
 // Log texts of the journal and of recovery.
 namespace text {
@@ -85,6 +114,24 @@ inline constexpr const wchar_t* RecoveryFailed = L"恢复原名失败：";
 // The summary of one journal's recovery: "中断恢复完成: ok=3 fail=1".
 inline constexpr const wchar_t* RecoverySummary = L"中断恢复完成: ok=";
 inline constexpr const wchar_t* RecoverySummaryFailed = L" fail=";
+inline constexpr const wchar_t* RecoveryFolderUnreachable = L"中断恢复：无法访问文件夹，记录保留待下次启动：";
+inline constexpr const wchar_t* RecoveryExtraNameRemoved = L"中断恢复：已删除同一文件的多余名称：";
+// What the user reads of files left under temporary names (leftoverNotice):
+// "以下文件夹暂时无法访问，其中的文件将在下次启动时恢复：\n  /media/u/相册\n"
+// "以下 2 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：\n"
+// "  /a/.~zv_tmp_7_1（原名 a.txt，计划改为 b.txt）\n"  ... "  ……等共 12 个文件\n"
+inline constexpr const wchar_t* LeftUnreachableHead = L"以下文件夹暂时无法访问，其中的文件将在下次启动时恢复：";
+inline constexpr const wchar_t* LeftFilesHeadPrefix = L"以下 ";
+inline constexpr const wchar_t* LeftFilesHeadSuffix = L" 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：";
+inline constexpr const wchar_t* LeftFileSource = L"（原名 ";
+inline constexpr const wchar_t* LeftFileTarget = L"，计划改为 ";
+inline constexpr const wchar_t* LeftFileEnd = L"）";
+inline constexpr const wchar_t* LeftFilesMorePrefix = L"……等共 ";
+inline constexpr const wchar_t* LeftFilesMoreSuffix = L" 个文件";
+// Before a run that has no journal (no usable state folder, or it could not
+// be written there): the user may decline.
+inline constexpr const wchar_t* NoJournalQuestion =
+    L"无法在程序状态文件夹中保存中断恢复记录。若改名过程中程序意外退出，部分文件可能留在临时文件名下，且不会自动恢复。\n\n仍要开始改名吗？";
 }  // namespace text
 
 }  // namespace zv

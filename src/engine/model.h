@@ -167,4 +167,8 @@ private:
     FileSystem* fs;
 };
 
+// A temporary name of the executor's kind beside `path` (in its folder),
+// taken from the same count, for a move that must go in two steps.
+std::wstring temporaryPathBeside(FileSystem& fs, const std::wstring& path);
+
 }  // namespace zv

@@ -2,8 +2,50 @@
 
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "engine/text.h"
 
 namespace zv {
+
+namespace {
+
+// Whether a name the file system calls taken is only another spelling of a
+// name in the folder (a case-insensitive file system sees Photo.JPG in
+// photo.jpg): the folder lists no entry spelled exactly so. FUSE file
+// systems can give one file different numbers under two spellings, so the
+// listing decides, not only the file numbers.
+bool takenOnlyByAnotherSpelling(FileSystem& fs, const std::wstring& current, const std::wstring& former) {
+    if (fs.sameFile(current, former)) return true;
+    const PathStyle& style = fs.pathStyle();
+    const std::wstring folder = parentPath(former, style);
+    if (folder != parentPath(current, style)) return false;
+    std::vector<FolderItem> items;
+    if (!fs.listFolder(folder, items)) return false;
+    const std::wstring name = fileNameOf(former, style);
+    for (const FolderItem& item : items)
+        if (item.name == name) return false;
+    return true;
+}
+
+// Two names of one folder that differ only in letter case: the run took
+// that pair through a temporary name, and undo does the same, as a one-step
+// move between them is refused or ignored where case does not count.
+bool caseOnlyPair(const std::wstring& current, const std::wstring& former, const PathStyle& style) {
+    return current != former && parentPath(current, style) == parentPath(former, style) &&
+           asciiLowerCopy(fileNameOf(current, style)) == asciiLowerCopy(fileNameOf(former, style));
+}
+
+// Moves through a temporary name beside the file; back where it was when the
+// second move fails.
+int32_t moveInTwoSteps(FileSystem& fs, const std::wstring& from, const std::wstring& to) {
+    const std::wstring temp = temporaryPathBeside(fs, from);
+    int32_t code = fs.move(from, temp, false);
+    if (code != MoveOk) return code;
+    code = fs.move(temp, to, false);
+    if (code != MoveOk) fs.move(temp, from, false);
+    return code;
+}
+
+}  // namespace
 
 void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
     UndoBatch batch;
@@ -24,7 +66,15 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs) {
     for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
         // No temporary name: the run vacated the former names, and a name that
         // is taken again is never replaced.
-        if (fs.move(it->currentPath, it->formerPath, true) == MoveOk)
+        // A pair that differs only in case goes the way the run went, and so
+        // does one whose former name is "taken" by the file itself (a
+        // case-insensitive file system that folds more than ASCII).
+        int32_t code = caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle())
+                           ? moveInTwoSteps(fs, it->currentPath, it->formerPath)
+                           : fs.move(it->currentPath, it->formerPath, true);
+        if (code == TargetExists && takenOnlyByAnotherSpelling(fs, it->currentPath, it->formerPath))
+            code = moveInTwoSteps(fs, it->currentPath, it->formerPath);
+        if (code == MoveOk)
             undone.push_back(*it);
         else
             RenameLog::shared().write(LogError, text::UndoFailed + it->currentPath);

@@ -14,7 +14,7 @@ struct MoveErrorText {
     int32_t code;
     const wchar_t* text;
 };
-constexpr std::array<MoveErrorText, 9> moveErrorTexts{{
+constexpr std::array<MoveErrorText, 10> moveErrorTexts{{
     {MoveOk, L""},
     {InvalidName, L"目标文件名包含非法字符"},
     {SameName, L"目标名与源名相同"},
@@ -23,6 +23,7 @@ constexpr std::array<MoveErrorText, 9> moveErrorTexts{{
     {AccessDenied, L"无写入权限或文件只读"},
     {PathTooLong, L"路径过长"},
     {SourceMissing, L"源文件不存在"},
+    {NoSafeMove, L"此文件系统不支持不覆盖已有文件的改名"},
     {Unknown, L"未知错误"},
 }};
 
@@ -69,7 +70,7 @@ int32_t moveFile(FileSystem& fs, const std::wstring& from, const std::wstring& t
     if (code == MoveOk) return MoveOk;
     // Only the classes a move can report; anything else is an unknown error.
     switch (code) {
-        case TargetExists: case InUse: case AccessDenied: case PathTooLong: case SourceMissing:
+        case TargetExists: case InUse: case AccessDenied: case PathTooLong: case SourceMissing: case NoSafeMove:
             break;
         default:
             code = Unknown;

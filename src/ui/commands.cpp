@@ -63,8 +63,18 @@ void MainWindow::startRename() {
     std::wstring reason;
     if (engine.buildPlan(plan, reason)) {
         // On the disk before the first move: a crash mid-run can then be undone
-        // at the next start. Without it the run goes on as it always did.
-        if (!journalPath.empty()) writeRunJournal(fs, journalPath, journalForPlan(engine, plan));
+        // at the next start. Without it the user decides whether to go on.
+        const RunJournal planned = journalForPlan(engine, plan);
+        if (!planned.entries.empty() &&
+            !(beginRunJournal(fs, stateFolder, journal) && writeRunJournal(fs, journal.path, planned))) {
+            endRunJournal(fs, journal, {});
+            if (!host.askYesNo(text::NoJournalQuestion, uitext::CaptionNotice)) {
+                plan.clear();
+                refreshPreview();
+                return;
+            }
+        }
+        closeAfterRun = false;
         running = true;
         nextStep = 0;
         stepsDone = 0;
@@ -77,6 +87,16 @@ void MainWindow::startRename() {
 
 void MainWindow::requestCancel() {
     if (running) cancelRequested = true;
+}
+
+void MainWindow::requestClose() {
+    if (!running) {
+        host.close();
+        return;
+    }
+    // Items run whole within a tick, so the next one is a boundary.
+    cancelRequested = true;
+    closeAfterRun = true;
 }
 
 void MainWindow::runTick() {
@@ -100,20 +120,39 @@ void MainWindow::runTick() {
     if (!cancelRequested && nextStep < int32_t(plan.size())) return;
     host.killTimer(RunTimer);
     running = false;
-    // Every item is settled now; gone before the result box waits for the user.
-    removeRunJournal(fs, journalPath);
-    // A cancelled run leaves no batch, so its renames cannot be undone.
-    if (!cancelRequested) undoHistory.recordBatch(plan);
+    // A file whose moves both failed (or that moved although the call said
+    // otherwise) is still under its temporary name: its journal entry stays
+    // on the disk until a later start settles it. The rest is settled, and
+    // the journal goes before the result box waits for the user.
+    std::vector<JournalEntry> unsettled;
+    for (int32_t i = 0; i < nextStep && size_t(i) < plan.size(); ++i) {
+        const PlanItem& item = plan[size_t(i)];
+        if (item.status == Failed && !item.tempPath.empty() && fs.status(item.tempPath) != PathKind::Missing)
+            unsettled.push_back({item.source, item.tempPath, item.target});
+    }
+    endRunJournal(fs, journal, unsettled);
+    // A cancelled run keeps the way back for the files it did rename.
+    undoHistory.recordBatch(plan);
     refreshPreview();
-    showResults();
+    if (closeAfterRun) {
+        closeAfterRun = false;
+        if (!unsettled.empty()) showResults(unsettled);
+        host.close();
+        return;
+    }
+    showResults(unsettled);
 }
 
-void MainWindow::showResults() {
+void MainWindow::showResults(const std::vector<JournalEntry>& unsettled) {
     const RunCounters& c = engine.counters;
     using std::to_wstring;
-    const std::wstring text = uitext::ResultTitle + to_wstring(c.renamed) + uitext::ResultSkipped +
-                              to_wstring(c.skipped) + uitext::ResultUnchanged + to_wstring(c.unchanged) +
-                              uitext::ResultFailed + to_wstring(c.failed) + uitext::ResultEnd;
+    std::wstring text = uitext::ResultTitle + to_wstring(c.renamed) + uitext::ResultSkipped + to_wstring(c.skipped) +
+                        uitext::ResultUnchanged + to_wstring(c.unchanged) + uitext::ResultFailed +
+                        to_wstring(c.failed) + uitext::ResultEnd;
+    if (cancelRequested && nextStep < int32_t(plan.size()))
+        text += uitext::ResultCancelledPrefix + to_wstring(int32_t(plan.size()) - nextStep) +
+                uitext::ResultCancelledSuffix;
+    if (!unsettled.empty()) text += L"\n\n" + leftoverNotice(unsettled, {}, fs);
     RenameLog::shared().write(LogInfo, runSummaryText(c));
     host.messageBox(text, uitext::CaptionResults, MessageIcon::Information);
 }

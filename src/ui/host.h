@@ -29,6 +29,9 @@ public:
 
     // Modal; returns when the user has closed the box.
     virtual void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) = 0;
+    // Modal warning with a yes and a no; true only when the user chose yes
+    // (the no is the default).
+    virtual bool askYesNo(const std::wstring& text, const std::wstring& caption) = 0;
 
     // Plain text (UTF-16). setClipboardText: false when the clipboard could not
     // be opened or written. getClipboardText: false when it holds no text or

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/journal.h"
 #include "engine/model.h"
 #include "engine/undo.h"
 #include "list/file_list.h"
@@ -113,8 +114,11 @@ public:
     void onFrame() { flushPreview(); }
     void startRename();
     void requestCancel();
+    // The window's own close: during a run, only once the run has stopped.
+    void requestClose();
     void runTick();
-    void showResults();
+    // The result box; `unsettled` are the items left under a temporary name.
+    void showResults(const std::vector<JournalEntry>& unsettled);
     void undo();
     void toggleTheme();
 
@@ -156,9 +160,16 @@ public:
     bool running = false;
     std::vector<PlanItem> plan;
     int32_t nextStep = 0;
-    // Where a run keeps its planned moves until it ends, for recovery after a
-    // crash (set by the window's creator); empty: runs keep no journal.
-    std::wstring journalPath;
+    // The per-user folder where each run keeps its planned moves until they
+    // are settled, for recovery after a crash (set by the window's creator).
+    // Empty: there is none, and the user is asked before a run goes ahead
+    // without that protection.
+    std::wstring stateFolder;
+    // The journal of the run under way (its lock held while it runs).
+    RunJournalFile journal;
+    // The window asked to close during a run: it closes once the run has
+    // stopped at an item boundary and settled its journal.
+    bool closeAfterRun = false;
 
     int caretTimer = 0;
     bool caretVisible = true;

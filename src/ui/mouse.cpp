@@ -199,7 +199,7 @@ void MainWindow::onClick(WidgetId id) {
         if (host.isMaximized()) host.restore();
         else host.maximize();
         break;
-    case WidgetId::CloseButton: host.close(); return;
+    case WidgetId::CloseButton: requestClose(); return;
     case WidgetId::HeaderOriginal: sortByColumn(0); break;
     case WidgetId::HeaderPreview: sortByColumn(1); break;
     case WidgetId::HeaderResult: sortByColumn(2); break;

@@ -26,6 +26,9 @@ inline constexpr const wchar_t* ResultSkipped = L" 项\n跳过：";
 inline constexpr const wchar_t* ResultUnchanged = L" 项\n无变化：";
 inline constexpr const wchar_t* ResultFailed = L" 项\n失败：";
 inline constexpr const wchar_t* ResultEnd = L" 项";
+// After a cancelled run's figures: "\n\n已取消，另有 8120 项未执行。"
+inline constexpr const wchar_t* ResultCancelledPrefix = L"\n\n已取消，另有 ";
+inline constexpr const wchar_t* ResultCancelledSuffix = L" 项未执行。";
 
 // "已撤销 2 个文件的改名。"
 inline constexpr const wchar_t* UndoDonePrefix = L"已撤销 ";

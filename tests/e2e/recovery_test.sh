@@ -5,13 +5,23 @@
 # start puts it back and says so once. Afterwards every file has either its
 # old name or its planned new one, with its own content, and no temporary name
 # is left.
+# RECOVERY_MODE=pidns starts every copy in a PID namespace of its own, where
+# it has the same process id each time (as sandboxed desktop programs do);
+# RECOVERY_MODE=twocopies starts, while the run is still going, a second copy
+# with another XDG_RUNTIME_DIR, which must leave the live run's journal and
+# files alone.
 # Usage: recovery_test.sh TOLVANE DRAG_SOURCE SLOW_MOVES_LIBRARY   (needs DISPLAY)
 set -uo pipefail
 prog=$1
 dragsrc=$2
 slowmoves=$3
 count=${RECOVERY_FILES:-3000}
+mode=${RECOVERY_MODE:-plain}
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
+if [ "$mode" = pidns ] && ! unshare --pid --fork true 2>/dev/null; then
+  echo "SKIP: no PID namespace can be made here (unshare --pid needs root or user namespaces)"
+  exit 77
+fi
 
 tmp=$(mktemp -d /tmp/tolvane-recovery-XXXXXX)
 export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state
@@ -47,6 +57,27 @@ window_origin() {
 
 temps() { find "$files" -maxdepth 1 -name '.~zv_tmp_*' | wc -l; }
 
+# Starts the program (with the environment given before the call) in the
+# background. $launched is what to wait for, $progpid the program itself. In
+# a PID namespace the namespace's first process ignores SIGKILL from inside,
+# so a shell is that process and the program its child.
+launch() {
+  if [ "$mode" = pidns ]; then
+    unshare --pid --fork sh -c '"$@" & wait $!' sh "$@" & launched=$!
+    progpid=
+    for _ in $(seq 1 100); do
+      local p=$launched c
+      while c=$(ps -o pid= --ppid "$p" | head -n1 | tr -d ' ') && [ -n "$c" ]; do p=$c; done
+      [ "$p" != "$launched" ] && [ "$(ps -o comm= -p "$p")" = "$(basename "$1" | cut -c1-15)" ] && { progpid=$p; break; }
+      sleep 0.05
+    done
+    [ -n "$progpid" ] || progpid=$launched
+  else
+    "$@" & launched=$!
+    progpid=$launched
+  fi
+}
+
 # ---------------------------------------------------------------- the files
 # Plain names, Chinese names and names with spaces; each file's content names
 # the file it started as.
@@ -72,12 +103,57 @@ while IFS= read -r n; do
   planned[$n]="done_$k.${n##*.}"
 done < <(printf '%s\n' "${names[@]}" | LC_ALL=C sort)
 
+# While the first copy's run is stopped mid-way (alive, its journal locked), a
+# second copy that does not see the first one's single-instance lock starts
+# beside it: it must neither recover nor delete the live run's journal.
+second_copy() {
+  local journals_before temps_before listing_before other
+  journals_before=$(ls "$state")
+  temps_before=$(temps)
+  listing_before=$(ls -A "$files" | sort | md5sum)
+  mkdir -m 0700 "$tmp/run2"
+  XDG_RUNTIME_DIR=$tmp/run2 "$prog" & other=$!
+  pids+=($other)
+  local up=0
+  for _ in $(seq 1 100); do
+    [ "$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | wc -l)" -ge 2 ] && { up=1; break; }
+    sleep 0.1
+  done
+  if [ $up -eq 1 ]; then
+    sleep 0.5
+    # A box of the second copy's own, named exactly so (xdotool matches
+    # names without regard to case, and GTK's leader window is "tolvane").
+    local box=0
+    for _ in $(seq 1 20); do
+      for w in $(xdotool search --onlyvisible --pid "$other" --name Tolvane 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w")" = Tolvane ] && box=1
+      done
+      [ $box -eq 1 ] && break
+      sleep 0.1
+    done
+    if [ $box -eq 1 ]; then
+      fail "the second copy showed a notice (recovered a live run?)"
+    else
+      pass "the second copy ran beside the first and said nothing"
+    fi
+  else
+    pass "the second copy did not come up beside the first"
+  fi
+  [ "$(ls "$state")" = "$journals_before" ] && pass "the live run's journal untouched" ||
+    fail "state folder changed under the live run: $(ls "$state")"
+  [ "$(temps)" -eq "$temps_before" ] && [ "$(ls -A "$files" | sort | md5sum)" = "$listing_before" ] &&
+    pass "the live run's files untouched" || fail "the second copy moved files of the live run"
+  kill "$other" 2>/dev/null
+  wait "$other" 2>/dev/null
+}
+
 # ---------------------------------------------------------------- the crash
 # The preloaded library holds each file under its temporary name for a while,
 # so that the kill lands between the two moves.
 LD_PRELOAD=$slowmoves SLOW_MOVE_US=40000 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-  "$prog" & first=$!
-pids+=($first)
+  launch "$prog"
+first=$progpid
+pids+=($launched $first)
 win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
 read -r wx wy < <(window_origin "$win")
 
@@ -105,6 +181,7 @@ for _ in $(seq 1 3000); do
   if [ "$renamed" -ge 50 ] && [ "$(temps)" -ge 1 ]; then
     kill -STOP "$first"
     if [ "$(temps)" -ge 1 ]; then
+      [ "$mode" = twocopies ] && second_copy
       kill -KILL "$first"
       killed=1
       break
@@ -113,19 +190,21 @@ for _ in $(seq 1 3000); do
   fi
   sleep 0.01
 done
-wait "$first" 2>/dev/null
+wait "$launched" 2>/dev/null
 [ $killed -eq 1 ] || { fail "the run never reached a point to kill it at"; exit 1; }
 left=$(temps)
 renamed=$(find "$files" -maxdepth 1 -name 'done_*' | wc -l)
 [ "$left" -ge 1 ] && pass "killed mid-run: $left file(s) under a temporary name, $renamed renamed" ||
   fail "no file under a temporary name after the kill"
 [ "$renamed" -lt "$count" ] || fail "the run had finished before the kill"
-journal=$state/run-$first.journal
-[ -f "$journal" ] && pass "the run's journal is left behind" || fail "no journal at $journal: $(ls -la "$state")"
+journal=$(ls "$state"/run-*.journal 2>/dev/null | head -n1)
+[ -n "$journal" ] && [ -f "$journal" ] && pass "the run's journal is left behind" ||
+  fail "no journal of process $first: $(ls -la "$state")"
 
 # ---------------------------------------------------------------- recovery
-"$prog" & second=$!
-pids+=($second)
+launch "$prog"
+second=$launched
+pids+=($second $progpid)
 if wait_window 'Tolvane' > /dev/null; then
   pass "recovery notice shown"
   xdotool key Return
@@ -136,7 +215,7 @@ win=$(wait_window "$title") || fail "the window did not appear after recovery"
 sleep 0.3
 
 [ "$(temps)" -eq 0 ] && pass "no temporary name left" || fail "temporary names left: $(temps)"
-[ ! -e "$journal" ] && pass "journal deleted" || fail "journal still there"
+[ -z "$(ls -A "$state")" ] && pass "journal and its lock deleted" || fail "state folder not empty: $(ls -A "$state")"
 [ "$(find "$files" -type f | wc -l)" -eq "$count" ] && pass "still $count files" ||
   fail "$(find "$files" -type f | wc -l) files instead of $count"
 
@@ -171,8 +250,9 @@ xdotool mousemove $((wx + ww - 23)) $((wy + 22)) click 1
 wait "$second"; code=$?
 [ $code -eq 0 ] && pass "second start closed normally" || fail "exit code after close: $code"
 
-"$prog" & third=$!
-pids+=($third)
+launch "$prog"
+third=$launched
+pids+=($third $progpid)
 wait_window "$title" > /dev/null || fail "the window did not appear on the third start"
 if wait_window 'Tolvane' 15 > /dev/null; then
   fail "a recovery notice again on the third start"
@@ -180,7 +260,7 @@ if wait_window 'Tolvane' 15 > /dev/null; then
 else
   pass "told once only"
 fi
-kill "$third" 2>/dev/null
+kill "$progpid" 2>/dev/null
 wait "$third" 2>/dev/null
 
 echo "$failures failure(s)"

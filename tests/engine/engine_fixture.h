@@ -13,6 +13,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <csignal>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,7 +67,18 @@ public:
         return inner.writeWholeFile(path, data, size);
     }
     bool readWholeFile(const std::wstring& path, std::string& out) override { return inner.readWholeFile(path, out); }
-    bool removeFile(const std::wstring& path) override { return inner.removeFile(path); }
+    bool removeFile(const std::wstring& path) override {
+        if (removeFault && removeFault(path)) return false;
+        return inner.removeFile(path);
+    }
+    uint64_t acquireLock(const std::wstring& path, bool createNew) override {
+        return inner.acquireLock(path, createNew);
+    }
+    void releaseLock(uint64_t lock) override { inner.releaseLock(lock); }
+    bool sameFile(const std::wstring& a, const std::wstring& b) override { return inner.sameFile(a, b); }
+
+    // True makes the removal of that path fail without reaching the disk.
+    std::function<bool(const std::wstring&)> removeFault;
 
 private:
     FileSystem& inner;
@@ -137,6 +149,23 @@ inline bool startsWith(const std::wstring& s, const std::wstring& head) {
 }
 
 #ifndef _WIN32  // no fork, no users to switch to
+// Executes the plan in a child process that dies (SIGKILL) right after move
+// `afterMove` (odd moves are first moves), as a crash would; true when it died so.
+inline bool executeKilledAfterMove(DiskList& l, int afterMove) {
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        l.fs.moveFault = [afterMove](int n, const std::wstring&, const std::wstring&) {
+            if (n == afterMove + 1) kill(getpid(), SIGKILL);
+            return std::optional<int32_t>();
+        };
+        l.executeAll();
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+}
+
 // Runs `body` in a child process that has given up root for the user nobody
 // (65534) and returns what the body returned; nothing when the child could
 // not be run. Root ignores file modes, so a folder that may not be written

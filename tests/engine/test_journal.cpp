@@ -348,34 +348,60 @@ TEST(JournalPlan, AStoppedRunLeavesTheCountWhereTheExecutorLeftIt) {
     EXPECT_EQ(j.entries[0].tempPath, m.plan[0].tempPath);
 }
 
-TEST(JournalPlan, WritingAndRemovingTheJournal) {
+TEST(JournalPlan, EachRunGetsANewJournalUnderItsOwnLock) {
     DiskList l;
     TempDir state;
     l.add("a.txt");
     l.engine.rules.nameTemplate = L"b";
     ASSERT_TRUE(l.build());
-    const std::wstring path = runJournalPath(disk(), state.wpath());
-    EXPECT_EQ(fileNameOf(path, disk().pathStyle()), L"run-" + std::to_wstring(disk().processId()) + L".journal");
-    EXPECT_EQ(runJournalPath(disk(), L""), L"");
+    RunJournalFile first, second;
+    ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), first));
+    ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), second));
+    const std::wstring name = fileNameOf(first.path, disk().pathStyle());
+    const std::wstring pid = L"run-" + std::to_wstring(disk().processId()) + L"-";
+    EXPECT_EQ(name.compare(0, pid.size(), pid), 0) << name;
+    EXPECT_NE(first.path, second.path);  // the same process id, another name
+    // A lock held is a lock nobody else gets, this process included.
+    EXPECT_EQ(disk().acquireLock(first.path + L".lock", false), 0u);
 
-    ASSERT_TRUE(writeRunJournal(disk(), path, journalForPlan(l.engine, l.plan)));
+    ASSERT_TRUE(writeRunJournal(disk(), first.path, journalForPlan(l.engine, l.plan)));
     std::string bytes;
     RunJournal j;
-    ASSERT_TRUE(disk().readWholeFile(path, bytes));
+    ASSERT_TRUE(disk().readWholeFile(first.path, bytes));
     ASSERT_TRUE(decodeJournal(bytes, j));
     ASSERT_EQ(j.entries.size(), 1u);
     EXPECT_EQ(j.entries[0].source, l.dir.wat("a.txt"));
     EXPECT_EQ(j.entries[0].target, l.dir.wat("b.txt"));
 
-    removeRunJournal(disk(), path);
+    // Settled: the journal and its lock file go, and the lock is free.
+    endRunJournal(disk(), first, {});
+    EXPECT_EQ(first.lock, 0u);
+    endRunJournal(disk(), second, {});
     EXPECT_TRUE(state.snapshot().empty());
 
-    // Nothing to move, nothing written; a folder that is not there is logged.
-    EXPECT_FALSE(writeRunJournal(disk(), path, RunJournal{}));
-    EXPECT_TRUE(state.snapshot().empty());
-    const std::wstring nowhere = state.wat("missing/run-1.journal");
-    EXPECT_FALSE(writeRunJournal(disk(), nowhere, journalForPlan(l.engine, l.plan)));
-    EXPECT_TRUE(logHas(text::JournalWriteFailed + nowhere));
+    // Unsettled entries stay on the disk, and only they.
+    RunJournalFile third;
+    ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), third));
+    const std::wstring path = third.path;
+    RunJournal two = journalForPlan(l.engine, l.plan);
+    two.entries.push_back({l.dir.wat("c.txt"), l.dir.wat(".~zv_tmp_9_9"), l.dir.wat("d.txt")});
+    ASSERT_TRUE(writeRunJournal(disk(), path, two));
+    endRunJournal(disk(), third, {two.entries[1]});
+    ASSERT_TRUE(disk().readWholeFile(path, bytes));
+    ASSERT_TRUE(decodeJournal(bytes, j));
+    ASSERT_EQ(j.entries.size(), 1u);
+    EXPECT_EQ(j.entries[0].tempPath, l.dir.wat(".~zv_tmp_9_9"));
+    const uint64_t free = disk().acquireLock(path + L".lock", false);
+    EXPECT_NE(free, 0u);
+    disk().releaseLock(free);
+
+    // No state folder, no journal; a folder that is not there neither.
+    RunJournalFile none;
+    EXPECT_FALSE(beginRunJournal(disk(), L"", none));
+    EXPECT_FALSE(beginRunJournal(disk(), state.wat("missing"), none));
+    EXPECT_EQ(none.lock, 0u);
+    EXPECT_FALSE(writeRunJournal(disk(), state.wat("missing/run-1.journal"), journalForPlan(l.engine, l.plan)));
+    EXPECT_TRUE(logHas(text::JournalWriteFailed + state.wat("missing/run-1.journal")));
 }
 
 // ---------------------------------------------------------------- recovery
@@ -434,16 +460,138 @@ TEST(Recovery, NamesThatAreNoUtf8ComeBackByteForByte) {
 TEST(Recovery, NeverReplacesAFileThatTookTheNameMeanwhile) {
     InterruptedRun r({"a.txt", "b.txt"}, 0);
     r.l.dir.write("a.txt", "a newcomer");
-    const std::wstring temp = r.journal.entries[0].tempPath;
+    r.l.dir.write("new_001.txt", "another newcomer");
+    const JournalEntry e = r.journal.entries[0];
+    ASSERT_EQ(e.target, r.l.dir.wat("new_001.txt"));
 
     const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
     EXPECT_EQ(report.restored, 0);
     EXPECT_EQ(report.notRestored, 1);
     EXPECT_EQ(r.l.dir.read("a.txt"), "a newcomer");
+    EXPECT_EQ(r.l.dir.read("new_001.txt"), "another newcomer");
     EXPECT_EQ(test::leftoverTemps(r.l.dir).size(), 1u);  // the file stays under its temporary name
-    EXPECT_TRUE(logHas(std::wstring(text::RecoveryFailed) + L"目标文件已存在（" + temp + L" → " +
-                       r.journal.entries[0].source + L"）"));
+    EXPECT_TRUE(logHas(std::wstring(text::RecoveryFailed) + L"目标文件已存在（" + e.tempPath + L" → " + e.source +
+                       L"）"));
+    // ...and stays findable: its entry is kept, and the user reads where it is.
+    ASSERT_EQ(report.unsettled.size(), 1u);
+    EXPECT_EQ(report.unsettled[0].tempPath, e.tempPath);
+    EXPECT_TRUE(report.unreachable.empty());
+    EXPECT_EQ(leftoverNotice(report.unsettled, report.unreachable, disk()),
+              L"以下 1 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：\n  " + e.tempPath +
+                  L"（原名 a.txt，计划改为 new_001.txt）");
 }
+
+TEST(Recovery, ATakenSourceNameSendsTheFileOnToItsPlannedName) {
+    InterruptedRun r({"a.txt", "b.txt"}, 0);
+    r.l.dir.write("a.txt", "a newcomer");
+    const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
+    EXPECT_EQ(report.completed, 1);
+    EXPECT_EQ(report.restored + report.notRestored, 0);
+    EXPECT_TRUE(report.unsettled.empty());
+    EXPECT_EQ(r.l.dir.read("new_001.txt"), "content of a.txt");
+    EXPECT_TRUE(test::leftoverTemps(r.l.dir).empty());
+}
+
+// The notice names a few files and then counts them all.
+TEST(Recovery, TheNoticeNamesAFewFilesAndCountsTheRest) {
+    TempDir dir;
+    std::vector<JournalEntry> left;
+    for (int i = 0; i < 8; ++i)
+        left.push_back({dir.wat("s" + std::to_string(i)), dir.wat(".~zv_tmp_1_" + std::to_string(i)),
+                        dir.wat("t" + std::to_string(i))});
+    left.push_back({L"/media/u/gone/x", L"/media/u/gone/.~zv_tmp_1_99", L"/media/u/gone/y"});
+    const std::wstring notice = leftoverNotice(left, {L"/media/u/gone"}, disk());
+    EXPECT_EQ(notice.find(L"以下文件夹暂时无法访问，其中的文件将在下次启动时恢复：\n  /media/u/gone\n"), 0u);
+    EXPECT_NE(notice.find(L"以下 8 个文件仍在临时文件名下"), std::wstring::npos);
+    EXPECT_NE(notice.find(dir.wat(".~zv_tmp_1_4") + L"（原名 s4，计划改为 t4）"), std::wstring::npos);
+    EXPECT_EQ(notice.find(dir.wat(".~zv_tmp_1_5")), std::wstring::npos);
+    EXPECT_TRUE(test::endsWith(notice, L"\n  ……等共 8 个文件"));
+    EXPECT_EQ(leftoverNotice({}, {}, disk()), L"");
+}
+
+#ifndef _WIN32
+// Killed between the link and the unlink of a move without a one-step form
+// (ntfs-3g): the file has two names, and only the extra one goes.
+TEST(Recovery, TwoNamesOfOneFileLoseOnlyTheExtraOne) {
+    for (const bool inSecondMove : {false, true}) {
+        InterruptedRun r({"a.txt", "b.txt"}, 0);
+        const JournalEntry e = r.journal.entries[0];
+        const std::string temp = wideToUtf8(e.tempPath);
+        if (inSecondMove) {
+            // temporary → target linked, the temporary name not yet unlinked
+            ASSERT_EQ(link(temp.c_str(), wideToUtf8(e.target).c_str()), 0);
+        } else {
+            // source → temporary linked, the source name not yet unlinked
+            ASSERT_EQ(link(temp.c_str(), wideToUtf8(e.source).c_str()), 0);
+        }
+        const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
+        EXPECT_EQ(report.notRestored, 0) << inSecondMove;
+        EXPECT_EQ(report.restored, inSecondMove ? 0 : 1);
+        EXPECT_TRUE(report.unsettled.empty());
+        EXPECT_TRUE(test::leftoverTemps(r.l.dir).empty());
+        EXPECT_EQ(test::contents(r.l.dir), r.before);
+        EXPECT_NE(r.l.dir.exists("a.txt"), r.l.dir.exists("new_001.txt"));
+    }
+    // The extra name cannot be removed: the entry stays, and no third name is made.
+    InterruptedRun r({"a.txt"}, 0);
+    const JournalEntry e = r.journal.entries[0];
+    ASSERT_EQ(link(wideToUtf8(e.tempPath).c_str(), wideToUtf8(e.source).c_str()), 0);
+    r.l.fs.removeFault = [&](const std::wstring& path) { return path == e.tempPath; };
+    const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
+    EXPECT_EQ(report.notRestored, 1);
+    EXPECT_EQ(report.unsettled.size(), 1u);
+    EXPECT_EQ(disk().status(e.target), PathKind::Missing);
+    EXPECT_EQ(r.l.dir.read("a.txt"), "content of a.txt");
+}
+
+// A folder that cannot be reached at start (an unmounted volume, a folder
+// renamed): its entries are kept, the user hears of the folder, and a start
+// after it is back settles them.
+TEST(Recovery, AnUnreachableFolderKeepsItsEntriesForALaterStart) {
+    InterruptedRun r({"disk/a.txt", "disk/b.txt", "here.txt"}, 0);
+    // The run cut short in "disk"; "here.txt" never started.
+    TempDir state;
+    std::string bytes;
+    ASSERT_TRUE(encodeJournal(r.journal, bytes));
+    ASSERT_TRUE(disk().writeWholeFile(state.wat("run-5-ab.journal"), bytes.data(), bytes.size()));
+    ASSERT_EQ(disk().move(r.l.dir.wat("disk"), r.l.dir.wat("away"), false), MoveOk);
+
+    const RecoveryReport report = recoverInterruptedRuns(r.l.fs, state.wpath());
+    EXPECT_EQ(report.restored + report.notRestored, 0);
+    ASSERT_EQ(report.unreachable, std::vector<std::wstring>{r.l.dir.wat("disk")});
+    EXPECT_EQ(report.unsettled.size(), 2u);  // both of that folder: nobody can tell which were touched
+    ASSERT_TRUE(disk().readWholeFile(state.wat("run-5-ab.journal"), bytes));
+    RunJournal kept;
+    ASSERT_TRUE(decodeJournal(bytes, kept));
+    EXPECT_EQ(kept.entries.size(), 2u);
+    EXPECT_TRUE(logHas(text::RecoveryFolderUnreachable + r.l.dir.wat("disk")));
+
+    ASSERT_EQ(disk().move(r.l.dir.wat("away"), r.l.dir.wat("disk"), false), MoveOk);
+    const RecoveryReport later = recoverInterruptedRuns(r.l.fs, state.wpath());
+    EXPECT_EQ(later.restored, 1);
+    EXPECT_TRUE(later.unsettled.empty());
+    EXPECT_TRUE(state.snapshot().empty());
+    EXPECT_TRUE(test::leftoverTemps(r.l.dir).empty());
+    EXPECT_EQ(test::contents(r.l.dir), r.before);
+}
+
+// Runs of a process that had the same id each time (a PID namespace): every
+// journal whose lock is free is another run's, whatever its name says.
+TEST(Recovery, JournalsUnderThisProcessIdAreRecoveredWhenTheirLockIsFree) {
+    InterruptedRun r({"a.txt", "b.txt", "c.txt"}, 1);
+    TempDir state;
+    std::string bytes;
+    ASSERT_TRUE(encodeJournal(r.journal, bytes));
+    const std::string pid = std::to_string(disk().processId());
+    ASSERT_TRUE(disk().writeWholeFile(state.wat("run-" + pid + ".journal"), bytes.data(), bytes.size()));
+    ASSERT_TRUE(disk().writeWholeFile(state.wat("run-" + pid + "-0123abcd.journal"), bytes.data(), bytes.size()));
+    const RecoveryReport report = recoverInterruptedRuns(r.l.fs, state.wpath());
+    EXPECT_EQ(report.restored, 1);
+    EXPECT_TRUE(state.snapshot().empty());
+    EXPECT_TRUE(test::leftoverTemps(r.l.dir).empty());
+    EXPECT_EQ(test::contents(r.l.dir), r.before);
+}
+#endif
 
 TEST(Recovery, ATemporaryNameThatIsGoneIsNotCounted) {
     InterruptedRun r({"a.txt", "b.txt"}, 0);
@@ -488,8 +636,14 @@ TEST(Recovery, StateFolderJournalsAreRecoveredThenDeletedAndBadOnesKept) {
     state.write("run-123.journal", bytes.substr(0, bytes.size() - 9));  // torn
     state.write("notes.txt", "not a journal");
     state.write("run-x.journal", "not a journal name either");
-    // This process's own journal belongs to a run that may be under way.
-    state.write("run-" + std::to_string(disk().processId()) + ".journal", bytes);
+    // A run under way (its lock held, here by this very process) is left be,
+    // with the piece of a journal write it may be making.
+    RunJournalFile live;
+    ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), live));
+    ASSERT_TRUE(disk().writeWholeFile(live.path, bytes.data(), bytes.size()));
+    state.write(wideToUtf8(fileNameOf(live.path, disk().pathStyle())) + ".part", "half");
+    // The piece of a write cut short, with nobody holding its lock.
+    state.write("run-77-00ff.journal.part", "half");
 
     const RecoveryReport report = recoverInterruptedRuns(r.l.fs, state.wpath());
     EXPECT_EQ(report.restored, 1);
@@ -504,7 +658,12 @@ TEST(Recovery, StateFolderJournalsAreRecoveredThenDeletedAndBadOnesKept) {
     EXPECT_TRUE(state.exists("run-123.journal"));
     EXPECT_TRUE(state.exists("notes.txt"));
     EXPECT_TRUE(state.exists("run-x.journal"));
-    EXPECT_TRUE(state.exists("run-" + std::to_string(disk().processId()) + ".journal"));
+    EXPECT_TRUE(disk().readWholeFile(live.path, bytes));
+    EXPECT_TRUE(state.exists(wideToUtf8(fileNameOf(live.path, disk().pathStyle())) + ".part"));
+    EXPECT_FALSE(state.exists("run-77-00ff.journal.part"));
+    EXPECT_FALSE(state.exists("run-77-00ff.journal.lock"));
+    EXPECT_FALSE(state.exists("run-99999999.journal.lock"));
+    endRunJournal(disk(), live, {});
     EXPECT_TRUE(logHas(text::JournalUnreadable + state.wat("run-123.journal")));
     EXPECT_TRUE(logHas(L"中断恢复完成: ok=1 fail=0"));
 
@@ -523,23 +682,12 @@ TEST(Recovery, AfterAProcessKilledBetweenTheTwoMoves) {
         const auto before = test::contents(l.dir);
         l.engine.rules.nameTemplate = L"renamed_#";
         ASSERT_TRUE(l.build());
-        const std::wstring path = runJournalPath(disk(), state.wpath());
+        RunJournalFile file;
+        ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), file));
+        const std::wstring path = file.path;
         ASSERT_TRUE(writeRunJournal(disk(), path, journalForPlan(l.engine, l.plan)));
 
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Odd moves are first moves; the kill lands after move killAt.
-            l.fs.moveFault = [killAt](int n, const std::wstring&, const std::wstring&) {
-                if (n == killAt + 1) kill(getpid(), SIGKILL);
-                return std::optional<int32_t>();
-            };
-            l.executeAll();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(test::executeKilledAfterMove(l, killAt));
         ASSERT_EQ(test::leftoverTemps(l.dir).size(), killAt % 2 == 1 ? 1u : 0u);
 
         // The journal names this process; recovery reads it as another's would.
@@ -555,6 +703,7 @@ TEST(Recovery, AfterAProcessKilledBetweenTheTwoMoves) {
         // Every file has its old name or its new one.
         for (const PlanItem& item : l.plan)
             EXPECT_NE(disk().status(item.source) == PathKind::File, disk().status(item.target) == PathKind::File);
+        endRunJournal(disk(), file, report.unsettled);
     }
 }
 #endif

@@ -112,5 +112,43 @@ TEST(Undo, TwoUndosTakeTheTwoNewestBatches) {
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"1_a.txt", "A"}}));
 }
 
+// A case-insensitive file system as far as undo can tell: a move onto the
+// other spelling of the same name finds "the target" there (it is the file
+// itself), as ntfs-3g with ignore_case and FAT through FUSE answer.
+class CaseBlind final : public test::ScriptedFileSystem {
+public:
+    using ScriptedFileSystem::ScriptedFileSystem;
+    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
+        if (from != to && asciiLowerCopy(from) == asciiLowerCopy(to)) return TargetExists;
+        return ScriptedFileSystem::move(from, to, allowCopy);
+    }
+    bool sameFile(const std::wstring& a, const std::wstring& b) override {
+        if (asciiLowerCopy(a) == asciiLowerCopy(b)) return status(a) == PathKind::File;
+        return ScriptedFileSystem::sameFile(a, b);
+    }
+};
+
+TEST(Undo, ACaseOnlyRenameGoesBackThroughATemporaryName) {
+    DiskList l;
+    CaseBlind blind(platformFileSystem());
+    RenameEngine engine(blind);
+    engine.files = &l.entries;
+    l.add("Photo.JPG", "P");
+    l.add("Other.txt", "O");
+    engine.rules.casePolicy = LowerBoth;
+    std::wstring reason;
+    ASSERT_TRUE(engine.buildPlan(l.plan, reason));
+    for (PlanItem& item : l.plan) engine.executeItem(item);
+    ASSERT_EQ(engine.counters.renamed, 2);
+    ASSERT_TRUE(l.dir.exists("photo.jpg"));
+    UndoHistory history;
+    history.recordBatch(l.plan);
+
+    const auto pairs = history.undoLast(blind);
+    EXPECT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"Photo.JPG", "P"}, {"Other.txt", "O"}}));
+    EXPECT_TRUE(test::leftoverTemps(l.dir).empty());
+}
+
 }  // namespace
 }  // namespace zv

@@ -80,6 +80,13 @@ public:
     void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) override {
         boxes.push_back({text, caption, icon});
     }
+    // Questions asked, each answered with `answer`.
+    std::vector<MessageBoxCall> questions;
+    bool answer = true;
+    bool askYesNo(const std::wstring& text, const std::wstring& caption) override {
+        questions.push_back({text, caption, MessageIcon::Warning});
+        return answer;
+    }
     bool setClipboardText(const std::wstring& text) override {
         if (!clipboardWorks) return false;
         clipboard = text;

@@ -130,7 +130,7 @@ TEST(Run, WholeRunThenUndo) {
     EXPECT_EQ(t.host.boxes.size(), 2u);
 }
 
-TEST(Run, CancelAfterTheFirstTickRecordsNoBatch) {
+TEST(Run, ACancelledRunKeepsTheWayBackForWhatItRenamed) {
     RunFixture t;
     MainWindow& w = t.win;
     w.addPaths(t.makeFiles(25));
@@ -159,30 +159,35 @@ TEST(Run, CancelAfterTheFirstTickRecordsNoBatch) {
     EXPECT_EQ(w.stepsDone, 10);
     EXPECT_EQ(t.host.timers.count(RunTimer), 0u);
     ASSERT_EQ(t.host.boxes.size(), 2u);
-    EXPECT_EQ(t.host.boxes[1].text, resultText(10, 0, 0, 0));
+    EXPECT_EQ(t.host.boxes[1].text, resultText(10, 0, 0, 0) + L"\n\n已取消，另有 15 项未执行。");
     EXPECT_EQ(t.lastLog(), L"重命名完成: ok=10 skip=0 fail=0");
-    EXPECT_EQ(w.undoHistory.size(), 1u);
+    EXPECT_EQ(w.undoHistory.size(), 2u);
     EXPECT_TRUE(t.dir.exists("B_f09.txt"));
     EXPECT_TRUE(t.dir.exists("A_f10.txt"));
     t.expectKeysInStep();
 
-    // Ctrl+Z now undoes the first run: the 15 files it still finds go back;
-    // the 10 that the cancelled run moved on are logged and left.
+    // Ctrl+Z undoes the cancelled run's 10 renames, then the first run's 25.
     t.key(Key::Z, true);
     ASSERT_EQ(t.host.boxes.size(), 3u);
-    EXPECT_EQ(t.host.boxes[2].text, L"已撤销 15 个文件的改名。");
-    EXPECT_TRUE(t.dir.exists("f10.txt"));
-    EXPECT_TRUE(t.dir.exists("B_f00.txt"));
-    EXPECT_EQ(w.list.entries[0].path, t.dir.wat("B_f00.txt"));
+    EXPECT_EQ(t.host.boxes[2].text, L"已撤销 10 个文件的改名。");
+    EXPECT_TRUE(t.dir.exists("A_f00.txt"));
+    EXPECT_EQ(w.list.entries[0].path, t.dir.wat("A_f00.txt"));
+    t.key(Key::Z, true);
+    ASSERT_EQ(t.host.boxes.size(), 4u);
+    EXPECT_EQ(t.host.boxes[3].text, L"已撤销 25 个文件的改名。");
+    EXPECT_EQ(w.list.entries[0].path, t.dir.wat("f00.txt"));
     EXPECT_EQ(w.list.entries[10].path, t.dir.wat("f10.txt"));
-    EXPECT_EQ(t.lastLog().rfind(L"撤销失败：", 0), 0u);
     t.expectKeysInStep();
     EXPECT_TRUE(w.undoHistory.empty());
-    // Every file is still there under some name.
-    std::multiset<std::string> before, after;
+    std::multiset<std::string> before;
     for (int i = 0; i < 25; ++i) before.insert("content " + std::to_string(i));
-    for (const auto& [name, content] : t.dir.snapshot()) after.insert(content);
-    EXPECT_EQ(after, before);
+    std::map<std::string, std::string> want;
+    for (int i = 0; i < 25; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%02d.txt", i);
+        want[name] = "content " + std::to_string(i);
+    }
+    EXPECT_EQ(t.dir.snapshot(), want);
 }
 
 TEST(Run, CountsOfEveryKind) {

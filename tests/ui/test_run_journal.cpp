@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/recovery.h"
+#include "engine/engine_fixture.h"
 #include "engine/journal.h"
 #include "engine/log.h"
 #include "engine/text.h"
@@ -18,14 +19,27 @@
 namespace zv::test {
 namespace {
 
-// Notes, at every message box, whether the journal was still on the disk.
+// The journals in a state folder.
+std::vector<std::wstring> journalsIn(const std::wstring& folder) {
+    std::vector<FolderItem> items;
+    std::vector<std::wstring> out;
+    platformFileSystem().listFolder(folder, items);
+    for (const FolderItem& item : items) {
+        const std::wstring& n = item.name;
+        if (n.size() > 8 && n.compare(n.size() - 8, 8, L".journal") == 0)
+            out.push_back(joinPath(folder, n, platformFileSystem().pathStyle()));
+    }
+    return out;
+}
+
+// Notes, at every message box, whether a journal was still on the disk.
 class JournalHost : public FakeHost {
 public:
-    std::wstring journal;
+    std::wstring stateFolder;
     std::vector<bool> journalAtBox;
 
     void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) override {
-        journalAtBox.push_back(platformFileSystem().status(journal) != PathKind::Missing);
+        journalAtBox.push_back(!journalsIn(stateFolder).empty());
         FakeHost::messageBox(text, caption, icon);
     }
 };
@@ -34,12 +48,13 @@ struct JournalFixture {
     TempDir dir;
     TempDir state;
     JournalHost host;
-    MainWindow win{host, platformFileSystem()};
+    ScriptedFileSystem disk{platformFileSystem()};
+    MainWindow win{host, disk};
 
     JournalFixture() {
         win.initialize();
-        win.journalPath = runJournalPath(win.fs, state.wpath());
-        host.journal = win.journalPath;
+        win.stateFolder = state.wpath();
+        host.stateFolder = win.stateFolder;
     }
 
     void addFiles(int n, const std::string& stem = "f") {
@@ -56,11 +71,15 @@ struct JournalFixture {
         win.uiRules.nameTemplate = text;
         win.refreshPreview();
     }
-    bool journalOnDisk() const { return win.fs.status(win.journalPath) != PathKind::Missing; }
+    bool journalOnDisk() const { return !journalsIn(state.wpath()).empty(); }
     RunJournal readJournal() const {
         std::string bytes;
         RunJournal j;
-        EXPECT_TRUE(win.fs.readWholeFile(win.journalPath, bytes));
+        const std::vector<std::wstring> journals = journalsIn(state.wpath());
+        EXPECT_EQ(journals.size(), 1u);
+        if (journals.empty()) return j;
+        EXPECT_EQ(journals[0], win.journal.path);
+        EXPECT_TRUE(win.fs.readWholeFile(journals[0], bytes));
         EXPECT_TRUE(decodeJournal(bytes, j));
         return j;
     }
@@ -104,18 +123,120 @@ TEST(RunJournal, WrittenBeforeTheFirstMoveAndGoneBeforeTheResultBox) {
     EXPECT_TRUE(t.state.snapshot().empty());
 }
 
-TEST(RunJournal, ACancelledRunRemovesItToo) {
+TEST(RunJournal, ACancelledRunRemovesItAndKeepsItsWayBack) {
     JournalFixture t;
     t.addFiles(30);
+    const auto before = t.contents();
     t.setTemplate(L"c_#");
     t.win.startRename();
     t.win.onTimer(RunTimer);
+    const int32_t done = t.win.engine.counters.renamed;
+    ASSERT_GT(done, 0);
+    ASSERT_LT(done, 30);
     t.win.requestCancel();
     EXPECT_TRUE(t.journalOnDisk());
     t.win.onTimer(RunTimer);
     EXPECT_FALSE(t.win.running);
     EXPECT_FALSE(t.journalOnDisk());
     EXPECT_EQ(t.host.journalAtBox, (std::vector<bool>{false}));
+    EXPECT_TRUE(t.state.snapshot().empty());
+    // The box says the run was cancelled and how much was not done.
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    EXPECT_TRUE(t.host.boxes[0].text.find(L"\n\n已取消，另有 " + std::to_wstring(30 - done) + L" 项未执行。") !=
+                std::wstring::npos)
+        << wideToUtf8(t.host.boxes[0].text);
+
+    // Undo brings back every name the run had changed.
+    t.win.undo();
+    ASSERT_EQ(t.host.boxes.size(), 2u);
+    EXPECT_EQ(t.host.boxes[1].text, L"已撤销 " + std::to_wstring(done) + L" 个文件的改名。");
+    for (int i = 0; i < 30; ++i) EXPECT_TRUE(t.dir.exists("f" + std::to_string(1000 + i) + ".txt")) << i;
+    EXPECT_EQ(t.contents(), before);
+}
+
+TEST(RunJournal, ClosingDuringARunStopsItAtAnItemBoundaryFirst) {
+    JournalFixture t;
+    t.addFiles(40);
+    t.setTemplate(L"z_#");
+    t.win.startRename();
+    t.win.onTimer(RunTimer);
+    t.win.requestClose();
+    EXPECT_TRUE(t.host.windowCalls.empty() ||
+                std::find(t.host.windowCalls.begin(), t.host.windowCalls.end(), "close") == t.host.windowCalls.end());
+    t.win.onTimer(RunTimer);
+    EXPECT_FALSE(t.win.running);
+    EXPECT_FALSE(t.journalOnDisk());
+    EXPECT_TRUE(t.host.boxes.empty());  // nothing left to tell
+    EXPECT_EQ(std::count(t.host.windowCalls.begin(), t.host.windowCalls.end(), "close"), 1);
+    EXPECT_TRUE(test::leftoverTemps(t.dir).empty());
+}
+
+// Both moves of an item failed (another process took the target, then the
+// source name): the file is still under its temporary name. Its entry stays
+// on the disk for the next start, and the box names the file.
+TEST(RunJournal, AFileLeftUnderItsTemporaryNameKeepsItsEntryAndIsNamed) {
+    JournalFixture t;
+    t.addFiles(3);
+    t.setTemplate(L"r_#");
+    const std::wstring target = t.dir.wat("r_2.txt");
+    t.disk.moveFault = [&](int, const std::wstring& from, const std::wstring& to) {
+        if (to == target) {  // the racer takes both names just before the second move
+            t.dir.write("r_2.txt", "racer target");
+            t.dir.write("f1001.txt", "racer source");
+        }
+        return std::optional<int32_t>();
+    };
+    t.win.startRename();
+    const RunJournal j = t.readJournal();
+    const std::wstring journal = t.win.journal.path;
+    t.tickToEnd();
+    ASSERT_EQ(t.win.engine.counters.failed, 1);
+    const std::wstring temp = j.entries[1].tempPath;
+    ASSERT_EQ(t.win.fs.status(temp), PathKind::File);
+
+    // The journal is still there, with that one entry, and free for the next start.
+    ASSERT_EQ(journalsIn(t.state.wpath()), std::vector<std::wstring>{journal});
+    std::string bytes;
+    RunJournal kept;
+    ASSERT_TRUE(t.win.fs.readWholeFile(journal, bytes));
+    ASSERT_TRUE(decodeJournal(bytes, kept));
+    ASSERT_EQ(kept.entries.size(), 1u);
+    EXPECT_EQ(kept.entries[0].tempPath, temp);
+    EXPECT_EQ(t.host.journalAtBox, (std::vector<bool>{true}));
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    EXPECT_NE(t.host.boxes[0].text.find(L"失败：1 项\n\n以下 1 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：\n  " +
+                                        temp + L"（原名 f1001.txt，计划改为 r_2.txt）"),
+              std::wstring::npos)
+        << wideToUtf8(t.host.boxes[0].text);
+
+    // Once the source name is free again, a start puts the file back.
+    t.win.fs.removeFile(t.dir.wat("f1001.txt"));
+    const RecoveryReport r = recoverInterruptedRuns(t.win.fs, t.state.wpath());
+    EXPECT_EQ(r.restored, 1);
+    EXPECT_TRUE(t.state.snapshot().empty());
+    EXPECT_EQ(t.dir.read("f1001.txt"), "content 1");
+    EXPECT_TRUE(test::leftoverTemps(t.dir).empty());
+}
+
+// No place for the journal: the user is asked before the first move, and a
+// no leaves everything as it was.
+TEST(RunJournal, WithoutAJournalTheUserIsAskedFirst) {
+    for (const bool yes : {false, true}) {
+        JournalFixture t;
+        t.win.stateFolder = t.state.wat("not-there");
+        t.addFiles(3);
+        t.setTemplate(L"x_#");
+        t.host.answer = yes;
+        t.win.startRename();
+        ASSERT_EQ(t.host.questions.size(), 1u);
+        EXPECT_EQ(t.host.questions[0].text, text::NoJournalQuestion);
+        EXPECT_EQ(t.win.running, yes);
+        t.tickToEnd();
+        EXPECT_EQ(t.dir.exists("x_1.txt"), yes);
+        EXPECT_EQ(t.dir.exists("f1000.txt"), !yes);
+        EXPECT_EQ(t.host.boxes.size(), yes ? 1u : 0u);
+        EXPECT_TRUE(t.state.snapshot().empty());
+    }
 }
 
 TEST(RunJournal, EachRunOfOneProcessKeepsItsOwn) {
@@ -149,31 +270,19 @@ TEST(RunJournal, ARunWithNothingToMoveWritesNone) {
     EXPECT_TRUE(t.state.snapshot().empty());
 }
 
-TEST(RunJournal, ARunGoesOnWhenTheJournalCannotBeWritten) {
+TEST(RunJournal, AStateFolderThatCannotTakeTheJournalAsksToo) {
     JournalFixture t;
-    t.win.journalPath = t.state.wat("gone/run-1.journal");
-    t.addFiles(3);
-    t.setTemplate(L"x_#");
-    t.win.startRename();
-    EXPECT_TRUE(t.win.running);
-    bool logged = false;
-    for (const LogRecord& r : RenameLog::shared().records())
-        logged = logged || r.text == text::JournalWriteFailed + t.win.journalPath;
-    EXPECT_TRUE(logged);
-    t.tickToEnd();
-    EXPECT_TRUE(t.dir.exists("x_1.txt"));
-    EXPECT_TRUE(t.dir.exists("x_3.txt"));
-}
-
-TEST(RunJournal, WithoutAPathNoJournalIsKept) {
-    JournalFixture t;
-    t.win.journalPath.clear();
     t.addFiles(3);
     t.setTemplate(L"y_#");
+    // The journal's write fails (a full or read-only disk): the lock is let go.
+    t.state.write("blocker", "");
+    t.win.stateFolder = t.state.wat("blocker");
+    t.host.answer = false;
     t.win.startRename();
-    t.tickToEnd();
-    EXPECT_TRUE(t.state.snapshot().empty());
-    EXPECT_TRUE(t.dir.exists("y_1.txt"));
+    EXPECT_EQ(t.host.questions.size(), 1u);
+    EXPECT_FALSE(t.win.running);
+    EXPECT_EQ(t.win.journal.lock, 0u);
+    EXPECT_TRUE(t.dir.exists("f1000.txt"));
 }
 
 // ---------------------------------------------------------------- undo
@@ -264,7 +373,10 @@ void leaveInterruptedRun(TempDir& dir, const std::wstring& stateFolder, bool tak
         j.entries.push_back({source, temp, dir.wat(std::string("new_") + name)});
         dir.write(name[0] == 'c' ? name : std::string(".~zv_tmp_1_") + name[0], name);
     }
-    if (takeOneName) dir.write("b.txt", "a newcomer");
+    if (takeOneName) {  // both of its names, so it cannot go anywhere
+        dir.write("b.txt", "a newcomer");
+        dir.write("new_b.txt", "another newcomer");
+    }
     std::string bytes;
     ASSERT_TRUE(encodeJournal(j, bytes));
     ASSERT_TRUE(platformFileSystem().writeWholeFile(stateFolder + L"/run-1.journal", bytes.data(), bytes.size()));
@@ -278,7 +390,7 @@ TEST(RecoveryAtStart, PutsFilesBackAndTellsTheUserOnce) {
     leaveInterruptedRun(t.dir, home.wat("tolvane"), false);
 
     recoverInterruptedRunsAtStart(t.win);
-    EXPECT_EQ(t.win.journalPath, runJournalPath(t.win.fs, home.wat("tolvane")));
+    EXPECT_EQ(t.win.stateFolder, home.wat("tolvane"));
     ASSERT_EQ(t.host.boxes.size(), 1u);
     EXPECT_EQ(t.host.boxes[0].text, L"上次重命名意外中断，已恢复 2 个文件的原名。");
     EXPECT_EQ(t.host.boxes[0].caption, L"Tolvane");
@@ -302,7 +414,14 @@ TEST(RecoveryAtStart, SaysHowManyCouldNotBePutBack) {
     recoverInterruptedRunsAtStart(t.win);
     ASSERT_EQ(t.host.boxes.size(), 1u);
     EXPECT_EQ(t.host.boxes[0].text,
-              L"上次重命名意外中断，已恢复 1 个文件的原名。另有 1 个文件未能恢复，仍保留临时文件名。");
+              L"上次重命名意外中断，已恢复 1 个文件的原名。另有 1 个文件未能恢复，仍保留临时文件名。\n\n"
+              L"以下 1 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：\n  " +
+                  t.dir.wat(".~zv_tmp_1_b") + L"（原名 b.txt，计划改为 new_b.txt）");
+    // The journal stays with that entry alone, and the next start says so again.
+    EXPECT_TRUE(home.exists("tolvane/run-1.journal"));
+    recoverInterruptedRunsAtStart(t.win);
+    ASSERT_EQ(t.host.boxes.size(), 2u);
+    EXPECT_EQ(t.host.boxes[1].text.find(L"上次重命名意外中断，已恢复 0 个文件的原名。另有 1 个文件未能恢复"), 0u);
     EXPECT_EQ(t.dir.read("b.txt"), "a newcomer");
     EXPECT_EQ(t.dir.read(".~zv_tmp_1_b"), "b.txt");
 }

@@ -172,6 +172,9 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
     }
     LiveWindow w;
     ASSERT_TRUE(w.created);
+    // A state folder for the run's journal (without one the run asks first).
+    TempDir state;
+    w.core->stateFolder = state.wpath();
     w.core->addPaths(paths);
     ASSERT_EQ(w.core->list.entries.size(), 25u);
     w.core->fields[WidgetId::TemplateEdit].text = L"new_*";
@@ -194,6 +197,7 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
         EXPECT_EQ(dir.read("new_" + name), name);
     }
     EXPECT_EQ(dir.snapshot().size(), 25u);  // no temporary names left behind
+    EXPECT_TRUE(state.snapshot().empty());  // the journal and its lock gone
 
     // Ctrl+Z through the window procedure.
     BYTE keys[256] = {};

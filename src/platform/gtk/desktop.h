@@ -25,6 +25,7 @@ bool acquireSingleInstance();
 // A box without a palette is painted in the light theme.
 void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon,
                     const Palette* palette = nullptr);
+bool showQuestionBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption);
 std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner);
 
 // clipboard.cpp — the CLIPBOARD selection as UTF-16 text.

@@ -149,6 +149,17 @@ void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstri
     if (s.window) gtk_widget_destroy(s.window);
 }
 
+bool showQuestionBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption) {
+    GtkWidget* box = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                            GTK_MESSAGE_WARNING, GTK_BUTTONS_YES_NO, "%s", wideToUtf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(box), wideToUtf8(caption).c_str());
+    if (!owner) gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
+    const bool yes = gtk_dialog_run(GTK_DIALOG(box)) == GTK_RESPONSE_YES;
+    gtk_widget_destroy(box);
+    return yes;
+}
+
 std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner) {
     std::vector<std::wstring> paths;
     GtkFileChooserNative* dialog =

@@ -21,6 +21,7 @@ public:
         h = height;
     }
     void messageBox(const std::wstring&, const std::wstring&, MessageIcon) override {}
+    bool askYesNo(const std::wstring&, const std::wstring&) override { return false; }
     bool setClipboardText(const std::wstring&) override { return false; }
     bool getClipboardText(std::wstring&) override { return false; }
     std::vector<std::wstring> openFilesDialog() override { return {}; }

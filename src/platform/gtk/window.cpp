@@ -87,6 +87,9 @@ void dropCb(GtkWidget*, GdkDragContext* ctx, gint, gint, GtkSelectionData* data,
     self(p)->onDrop(data);
     gtk_drag_finish(ctx, TRUE, FALSE, time);
 }
+// The window manager's close during a run waits for the run to stop between
+// two files; the core closes the window then.
+gboolean deleteCb(GtkWidget*, GdkEvent*, gpointer p) { return self(p)->onCloseRequest() ? TRUE : FALSE; }
 void destroyCb(GtkWidget*, gpointer p) {
     self(p)->onDestroyed();
     gtk_main_quit();
@@ -156,6 +159,7 @@ bool GtkWindowHost::create() {
     g_signal_connect(area, "scroll-event", G_CALLBACK(scrollCb), this);
     g_signal_connect(area, "key-press-event", G_CALLBACK(keyCb), this);
     g_signal_connect(area, "size-allocate", G_CALLBACK(allocateCb), this);
+    g_signal_connect(top, "delete-event", G_CALLBACK(deleteCb), this);
     g_signal_connect(top, "destroy", G_CALLBACK(destroyCb), this);
     g_signal_connect(top, "window-state-event", G_CALLBACK(stateCb), this);
     g_signal_connect(top, "configure-event", G_CALLBACK(configureCb), this);
@@ -217,6 +221,10 @@ void GtkWindowHost::clientSize(int& w, int& h) {
 
 void GtkWindowHost::messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) {
     showMessageBox(top ? GTK_WINDOW(top) : nullptr, text, caption, icon, window ? &window->palette : nullptr);
+}
+
+bool GtkWindowHost::askYesNo(const std::wstring& text, const std::wstring& caption) {
+    return showQuestionBox(top ? GTK_WINDOW(top) : nullptr, text, caption);
 }
 
 bool GtkWindowHost::setClipboardText(const std::wstring& text) { return zv::setClipboardText(text); }
@@ -350,6 +358,12 @@ bool GtkWindowHost::onConfigure(void* ev) {
 void GtkWindowHost::toggleMaximize() {
     if (maximized) restore();
     else maximize();
+}
+
+bool GtkWindowHost::onCloseRequest() {
+    if (!window || !window->running) return false;
+    window->requestClose();
+    return true;
 }
 
 void GtkWindowHost::close() {

@@ -35,6 +35,7 @@ public:
     void invalidate() override;
     void clientSize(int& width, int& height) override;
     void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) override;
+    bool askYesNo(const std::wstring& text, const std::wstring& caption) override;
     bool setClipboardText(const std::wstring& text) override;
     bool getClipboardText(std::wstring& text) override;
     std::vector<std::wstring> openFilesDialog() override;
@@ -70,6 +71,8 @@ public:
     bool onConfigure(void* event);
     // The window is gone (closed): forget its widgets.
     void onDestroyed() { top = area = nullptr; }
+    // A close asked for from outside: true keeps the window while a run stops.
+    bool onCloseRequest();
 
 private:
     void toggleMaximize();

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -128,6 +129,46 @@ int linkThenUnlink(const char* from, const char* to) {
     return 0;
 }
 
+// Errors of a file system that does not offer a call at all.
+bool unsupported(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EPERM; }
+
+// Whether the path is still our empty reservation: the very file we made.
+bool stillOurs(const char* path, const struct stat& mine) {
+    struct stat now;
+    return lstat(path, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino &&
+           now.st_size == 0;
+}
+
+// For file systems with neither RENAME_NOREPLACE nor hard links (FAT and
+// exFAT through FUSE): the target name is reserved by creating it, which
+// fails when anything is there, and the file is renamed onto that
+// reservation of ours, checked to be still ours right before. What another
+// process puts at the name in the instant between the check and the rename
+// is the only thing left unguarded; no call closes that on such a system.
+int renameOntoReservation(const char* from, const char* to) {
+    struct stat st;
+    if (lstat(from, &st) != 0) return -1;
+    if (S_ISDIR(st.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
+    struct stat mine;
+    const bool known = fstat(fd, &mine) == 0;
+    close(fd);  // not open across the rename: FUSE would hide an open file instead of replacing it
+    if (!known || !stillOurs(to, mine)) {
+        if (known && stillOurs(to, mine)) unlink(to);
+        errno = EEXIST;  // someone else's file is there now: leave it
+        return -1;
+    }
+    if (rename(from, to) == 0) return 0;
+    const int saved = errno;
+    if (stillOurs(to, mine)) unlink(to);
+    errno = saved;
+    return -1;
+}
+
 bool writeAll(int fd, const char* p, size_t left) {
     while (left > 0) {
         const ssize_t n = write(fd, p, left);
@@ -202,6 +243,12 @@ public:
         if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
             if (linkThenUnlink(f, t) == 0) return MoveOk;
             err = errno;
+            if (unsupported(err)) {
+                if (renameOntoReservation(f, t) == 0) return MoveOk;
+                err = errno;
+                // Nothing else is left to try: say so rather than blame rights.
+                if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) return NoSafeMove;
+            }
         }
         return classify(err);
     }
@@ -351,6 +398,30 @@ public:
     bool removeFile(const std::wstring& path) override {
         // unlink removes a link itself and refuses a folder.
         return unlink(wideToUtf8(path).c_str()) == 0;
+    }
+
+    uint64_t acquireLock(const std::wstring& path, bool createNew) override {
+        const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (createNew ? O_EXCL : 0);
+        const int fd = open(wideToUtf8(path).c_str(), flags, 0600);
+        if (fd < 0) return 0;
+        // flock belongs to the open file, so the kernel drops it when the
+        // process dies, whatever kills it; a pid could be anybody's by then.
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            return 0;
+        }
+        return static_cast<uint64_t>(fd) + 1;
+    }
+
+    void releaseLock(uint64_t lock) override {
+        if (lock != 0) close(static_cast<int>(lock - 1));
+    }
+
+    bool sameFile(const std::wstring& a, const std::wstring& b) override {
+        struct stat sa, sb;
+        if (lstat(pathBytes(a, fromBuffer), &sa) != 0 || lstat(pathBytes(b, toBuffer), &sb) != 0) return false;
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
 };
 

@@ -33,6 +33,7 @@ bool readHandedPaths(const COPYDATASTRUCT* data, std::vector<std::wstring>& path
 // dialogs.cpp — a modal box (no owner when `owner` is null) and the shell's
 // file-open dialog: several existing files, no folders; empty when cancelled.
 void showMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon);
+bool showQuestionBox(HWND owner, const std::wstring& text, const std::wstring& caption);
 std::vector<std::wstring> runOpenFilesDialog(HWND owner);
 
 // clipboard.cpp — CF_UNICODETEXT, opened and closed within each call.

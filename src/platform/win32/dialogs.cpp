@@ -11,6 +11,10 @@ void showMessageBox(HWND owner, const std::wstring& text, const std::wstring& ca
     MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | type);
 }
 
+bool showQuestionBox(HWND owner, const std::wstring& text, const std::wstring& caption) {
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 std::vector<std::wstring> runOpenFilesDialog(HWND owner) {
     std::vector<std::wstring> paths;
     IFileOpenDialog* dialog = nullptr;

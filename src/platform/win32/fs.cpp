@@ -65,6 +65,16 @@ bool writeAll(HANDLE h, const char* p, size_t left) {
     return true;
 }
 
+// Volume and file number of the path itself (a link is not followed).
+bool fileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const BOOL ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    return ok != 0;
+}
+
 class Win32FileSystem final : public FileSystem {
 public:
     const PathStyle& pathStyle() const override { return windowsPathStyle(); }
@@ -171,6 +181,33 @@ public:
     }
 
     bool removeFile(const std::wstring& path) override { return DeleteFileW(path.c_str()) != 0; }
+
+    uint64_t acquireLock(const std::wstring& path, bool createNew) override {
+        // Opened without sharing (delete aside, so the holder can remove it):
+        // nobody else can open it while the handle lives, and Windows closes
+        // the handle when the process ends, however it ends.
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                               createNew ? CREATE_NEW : OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(h, &info) ||
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+            CloseHandle(h);
+            return 0;
+        }
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h));
+    }
+
+    void releaseLock(uint64_t lock) override {
+        if (lock != 0) CloseHandle(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(lock)));
+    }
+
+    bool sameFile(const std::wstring& a, const std::wstring& b) override {
+        BY_HANDLE_FILE_INFORMATION ia, ib;
+        return fileIdentity(a, ia) && fileIdentity(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+               ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    }
 };
 
 }  // namespace

@@ -138,6 +138,10 @@ void Win32WindowHost::messageBox(const std::wstring& text, const std::wstring& c
     showMessageBox(hwnd, text, caption, icon);
 }
 
+bool Win32WindowHost::askYesNo(const std::wstring& text, const std::wstring& caption) {
+    return showQuestionBox(hwnd, text, caption);
+}
+
 bool Win32WindowHost::setClipboardText(const std::wstring& text) { return zv::setClipboardText(hwnd, text); }
 bool Win32WindowHost::getClipboardText(std::wstring& text) { return zv::getClipboardText(hwnd, text); }
 
@@ -215,6 +219,13 @@ void Win32WindowHost::paint() {
 
 LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_CLOSE:
+        // During a run the window closes once the run has stopped between two files.
+        if (window && window->running) {
+            window->requestClose();
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

@@ -49,6 +49,7 @@ public:
     void invalidate() override;
     void clientSize(int& width, int& height) override;
     void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) override;
+    bool askYesNo(const std::wstring& text, const std::wstring& caption) override;
     bool setClipboardText(const std::wstring& text) override;
     bool getClipboardText(std::wstring& text) override;
     std::vector<std::wstring> openFilesDialog() override;

@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# The fault table: the real program renames a folder of files while one call
+# fails, lies or dies (tests/e2e/fault_shim.c, preloaded), or while the file
+# system has neither no-replace rename nor links; then it is started once
+# more. After each, one invariant: every file holds its own content under its
+# old or its planned new name, no temporary name is left unless the user was
+# shown a box (its path is in it), and no journal is left unless an entry is
+# still unsettled (a temporary name is still there).
+# Usage: fault_table.sh TOLVANE DRAG_SOURCE FAULT_SHIM   (needs DISPLAY)
+set -uo pipefail
+prog=$1
+dragsrc=$2
+shim=$3
+count=${FAULT_FILES:-40}
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
+
+tmp=$(mktemp -d /tmp/tolvane-faults-XXXXXX)
+export HOME=$tmp/home
+mkdir -p "$HOME"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL [$label]: $*"; failures=$((failures + 1)); }
+pass() { echo "ok [$label]: $*"; }
+
+title='Tolvane · 批量文件改名'
+
+# Visible windows of a process named exactly NAME (xdotool matches names
+# without regard to case, and GTK's leader window is called "tolvane").
+window_of() {  # PID NAME
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$2" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+wait_window_of() {  # PID NAME TENTHS
+  local id
+  for _ in $(seq 1 "$3"); do
+    id=$(window_of "$1" "$2") && { sleep 0.2; xdotool windowfocus --sync "$id" 2>/dev/null; echo "$id"; return 0; }
+    kill -0 "$1" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+origin() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'; }
+
+# Drops the folder's files on the window, types the template and starts the run.
+drop_and_run() {  # WINDOW
+  local win=$1 wx wy sx sy tx ty src srcpid
+  read -r wx wy < <(origin "$win")
+  "$dragsrc" "$files" & srcpid=$!
+  pids+=($srcpid)
+  src=$(wait_window_of "$srcpid" tolvane-drag-source 100) || { fail "drag source did not appear"; return 1; }
+  read -r sx sy < <(origin "$src")
+  sx=$((sx + 100)); sy=$((sy + 75)); tx=$((wx + 620)); ty=$((wy + 300))
+  xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)) $((sy + 10)) sleep 0.1 \
+    mousemove $(((sx + tx) / 2)) $(((sy + ty) / 2)) sleep 0.1 mousemove $tx $ty sleep 0.1 \
+    mousemove $((tx + 1)) $((ty + 1)) sleep 0.3 mouseup 1
+  sleep 0.8
+  kill "$srcpid" 2>/dev/null
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool mousemove $((wx + 170)) $((wy + 136)) click 1
+  sleep 0.2
+  xdotool type --delay 20 'done_#'
+  xdotool key Return
+}
+
+# ------------------------------------------------------------------ one case
+# LABEL EXPECT ENV...: EXPECT lists what the first start must show:
+#   question  the box asking whether to go on without a journal (declined)
+#   result    the result box;  dies  the process is killed by the fault
+scenario() {
+  label=$1
+  local expect=$2
+  shift 2
+  files=$tmp/$label/files
+  export XDG_STATE_HOME=$tmp/$label/state XDG_RUNTIME_DIR=$tmp/$label/run
+  mkdir -p "$files" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  local state=$XDG_STATE_HOME/tolvane
+  declare -A content planned
+  local names=() n i k
+  for i in $(seq 1 "$count"); do
+    case $((i % 2)) in 0) printf -v n '照片 %03d.jpg' "$i" ;; 1) printf -v n 'file_%03d.txt' "$i" ;; esac
+    printf 'payload %d' "$i" > "$files/$n"
+    content[$n]="payload $i"
+    names+=("$n")
+  done
+  k=0
+  while IFS= read -r n; do
+    k=$((k + 1))
+    planned[$n]="done_$k.${n##*.}"
+  done < <(printf '%s\n' "${names[@]}" | LC_ALL=C sort)
+
+  # The first start, with the fault.
+  (
+    [ -n "${ULIMIT_F:-}" ] && ulimit -f "$ULIMIT_F"
+    exec env "$@" LD_PRELOAD="$shim" ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog"
+  ) &
+  local first=$! win seen=
+  pids+=($first)
+  win=$(wait_window_of "$first" "$title" 100) || { fail "the window did not appear"; return; }
+  drop_and_run "$win" || return
+  for _ in $(seq 1 150); do
+    if ! kill -0 "$first" 2>/dev/null; then seen=dies; break; fi
+    if window_of "$first" 'Tolvane · 结果' > /dev/null; then seen=result; break; fi
+    if window_of "$first" Tolvane > /dev/null; then seen=question; break; fi
+    sleep 0.1
+  done
+  [ "$seen" = "$expect" ] && pass "first start: $seen" || fail "first start: '$seen', expected '$expect'"
+  if [ "$seen" = question ]; then
+    # Declined (the default): nothing may have moved.
+    wait_window_of "$first" Tolvane 10 > /dev/null && xdotool key Return
+    sleep 0.5
+    [ "$(find "$files" -name 'done_*' | wc -l)" -eq 0 ] && pass "declined: no file moved" || fail "files moved after a no"
+  elif [ "$seen" = result ]; then
+    wait_window_of "$first" 'Tolvane · 结果' 10 > /dev/null && xdotool key Return
+  fi
+  kill "$first" 2>/dev/null
+  wait "$first" 2>/dev/null
+  local leftover_first
+  leftover_first=$(find "$files" -name '.~zv_tmp_*' | wc -l)
+  if [ "$leftover_first" -gt 0 ]; then
+    [ "$seen" = result ] || [ "$seen" = dies ] || fail "$leftover_first temporary name(s) left without a box"
+    [ -n "$(ls "$state"/run-*.journal 2>/dev/null)" ] && pass "$leftover_first file(s) under a temporary name keep their journal" ||
+      fail "temporary names left, no journal"
+  fi
+
+  # One later start, without the fault: it may tell of files put back.
+  "$prog" & local second=$!
+  pids+=($second)
+  wait_window_of "$second" "$title" 100 > /dev/null || fail "the window did not appear on the later start"
+  if wait_window_of "$second" Tolvane 15 > /dev/null; then
+    pass "later start: a notice"
+    xdotool key Return
+  fi
+  sleep 0.3
+  kill "$second" 2>/dev/null
+  wait "$second" 2>/dev/null
+
+  # The invariant.
+  local lost=0 old=0 new=0 got temps journals
+  for n in "${names[@]}"; do
+    if [ -f "$files/$n" ] && [ "$(cat "$files/$n")" = "${content[$n]}" ]; then old=$((old + 1))
+    elif [ -f "$files/${planned[$n]}" ] && [ "$(cat "$files/${planned[$n]}")" = "${content[$n]}" ]; then new=$((new + 1))
+    else lost=$((lost + 1)); [ $lost -le 3 ] && echo "  lost: $n (planned ${planned[$n]})"
+    fi
+  done
+  got=$(find "$files" -type f | wc -l)
+  temps=$(find "$files" -name '.~zv_tmp_*' | wc -l)
+  journals=$(ls "$state"/run-*.journal 2>/dev/null | wc -l)
+  [ $lost -eq 0 ] && [ "$got" -eq "$count" ] && pass "every file under its old or new name ($new new, $old old)" ||
+    fail "$lost file(s) under neither name; $got files for $count"
+  [ "$temps" -eq 0 ] && pass "no temporary name left" || fail "$temps temporary name(s) left after the later start"
+  [ "$journals" -eq 0 ] || [ "$temps" -gt 0 ] && pass "no journal without an unsettled entry" ||
+    fail "a journal is left with nothing unsettled: $(ls -A "$state")"
+  [ -z "$(ls "$state" 2>/dev/null | grep -v '\.journal$\|\.journal\.lock$')" ] || fail "stray state files: $(ls -A "$state")"
+  [ "$(ls -A "$state" 2>/dev/null | grep -c 'part$')" -eq 0 ] || fail "a .part file is left"
+  unset content planned
+}
+
+js=/tolvane/run-
+scenario killed-between-moves dies FAULT_OP=renameat2 FAULT_N=9 FAULT_ACTION=kill-after FAULT_MATCH=.~zv_tmp_
+scenario second-move-and-rollback-fail result FAULT_OP=renameat2 FAULT_N=4 FAULT_TIMES=2 FAULT_ERRNO=5
+scenario a-move-that-happened-reports-an-error result FAULT_OP=renameat2 FAULT_N=3 FAULT_ACTION=lie
+scenario link-fallback-killed-after-link dies NO_RENAMEAT2=1 FAULT_OP=link FAULT_N=9 FAULT_ACTION=kill-after
+scenario link-fallback-killed-in-second-move dies NO_RENAMEAT2=1 FAULT_OP=link FAULT_N=10 FAULT_ACTION=kill-after
+scenario neither-noreplace-nor-link result NO_RENAMEAT2=1 NO_LINK=1
+scenario journal-write-fails question FAULT_OP=write FAULT_MATCH=$js FAULT_ERRNO=28
+scenario killed-at-journal-fsync dies FAULT_OP=fsync FAULT_MATCH=$js FAULT_ACTION=kill
+scenario killed-at-journal-rename dies FAULT_OP=rename FAULT_MATCH=$js FAULT_ACTION=kill
+scenario killed-removing-the-journal dies FAULT_OP=unlink FAULT_MATCH=$js FAULT_ACTION=kill
+# A file-size limit (in 512-byte blocks here) below the journal's size.
+ULIMIT_F=1 scenario file-size-limit question
+
+echo "$failures failure(s)"
+[ $failures -eq 0 ]
