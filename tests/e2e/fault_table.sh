@@ -160,7 +160,7 @@ scenario() {
   [ "$temps" -eq 0 ] && pass "no temporary name left" || fail "$temps temporary name(s) left after the later start"
   [ "$journals" -eq 0 ] || [ "$temps" -gt 0 ] && pass "no journal without an unsettled entry" ||
     fail "a journal is left with nothing unsettled: $(ls -A "$state")"
-  [ -z "$(ls "$state" 2>/dev/null | grep -v '\.journal$\|\.journal\.lock$')" ] || fail "stray state files: $(ls -A "$state")"
+  [ -z "$(ls "$state" 2>/dev/null | grep -v '\.journal$\|\.journal\.lock$\|^Tolvane_SingleInstance_Mutex\.')" ] || fail "stray state files: $(ls -A "$state")"
   [ "$(ls -A "$state" 2>/dev/null | grep -c 'part$')" -eq 0 ] || fail "a .part file is left"
   unset content planned
 }

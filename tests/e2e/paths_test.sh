@@ -122,7 +122,7 @@ wait_exit "$second"; code=$?
 [ $code -eq 0 ] && pass "a second start with paths exits 0" || fail "second start with paths: exit $code"
 if box=$(wait_window 'Tolvane' 10); then
   fail "a second start with paths showed a box"
-  xdotool key --window "$box" Return
+  xdotool key Return
 else
   pass "no box from a second start with paths"
 fi
@@ -130,7 +130,7 @@ fi
 # Without paths the notice stays as it was.
 "$prog" --mousedbg & third=$!
 if box=$(wait_window 'Tolvane'); then
-  xdotool key --window "$box" Return
+  xdotool key Return
   wait_exit "$third"; code=$?
   [ $code -eq 0 ] && pass "a second start without paths shows the notice" || fail "second start without paths: exit $code"
 else

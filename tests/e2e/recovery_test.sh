@@ -215,7 +215,8 @@ win=$(wait_window "$title") || fail "the window did not appear after recovery"
 sleep 0.3
 
 [ "$(temps)" -eq 0 ] && pass "no temporary name left" || fail "temporary names left: $(temps)"
-[ -z "$(ls -A "$state")" ] && pass "journal and its lock deleted" || fail "state folder not empty: $(ls -A "$state")"
+# The single-instance lock and hand-over socket live beside the journals.
+[ -z "$(ls -A "$state" | grep -v '^Tolvane_SingleInstance_Mutex\.')" ] && pass "journal and its lock deleted" || fail "state folder not empty: $(ls -A "$state")"
 [ "$(find "$files" -type f | wc -l)" -eq "$count" ] && pass "still $count files" ||
   fail "$(find "$files" -type f | wc -l) files instead of $count"
 
