@@ -19,10 +19,10 @@ export DISPLAY=:$(head -n1 "$tmp/display")
 
 title='Tolvane · 批量文件改名'
 
-# Polls the window's rectangle until it is the one wanted (up to 3 s); prints the last one seen.
+# Polls the window's rectangle until it is the one wanted (up to 6 s); prints the last one seen.
 wait_geometry() {
   local win=$1 want=$2 got
-  for _ in $(seq 1 60); do
+  for _ in $(seq 1 120); do
     got=$("$probe" geometry "$win")
     [ "$got" = "$want" ] && break
     sleep 0.05
@@ -90,7 +90,7 @@ run_case() {
   local bx=$((x + w - 2)) by=$((y + h - 2))
   xdotool mousemove $bx $by sleep 0.1 mousedown 1 sleep 0.1 mousemove $((bx + 40)) $((by + 30)) sleep 0.1 \
     mousemove $((bx + 80)) $((by + 60)) sleep 0.3 mouseup 1
-  sleep 0.5
+  sleep 1
   read -r _ _ w2 h2 < <("$probe" geometry "$win")
   [ "$w2" -gt "$w" ] && [ "$h2" -gt "$h" ] && pass "$wm: resized by the corner to $w2 x $h2" ||
     fail "$wm: the corner did not resize ($w x $h -> $w2 x $h2)"

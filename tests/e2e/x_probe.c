@@ -76,8 +76,8 @@ static void rgb_at(XImage* img, int x, int y, int* r, int* g, int* b) {
 /* A frame of a run is whole when everything outside the progress card lies
  * under the dim layer (no pixel as bright as the undimmed light theme), the
  * card is there (mostly its white surface), and everything outside the card is
- * the same as in the first whole capture: the header, the list and the button
- * bar do not change while a run goes on. */
+ * the same as in a whole capture taken once the run has settled: the header,
+ * the list and the button bar do not change while a run goes on. */
 static int inside_card(int x, int y, int cx, int cy, int margin) {
     return x >= cx - margin && x < cx + 400 + margin && y >= cy - margin && y < cy + 180 + margin;
 }
@@ -108,7 +108,7 @@ static int judge_frame(XImage* img, XImage* ref, char* why, size_t whylen) {
         return 0;
     }
     if (differs > 0) {
-        snprintf(why, whylen, "%ld pixels outside the card differ from the first whole frame", differs);
+        snprintf(why, whylen, "%ld pixels outside the card differ from the settled run frame", differs);
         return 0;
     }
     return 1;
@@ -155,7 +155,9 @@ static int frames(Window w, int n, int ms) {
         }
         int ok = judge_frame(img, ref, why, sizeof why);
         ++judged;
-        if (ok && !ref) ref = img;
+        /* The first frames of a run may still show the list settling (the
+         * last preview, the page switch); the reference is taken after them. */
+        if (ok && !ref && judged >= 4) ref = img;
         else {
             if (!ok) {
                 ++bad;

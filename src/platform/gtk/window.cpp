@@ -397,16 +397,33 @@ bool GtkWindowHost::onButtonPress(void* ev) {
     const int x = int(e->x), y = int(e->y);
     const FrameHit hit = frameHitTest(window->layout, x, y, width, height);
     if (hit == FrameHit::Caption) {
+        // Double clicks on the caption are told apart here, in screen
+        // coordinates: GDK's own counting is per window position, so after
+        // the window has jumped (maximised or restored) it can take the next
+        // click for the third of a triple click and lose the double click.
+        pendingMove = false;
+        if (e->type != GDK_BUTTON_PRESS) return TRUE;
+        int clickTime = 400, distance = 5;
+        g_object_get(gtk_widget_get_settings(top), "gtk-double-click-time", &clickTime, "gtk-double-click-distance",
+                     &distance, nullptr);
+        const bool second = captionClicked && e->time - captionClickTime <= guint32(clickTime) &&
+                            std::abs(e->x_root - captionClickX) <= distance &&
+                            std::abs(e->y_root - captionClickY) <= distance;
+        if (second) {
+            captionClicked = false;
+            toggleMaximize();
+            return TRUE;
+        }
+        captionClicked = true;
+        captionClickTime = e->time;
+        captionClickX = e->x_root;
+        captionClickY = e->y_root;
         // The move is handed to the window manager only once the pointer
         // moves: a press that went to it at once would take the second click
         // of a double click with it.
-        pendingMove = false;
-        if (e->type == GDK_2BUTTON_PRESS) toggleMaximize();
-        else if (e->type == GDK_BUTTON_PRESS) {
-            pendingMove = true;
-            pressRootX = e->x_root;
-            pressRootY = e->y_root;
-        }
+        pendingMove = true;
+        pressRootX = e->x_root;
+        pressRootY = e->y_root;
         return TRUE;
     }
     if (hit != FrameHit::Client) {

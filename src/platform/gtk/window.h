@@ -100,6 +100,10 @@ private:
     // A press in the caption that becomes a move once the pointer travels.
     bool pendingMove = false;
     double pressRootX = 0, pressRootY = 0;
+    // The last press in the caption, for telling a double click.
+    bool captionClicked = false;
+    unsigned captionClickTime = 0;
+    double captionClickX = 0, captionClickY = 0;
 };
 
 }  // namespace zv
