@@ -15,7 +15,7 @@ constexpr float CaptionBand = 36;
 constexpr float Pad = 24;
 constexpr float IconSize = 32;
 constexpr float IconGap = 16;
-constexpr float ButtonW = 88, ButtonH = 30;
+constexpr float ButtonW = 88, ButtonH = 30, ButtonGap = 8;
 constexpr float MinWidth = 320;
 
 float measure(Canvas& c, const std::wstring& text, float size, float* height = nullptr) {
@@ -39,6 +39,15 @@ std::vector<std::wstring> splitLines(const std::wstring& text) {
 
 }  // namespace
 
+std::vector<std::wstring> okButtons() { return {uitext::MessageBoxOk}; }
+std::vector<std::wstring> yesNoButtons() { return {uitext::MessageBoxYes, uitext::MessageBoxNo}; }
+
+int MessageBoxLayout::buttonAt(float x, float y) const {
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].contains(x, y)) return int(i);
+    return -1;
+}
+
 Color messageIconColor(const Palette& p, MessageIcon icon) {
     switch (icon) {
         case MessageIcon::Warning: return rgb(0xF59E0B);
@@ -47,7 +56,8 @@ Color messageIconColor(const Palette& p, MessageIcon icon) {
     }
 }
 
-MessageBoxLayout layoutMessageBox(Canvas& c, const std::wstring& text, const std::wstring& caption, int maxWidth) {
+MessageBoxLayout layoutMessageBox(Canvas& c, const std::wstring& text, const std::wstring& caption, int maxWidth,
+                                  const std::vector<std::wstring>& buttons) {
     MessageBoxLayout b;
     b.lines = splitLines(text);
     float lineH = 0;
@@ -56,7 +66,9 @@ MessageBoxLayout layoutMessageBox(Canvas& c, const std::wstring& text, const std
     for (const auto& line : b.lines) textW = std::max(textW, measure(c, line, TextSize));
     // Room after the caption for a window manager's buttons, should it draw any.
     const float captionW = measure(c, caption, CaptionSize) + 2 * 16 + 96;
-    float width = std::max({MinWidth, Pad + IconSize + IconGap + textW + Pad, captionW, ButtonW + 2 * Pad});
+    const float n = float(std::max<size_t>(buttons.size(), 1));
+    const float buttonsW = n * ButtonW + (n - 1) * ButtonGap;
+    float width = std::max({MinWidth, Pad + IconSize + IconGap + textW + Pad, captionW, buttonsW + 2 * Pad});
     width = std::min(width, float(std::max(maxWidth, int(MinWidth))));
     const float bodyH = std::max(IconSize, lineH * float(b.lines.size()));
     const float top = CaptionBand + Pad;
@@ -70,12 +82,15 @@ MessageBoxLayout layoutMessageBox(Canvas& c, const std::wstring& text, const std
     const float textTop = top + (bodyH - lineH * float(b.lines.size())) / 2;
     for (size_t i = 0; i < b.lines.size(); ++i)
         b.lineRects.push_back({textX, textTop + lineH * float(i), float(b.width) - textX - Pad, lineH});
-    b.button = {float(b.width) - Pad - ButtonW, float(b.height) - 16 - ButtonH, ButtonW, ButtonH};
+    b.labels = buttons;
+    float x = float(b.width) - Pad - buttonsW;
+    for (size_t i = 0; i < buttons.size(); ++i, x += ButtonW + ButtonGap)
+        b.buttons.push_back({x, float(b.height) - 16 - ButtonH, ButtonW, ButtonH});
     return b;
 }
 
 void paintMessageBox(Canvas& c, const Palette& p, const MessageBoxLayout& b, const std::wstring& caption,
-                     MessageIcon icon, bool buttonHovered, bool buttonPressed) {
+                     MessageIcon icon, int focused, int hovered, int pressed) {
     const float w = float(b.width), h = float(b.height);
     c.fillRoundRect({0, 0, w, h}, p.surface, 0);
     c.fillRoundRect(toBox(b.caption), p.panel, 0);
@@ -90,7 +105,10 @@ void paintMessageBox(Canvas& c, const Palette& p, const MessageBoxLayout& b, con
     for (size_t i = 0; i < b.lines.size(); ++i)
         c.drawText(b.lines[i], toBox(b.lineRects[i]), p.text, TextSize, false, AlignLeading, ParaCenter);
 
-    drawButton(c, p, b.button, uitext::MessageBoxOk, true, buttonHovered, buttonPressed, true);
+    for (size_t i = 0; i < b.buttons.size(); ++i) {
+        const int k = int(i);
+        drawButton(c, p, b.buttons[i], b.labels[i], k == focused, k == hovered, k == pressed, true);
+    }
     // A frame, so the box stands out on a window of the same colour.
     c.drawRect({0.5f, 0.5f, w - 0.5f, h - 0.5f}, p.border, 1);
 }

@@ -140,7 +140,7 @@ TEST(MessageBox, FitsItsTextAndFollowsTheTheme) {
         const Palette p = makePalette(k.mode);
         RecordingCanvas c;
         const MessageBoxLayout box = layoutMessageBox(c, k.text, k.caption, 1500);
-        paintMessageBox(c, p, box, k.caption, k.icon, false, false);
+        paintMessageBox(c, p, box, k.caption, k.icon, 0, -1, -1);
         const std::wstring text = k.text;
         const size_t lines = size_t(std::count(text.begin(), text.end(), L'\n')) + 1;
         ASSERT_EQ(box.lines.size(), lines);
@@ -168,6 +168,30 @@ TEST(MessageBox, FitsItsTextAndFollowsTheTheme) {
     EXPECT_TRUE(same(messageIconColor(p, MessageIcon::Information), p.accent));
     EXPECT_TRUE(same(messageIconColor(p, MessageIcon::Error), p.danger));
     EXPECT_FALSE(same(messageIconColor(p, MessageIcon::Warning), p.accent));
+}
+
+// A question box: Yes and No in the program's language, side by side at the
+// bottom right, the focused one drawn as the primary button.
+TEST(MessageBox, AQuestionHasYesAndNo) {
+    for (int mode : {0, 1}) {
+        const Palette p = makePalette(mode);
+        RecordingCanvas c;
+        const MessageBoxLayout box =
+            layoutMessageBox(c, L"仍要开始改名吗？", L"Tolvane", 1500, yesNoButtons());
+        ASSERT_EQ(box.buttons.size(), 2u);
+        EXPECT_LT(box.buttons[0].x + box.buttons[0].w, box.buttons[1].x);  // Yes left of No, apart
+        EXPECT_EQ(box.buttons[0].y, box.buttons[1].y);
+        EXPECT_LE(box.buttons[1].x + box.buttons[1].w, float(box.width));
+        EXPECT_EQ(box.buttonAt(box.buttons[1].x + 2, box.buttons[1].y + 2), 1);
+        EXPECT_EQ(box.buttonAt(1, 1), -1);
+        paintMessageBox(c, p, box, L"Tolvane", MessageIcon::Warning, 1, -1, -1);
+        const Op* yes = c.findText(L"是");
+        const Op* no = c.findText(L"否");
+        ASSERT_NE(yes, nullptr);
+        ASSERT_NE(no, nullptr);
+        EXPECT_LT(yes->box.right, no->box.left);
+        EXPECT_FALSE(same(yes->color, no->color));  // one is the primary (focused) button
+    }
 }
 
 // Through the whole window: the caret timer's ticks take the caret line away

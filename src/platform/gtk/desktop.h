@@ -25,7 +25,9 @@ bool acquireSingleInstance();
 // A box without a palette is painted in the light theme.
 void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon,
                     const Palette* palette = nullptr);
-bool showQuestionBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption);
+// A question with Yes and No; true for Yes.
+bool showQuestionBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption,
+                     const Palette* palette = nullptr);
 std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner);
 
 // clipboard.cpp — the CLIPBOARD selection as UTF-16 text.

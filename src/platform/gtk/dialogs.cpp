@@ -23,8 +23,11 @@ struct BoxState {
     MessageBoxLayout layout;
     GMainLoop* loop = nullptr;
     GtkWidget* window = nullptr;
-    bool hovered = false;
-    bool pressed = false;
+    int focused = 0;   // the button Return answers with
+    int cancel = 0;    // the button Escape and closing answer with
+    int hovered = -1;
+    int pressed = -1;
+    int answer = -1;
 };
 
 BoxState* state(gpointer p) { return static_cast<BoxState*>(p); }
@@ -32,20 +35,21 @@ BoxState* state(gpointer p) { return static_cast<BoxState*>(p); }
 gboolean boxDraw(GtkWidget*, cairo_t* cr, gpointer p) {
     BoxState* s = state(p);
     s->canvas.setTarget(cr);
-    paintMessageBox(s->canvas, s->palette, s->layout, s->caption, s->icon, s->hovered, s->pressed);
+    paintMessageBox(s->canvas, s->palette, s->layout, s->caption, s->icon, s->focused, s->hovered, s->pressed);
     s->canvas.setTarget(nullptr);
     return TRUE;
 }
 
-void closeBox(BoxState* s) {
+void closeBox(BoxState* s, int answer) {
+    s->answer = answer;
     if (s->window) gtk_widget_destroy(s->window);
 }
 
 gboolean boxPress(GtkWidget* w, GdkEventButton* e, gpointer p) {
     BoxState* s = state(p);
     if (e->button != 1 || e->type != GDK_BUTTON_PRESS) return TRUE;
-    if (s->layout.button.contains(float(e->x), float(e->y))) {
-        s->pressed = true;
+    if (const int b = s->layout.buttonAt(float(e->x), float(e->y)); b >= 0) {
+        s->pressed = b;
         gtk_widget_queue_draw(w);
     } else if (s->layout.caption.contains(float(e->x), float(e->y))) {
         gtk_window_begin_move_drag(GTK_WINDOW(s->window), int(e->button), int(e->x_root), int(e->y_root), e->time);
@@ -55,16 +59,17 @@ gboolean boxPress(GtkWidget* w, GdkEventButton* e, gpointer p) {
 
 gboolean boxRelease(GtkWidget* w, GdkEventButton* e, gpointer p) {
     BoxState* s = state(p);
-    if (e->button != 1 || !s->pressed) return TRUE;
-    s->pressed = false;
-    if (s->layout.button.contains(float(e->x), float(e->y))) closeBox(s);
+    if (e->button != 1 || s->pressed < 0) return TRUE;
+    const int pressed = s->pressed;
+    s->pressed = -1;
+    if (s->layout.buttonAt(float(e->x), float(e->y)) == pressed) closeBox(s, pressed);
     else gtk_widget_queue_draw(w);
     return TRUE;
 }
 
 gboolean boxMotion(GtkWidget* w, GdkEventMotion* e, gpointer p) {
     BoxState* s = state(p);
-    const bool over = s->layout.button.contains(float(e->x), float(e->y));
+    const int over = s->layout.buttonAt(float(e->x), float(e->y));
     if (over != s->hovered) {
         s->hovered = over;
         gtk_widget_queue_draw(w);
@@ -72,10 +77,19 @@ gboolean boxMotion(GtkWidget* w, GdkEventMotion* e, gpointer p) {
     return TRUE;
 }
 
-gboolean boxKey(GtkWidget*, GdkEventKey* e, gpointer p) {
+gboolean boxKey(GtkWidget* w, GdkEventKey* e, gpointer p) {
+    BoxState* s = state(p);
+    const int n = int(s->layout.buttons.size());
     switch (e->keyval) {
-        case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: case GDK_KEY_Escape: case GDK_KEY_space:
-            closeBox(state(p));
+        case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: case GDK_KEY_space:
+            closeBox(s, s->focused);
+            break;
+        case GDK_KEY_Escape: closeBox(s, s->cancel); break;
+        case GDK_KEY_Left: case GDK_KEY_Right: case GDK_KEY_Tab: case GDK_KEY_ISO_Left_Tab:
+            if (n > 1) {
+                s->focused = (s->focused + (e->keyval == GDK_KEY_Left || e->keyval == GDK_KEY_ISO_Left_Tab ? n - 1 : 1)) % n;
+                gtk_widget_queue_draw(w);
+            }
             break;
         default: break;
     }
@@ -100,15 +114,18 @@ int workAreaWidth(GtkWindow* owner) {
     return work.width - 40;
 }
 
-}  // namespace
 
-void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon,
-                    const Palette* palette) {
+// Shows the box modally and returns the index of the button that answered
+// (the cancel button when the box was closed otherwise).
+int runBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon,
+           const Palette* palette, const std::vector<std::wstring>& buttons, int focused, int cancel) {
     BoxState s;
     s.caption = caption;
     s.icon = icon;
     s.palette = palette ? *palette : makePalette(0);
-    s.layout = layoutMessageBox(s.canvas, text, caption, workAreaWidth(owner));
+    s.layout = layoutMessageBox(s.canvas, text, caption, workAreaWidth(owner), buttons);
+    s.focused = focused;
+    s.cancel = cancel;
 
     GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     s.window = win;
@@ -147,17 +164,20 @@ void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstri
     g_main_loop_unref(s.loop);
     s.loop = nullptr;
     if (s.window) gtk_widget_destroy(s.window);
+    return s.answer < 0 ? cancel : s.answer;
 }
 
-bool showQuestionBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption) {
-    GtkWidget* box = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                            GTK_MESSAGE_WARNING, GTK_BUTTONS_YES_NO, "%s", wideToUtf8(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(box), wideToUtf8(caption).c_str());
-    if (!owner) gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
-    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
-    const bool yes = gtk_dialog_run(GTK_DIALOG(box)) == GTK_RESPONSE_YES;
-    gtk_widget_destroy(box);
-    return yes;
+}  // namespace
+
+void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon,
+                    const Palette* palette) {
+    runBox(owner, text, caption, icon, palette, okButtons(), 0, 0);
+}
+
+// Yes and No in the program's language; No answers Return until the user
+// moves to Yes, and answers Escape and closing.
+bool showQuestionBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption, const Palette* palette) {
+    return runBox(owner, text, caption, MessageIcon::Warning, palette, yesNoButtons(), 1, 1) == 0;
 }
 
 std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner) {

@@ -224,7 +224,7 @@ void GtkWindowHost::messageBox(const std::wstring& text, const std::wstring& cap
 }
 
 bool GtkWindowHost::askYesNo(const std::wstring& text, const std::wstring& caption) {
-    return showQuestionBox(top ? GTK_WINDOW(top) : nullptr, text, caption);
+    return showQuestionBox(top ? GTK_WINDOW(top) : nullptr, text, caption, window ? &window->palette : nullptr);
 }
 
 bool GtkWindowHost::setClipboardText(const std::wstring& text) { return zv::setClipboardText(text); }
