@@ -20,7 +20,7 @@ pass() { echo "ok: $*"; }
 # (without a window manager nobody else does); prints its id.
 wait_window() {
   local id
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
     if [ -n "$id" ]; then
       sleep 0.3
