@@ -18,7 +18,7 @@ slowmoves=$3
 count=${RECOVERY_FILES:-3000}
 mode=${RECOVERY_MODE:-plain}
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
-if [ "$mode" = pidns ] && ! unshare --pid --fork true 2>/dev/null; then
+if [ "$mode" = pidns ] && ! unshare --pid --fork --mount-proc true 2>/dev/null; then
   echo "SKIP: no PID namespace can be made here (unshare --pid needs root or user namespaces)"
   exit 77
 fi
@@ -60,10 +60,12 @@ temps() { find "$files" -maxdepth 1 -name '.~zv_tmp_*' | wc -l; }
 # Starts the program (with the environment given before the call) in the
 # background. $launched is what to wait for, $progpid the program itself. In
 # a PID namespace the namespace's first process ignores SIGKILL from inside,
-# so a shell is that process and the program its child.
+# so a shell is that process and the program its child. The namespace gets its
+# own /proc: LeakSanitizer stops the program's threads through /proc, and with
+# the host's it finds none of them and reports false leaks at exit.
 launch() {
   if [ "$mode" = pidns ]; then
-    unshare --pid --fork sh -c '"$@" & wait $!' sh "$@" & launched=$!
+    unshare --pid --fork --mount-proc sh -c '"$@" & wait $!' sh "$@" & launched=$!
     progpid=
     for _ in $(seq 1 100); do
       local p=$launched c
