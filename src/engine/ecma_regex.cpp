@@ -679,6 +679,10 @@ struct Program {
     bool anchored = false;   // starts with ^: only position 0 can match
     int filter = -1;         // an instruction every match starts by matching one unit with
     const uint16_t* canon = nullptr;
+    // Per instruction, an index into `aheadUnits` (or -1): a unit that every
+    // way from there to a match reads at or after the position it starts at.
+    std::vector<int8_t> ahead;
+    std::vector<Unit> aheadUnits;
 };
 
 namespace {
@@ -850,6 +854,11 @@ public:
         : prog(prog), text(text), n(int32_t(text.size())), steps(steps) {
         caps.assign(size_t(prog.groups + 1) * 2, -1);
         regs.assign(size_t(prog.registers), 0);
+        for (const Unit u : prog.aheadUnits) {
+            int32_t k = n - 1;
+            while (k >= 0 && Unit(text[size_t(k)]) != u) --k;
+            lastAt.push_back(k);
+        }
     }
 
     std::vector<int> caps;
@@ -868,6 +877,11 @@ public:
             }
             const Inst& in = prog.code[size_t(pc)];
             bool ok = true;
+            if (const int8_t k = prog.ahead[size_t(pc)]; k >= 0 && lastAt[size_t(k)] < pos) {
+                // What follows needs a unit the rest of the text does not hold.
+                if (!backtrack(pc, pos)) return false;
+                continue;
+            }
             switch (in.op) {
             case Op::Char:
             case Op::CharFold:
@@ -996,6 +1010,7 @@ private:
     std::vector<int32_t> regs;
     std::vector<Frame> stack;
     std::vector<int32_t> pool;  // capture values saved by Snapshot frames
+    std::vector<int32_t> lastAt;  // where each of prog.aheadUnits last occurs in the text, or -1
 
     // More choices and undo records than this (16 MB) count as running out of steps.
     static constexpr size_t kMaxFrames = size_t(1) << 20;
@@ -1148,6 +1163,71 @@ int findFilter(const Program& prog) {
     return -1;
 }
 
+// Fills prog.ahead. A pattern such as (.{2,3})+} on a name without a "}"
+// would otherwise try every way of cutting the name into pieces of two and
+// three before it fails; knowing that a "}" must still come, the search
+// fails where it stands. Only where it can pay off is a unit recorded:
+// before choices and repeats.
+void findUnitsAhead(Program& prog) {
+    constexpr int32_t kAny = -2, kNone = -1;  // kAny: no way from here reaches a match (yet)
+    const size_t count = prog.code.size();
+    std::vector<int32_t> need(count, kAny);
+    const auto meet = [](int32_t x, int32_t y) { return x == kAny ? y : y == kAny ? x : x == y ? x : kNone; };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t pc = count; pc-- > 0;) {
+            const Inst& in = prog.code[pc];
+            const auto at = [&](int32_t k) { return need[size_t(k)]; };
+            const int32_t next = int32_t(pc) + 1;
+            int32_t v = kNone;
+            if (in.back) {
+                v = kNone;  // reads leftwards: nothing is known about what lies ahead
+            } else {
+                switch (in.op) {
+                case Op::Char: v = in.a; break;
+                case Op::RepSimple: v = in.a == 0 && in.c >= 1 ? in.b : at(next); break;
+                case Op::CharFold:
+                case Op::Set:
+                case Op::BackRef:
+                case Op::Open:
+                case Op::Close:
+                case Op::RepInit:
+                case Op::IterStart:
+                case Op::AssertStart:
+                case Op::AssertEnd:
+                case Op::WordB:
+                case Op::NotWordB: v = at(next); break;
+                case Op::Split: v = meet(at(in.a), at(in.b)); break;
+                case Op::Jump: v = at(in.a); break;
+                case Op::RepLoop: v = meet(at(in.d), at(in.e)); break;
+                case Op::IterEnd: v = at(in.d); break;
+                case Op::LookStart: v = at(in.d); break;  // the rest goes on where the look began
+                case Op::LookEnd:                          // goes back to where it began
+                case Op::Match: v = kNone; break;
+                }
+            }
+            if (v != need[pc]) {
+                need[pc] = v;
+                changed = true;
+            }
+        }
+    }
+    prog.ahead.assign(count, -1);
+    for (size_t pc = 0; pc < count; ++pc) {
+        const Op op = prog.code[pc].op;
+        const bool branches = op == Op::Split || op == Op::RepInit || op == Op::RepLoop || op == Op::RepSimple ||
+                              op == Op::LookStart || op == Op::IterStart;
+        if (!branches || need[pc] < 0) continue;
+        const Unit u = Unit(need[pc]);
+        auto it = std::find(prog.aheadUnits.begin(), prog.aheadUnits.end(), u);
+        if (it == prog.aheadUnits.end()) {
+            if (prog.aheadUnits.size() >= 64) continue;
+            it = prog.aheadUnits.insert(it, u);
+        }
+        prog.ahead[pc] = int8_t(it - prog.aheadUnits.begin());
+    }
+}
+
 }  // namespace
 
 Regex::Regex(std::unique_ptr<Program> program) : program(std::move(program)) {}
@@ -1170,6 +1250,7 @@ std::unique_ptr<Regex> Regex::compile(const std::wstring& pattern, bool ignoreCa
     }
     prog->anchored = !prog->code.empty() && prog->code[0].op == Op::AssertStart;
     prog->filter = findFilter(*prog);
+    findUnitsAhead(*prog);
     return std::unique_ptr<Regex>(new Regex(std::move(prog)));
 }
 

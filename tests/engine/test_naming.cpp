@@ -260,6 +260,12 @@ TEST(ReplaceInName, RegularExpressionsReadAsEcmaScript) {
         {L"bc", L"(a?|b){2}c", L"[$1]", false, true, true, L"[b]"},
         // an ordinary pattern that backtracks some does not give up
         {L"holiday photo 2024.png", L"(\\w+\\s?)+\\.jpg|\\.", L"_", false, false, true, L"holiday photo 2024_png"},
+        // a repeat followed by a unit the name lacks fails at once, however
+        // many ways the repeat could cut the name
+        {L"holiday photo 2024 summer trip beach sunset.jpg", L"(.{2,3})+\\]|\\.", L"_", false, false, true,
+         L"holiday photo 2024 summer trip beach sunset_jpg"},
+        {L"photo_2024_summer_trip_beach_xy\u000B 01.jpg", L"(?=(())(.{2,3}){1,}}|)\\v", L"", false, true, true,
+         L"photo_2024_summer_trip_beach_xy 01.jpg"},
         // an empty match steps one unit on
         {L"Z", L"Z*?", L"", false, false, true, L"Z"},
         {L"b", L"|b", L"-", false, false, true, L"-b-"},
@@ -311,6 +317,10 @@ TEST(ReplaceInName, RunawayPatternsGiveUpAndLeaveTheNameUnchanged) {
     EXPECT_EQ(replaceInName(as, L"(a*)*b", L"x", false, true, true), as);
     EXPECT_EQ(replaceInName(as, L"(a|aa)*c", L"x", false, false, true), as);
     EXPECT_EQ(replaceInName(as + L"!", L"(\\w+\\w+)+$", L"x", false, false, true), as + L"!");
+    // The same with the unit they end in present further on, so that the
+    // search cannot tell at once that they fail.
+    for (const wchar_t* pattern : {L"(a*)*b", L"(a|aa)*b"})
+        EXPECT_EQ(replaceInName(as + L"!b", pattern, L"x", false, false, true), as + L"!b") << pattern;
     // Very deep groups: compiled or refused, never a crash.
     const std::wstring deep = std::wstring(5000, L'(') + L"a" + std::wstring(5000, L')');
     const std::wstring r = replaceInName(L"a", deep, L"x", false, false, true);
@@ -321,6 +331,8 @@ TEST(ReplaceInName, RunawayPatternsGiveUpAndLeaveTheNameUnchanged) {
     // Mandatory repetitions of nothing do not eat memory until the steps run out.
     EXPECT_EQ(replaceInName(as, L"(?:){1000000000}b", L"x", false, false, true), as);
     EXPECT_EQ(replaceInName(as, L"(?:(?=a)){999999999}b|(){99999999}c", L"x", false, false, true), as);
+    EXPECT_EQ(replaceInName(as + L"bc", L"(?:){1000000000}b", L"x", false, false, true), as + L"bc");
+    EXPECT_EQ(replaceInName(as + L"bc", L"(?:(?=a)){999999999}b|(){99999999}c", L"x", false, false, true), as + L"bc");
 }
 
 // ---------------------------------------------------------------- case, insert, delete
