@@ -679,10 +679,15 @@ struct Program {
     bool anchored = false;   // starts with ^: only position 0 can match
     int filter = -1;         // an instruction every match starts by matching one unit with
     const uint16_t* canon = nullptr;
-    // Per instruction, an index into `aheadUnits` (or -1): a unit that every
-    // way from there to a match reads at or after the position it starts at.
-    std::vector<int8_t> ahead;
-    std::vector<Unit> aheadUnits;
+    // Per instruction, an index into `needed` (or -1): a unit that every way
+    // from there to a match reads at or after the position it starts at (or,
+    // inside a lookbehind, before it).
+    struct Needed {
+        Unit unit;
+        bool behind;
+    };
+    std::vector<int8_t> needs;
+    std::vector<Needed> needed;
 };
 
 namespace {
@@ -854,10 +859,19 @@ public:
         : prog(prog), text(text), n(int32_t(text.size())), steps(steps) {
         caps.assign(size_t(prog.groups + 1) * 2, -1);
         regs.assign(size_t(prog.registers), 0);
-        for (const Unit u : prog.aheadUnits) {
-            int32_t k = n - 1;
-            while (k >= 0 && Unit(text[size_t(k)]) != u) --k;
-            lastAt.push_back(k);
+        for (const Program::Needed& need : prog.needed) {
+            // Where a search may stand and still find the unit on the side it reads to.
+            Bounds b{INT32_MIN, INT32_MAX};
+            if (need.behind) {
+                int32_t k = 0;
+                while (k < n && Unit(text[size_t(k)]) != need.unit) ++k;
+                b.low = k < n ? k + 1 : INT32_MAX;
+            } else {
+                int32_t k = n - 1;
+                while (k >= 0 && Unit(text[size_t(k)]) != need.unit) --k;
+                b.high = k;
+            }
+            reach.push_back(b);
         }
     }
 
@@ -877,7 +891,7 @@ public:
             }
             const Inst& in = prog.code[size_t(pc)];
             bool ok = true;
-            if (const int8_t k = prog.ahead[size_t(pc)]; k >= 0 && lastAt[size_t(k)] < pos) {
+            if (const int8_t k = prog.needs[size_t(pc)]; k >= 0 && (pos < reach[size_t(k)].low || pos > reach[size_t(k)].high)) {
                 // What follows needs a unit the rest of the text does not hold.
                 if (!backtrack(pc, pos)) return false;
                 continue;
@@ -1010,7 +1024,10 @@ private:
     std::vector<int32_t> regs;
     std::vector<Frame> stack;
     std::vector<int32_t> pool;  // capture values saved by Snapshot frames
-    std::vector<int32_t> lastAt;  // where each of prog.aheadUnits last occurs in the text, or -1
+    struct Bounds {
+        int32_t low, high;
+    };
+    std::vector<Bounds> reach;  // per prog.needed: where a search can still find it
 
     // More choices and undo records than this (16 MB) count as running out of steps.
     static constexpr size_t kMaxFrames = size_t(1) << 20;
@@ -1163,13 +1180,14 @@ int findFilter(const Program& prog) {
     return -1;
 }
 
-// Fills prog.ahead. A pattern such as (.{2,3})+} on a name without a "}"
+// Fills prog.needs. A pattern such as (.{2,3})+} on a name without a "}"
 // would otherwise try every way of cutting the name into pieces of two and
 // three before it fails; knowing that a "}" must still come, the search
-// fails where it stands. Only where it can pay off is a unit recorded:
-// before choices and repeats.
-void findUnitsAhead(Program& prog) {
+// fails where it stands. The same holds leftwards inside a lookbehind. Only
+// where it can pay off is a unit recorded: before choices and repeats.
+void findNeededUnits(Program& prog) {
     constexpr int32_t kAny = -2, kNone = -1;  // kAny: no way from here reaches a match (yet)
+    constexpr int32_t kBehind = 0x10000;      // added to a unit read leftwards
     const size_t count = prog.code.size();
     std::vector<int32_t> need(count, kAny);
     const auto meet = [](int32_t x, int32_t y) { return x == kAny ? y : y == kAny ? x : x == y ? x : kNone; };
@@ -1179,32 +1197,29 @@ void findUnitsAhead(Program& prog) {
             const Inst& in = prog.code[pc];
             const auto at = [&](int32_t k) { return need[size_t(k)]; };
             const int32_t next = int32_t(pc) + 1;
+            const int32_t side = in.back ? kBehind : 0;
             int32_t v = kNone;
-            if (in.back) {
-                v = kNone;  // reads leftwards: nothing is known about what lies ahead
-            } else {
-                switch (in.op) {
-                case Op::Char: v = in.a; break;
-                case Op::RepSimple: v = in.a == 0 && in.c >= 1 ? in.b : at(next); break;
-                case Op::CharFold:
-                case Op::Set:
-                case Op::BackRef:
-                case Op::Open:
-                case Op::Close:
-                case Op::RepInit:
-                case Op::IterStart:
-                case Op::AssertStart:
-                case Op::AssertEnd:
-                case Op::WordB:
-                case Op::NotWordB: v = at(next); break;
-                case Op::Split: v = meet(at(in.a), at(in.b)); break;
-                case Op::Jump: v = at(in.a); break;
-                case Op::RepLoop: v = meet(at(in.d), at(in.e)); break;
-                case Op::IterEnd: v = at(in.d); break;
-                case Op::LookStart: v = at(in.d); break;  // the rest goes on where the look began
-                case Op::LookEnd:                          // goes back to where it began
-                case Op::Match: v = kNone; break;
-                }
+            switch (in.op) {
+            case Op::Char: v = side + in.a; break;
+            case Op::RepSimple: v = in.a == 0 && in.c >= 1 ? side + in.b : at(next); break;
+            case Op::CharFold:
+            case Op::Set:
+            case Op::BackRef:
+            case Op::Open:
+            case Op::Close:
+            case Op::RepInit:
+            case Op::IterStart:
+            case Op::AssertStart:
+            case Op::AssertEnd:
+            case Op::WordB:
+            case Op::NotWordB: v = at(next); break;
+            case Op::Split: v = meet(at(in.a), at(in.b)); break;
+            case Op::Jump: v = at(in.a); break;
+            case Op::RepLoop: v = meet(at(in.d), at(in.e)); break;
+            case Op::IterEnd: v = at(in.d); break;
+            case Op::LookStart: v = at(in.d); break;  // the rest goes on where the look began
+            case Op::LookEnd:                          // goes back to where it began
+            case Op::Match: v = kNone; break;
             }
             if (v != need[pc]) {
                 need[pc] = v;
@@ -1212,19 +1227,21 @@ void findUnitsAhead(Program& prog) {
             }
         }
     }
-    prog.ahead.assign(count, -1);
+    prog.needs.assign(count, -1);
     for (size_t pc = 0; pc < count; ++pc) {
         const Op op = prog.code[pc].op;
         const bool branches = op == Op::Split || op == Op::RepInit || op == Op::RepLoop || op == Op::RepSimple ||
                               op == Op::LookStart || op == Op::IterStart;
         if (!branches || need[pc] < 0) continue;
-        const Unit u = Unit(need[pc]);
-        auto it = std::find(prog.aheadUnits.begin(), prog.aheadUnits.end(), u);
-        if (it == prog.aheadUnits.end()) {
-            if (prog.aheadUnits.size() >= 64) continue;
-            it = prog.aheadUnits.insert(it, u);
+        const Program::Needed wanted{Unit(need[pc] % kBehind), need[pc] >= kBehind};
+        auto it = std::find_if(prog.needed.begin(), prog.needed.end(), [&](const Program::Needed& n) {
+            return n.unit == wanted.unit && n.behind == wanted.behind;
+        });
+        if (it == prog.needed.end()) {
+            if (prog.needed.size() >= 64) continue;
+            it = prog.needed.insert(it, wanted);
         }
-        prog.ahead[pc] = int8_t(it - prog.aheadUnits.begin());
+        prog.needs[pc] = int8_t(it - prog.needed.begin());
     }
 }
 
@@ -1250,7 +1267,7 @@ std::unique_ptr<Regex> Regex::compile(const std::wstring& pattern, bool ignoreCa
     }
     prog->anchored = !prog->code.empty() && prog->code[0].op == Op::AssertStart;
     prog->filter = findFilter(*prog);
-    findUnitsAhead(*prog);
+    findNeededUnits(*prog);
     return std::unique_ptr<Regex>(new Regex(std::move(prog)));
 }
 

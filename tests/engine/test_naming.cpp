@@ -266,6 +266,9 @@ TEST(ReplaceInName, RegularExpressionsReadAsEcmaScript) {
          L"holiday photo 2024 summer trip beach sunset_jpg"},
         {L"photo_2024_summer_trip_beach_xy\u000B 01.jpg", L"(?=(())(.{2,3}){1,}}|)\\v", L"", false, true, true,
          L"photo_2024_summer_trip_beach_xy 01.jpg"},
+        // the same leftwards, inside a lookbehind
+        {L"holiday photo summer trip beach sunset 2024.jpg", L"(?<=\\((?:.|..)+)\\.jpg|\\d{4}", L"_", false, true, true,
+         L"holiday photo summer trip beach sunset _.jpg"},
         // an empty match steps one unit on
         {L"Z", L"Z*?", L"", false, false, true, L"Z"},
         {L"b", L"|b", L"-", false, false, true, L"-b-"},
