@@ -862,13 +862,17 @@ public:
         for (const Program::Needed& need : prog.needed) {
             // Where a search may stand and still find the unit on the side it reads to.
             Bounds b{INT32_MIN, INT32_MAX};
+            const auto is = [&](int32_t k) {
+                const Unit c = Unit(text[size_t(k)]);
+                return (prog.canon ? fold(c) : c) == need.unit;
+            };
             if (need.behind) {
                 int32_t k = 0;
-                while (k < n && Unit(text[size_t(k)]) != need.unit) ++k;
+                while (k < n && !is(k)) ++k;
                 b.low = k < n ? k + 1 : INT32_MAX;
             } else {
                 int32_t k = n - 1;
-                while (k >= 0 && Unit(text[size_t(k)]) != need.unit) --k;
+                while (k >= 0 && !is(k)) --k;
                 b.high = k;
             }
             reach.push_back(b);
@@ -1200,9 +1204,9 @@ void findNeededUnits(Program& prog) {
             const int32_t side = in.back ? kBehind : 0;
             int32_t v = kNone;
             switch (in.op) {
-            case Op::Char: v = side + in.a; break;
-            case Op::RepSimple: v = in.a == 0 && in.c >= 1 ? side + in.b : at(next); break;
-            case Op::CharFold:
+            case Op::Char:
+            case Op::CharFold: v = side + in.a; break;  // with ignore case every unit is a CharFold
+            case Op::RepSimple: v = in.a != 2 && in.c >= 1 ? side + in.b : at(next); break;
             case Op::Set:
             case Op::BackRef:
             case Op::Open:

@@ -269,6 +269,8 @@ TEST(ReplaceInName, RegularExpressionsReadAsEcmaScript) {
         // the same leftwards, inside a lookbehind
         {L"holiday photo summer trip beach sunset 2024.jpg", L"(?<=\\((?:.|..)+)\\.jpg|\\d{4}", L"_", false, true, true,
          L"holiday photo summer trip beach sunset _.jpg"},
+        {L"Holiday Photo Summer Trip Beach Sunset 2024.JPG", L"(?<=\\((?:.|..)+)\\.jpg|\\d{4}", L"_", true, true, true,
+         L"Holiday Photo Summer Trip Beach Sunset _.JPG"},
         // an empty match steps one unit on
         {L"Z", L"Z*?", L"", false, false, true, L"Z"},
         {L"b", L"|b", L"-", false, false, true, L"-b-"},
