@@ -97,11 +97,7 @@ int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths
     }
     if (!o.dir.empty()) window.addPaths(listShotFolder(fs, o.dir));
     if (!paths.empty()) window.addPaths(paths);
-    WindowPictures pictures;
-    pictures.icon = loadIconBitmap(host.canvas(), 48);
-    pictures.about1 = loadSvgBitmap(host.canvas(), 100, 256);
-    pictures.about2 = loadSvgBitmap(host.canvas(), 101, 256);
-    const bool ok = saveScreenshot(window, pictures, o.shotPath);
+    const bool ok = saveScreenshot(window, loadWindowPictures(host.canvas()), o.shotPath);
     window.teardown();
     return ok ? ExitOk : ExitShotFailed;
 }
@@ -138,10 +134,11 @@ int run(int argc, char** argv) {
     char** gtkArgv = gtkArgs.data();
     const std::string token = startupToken();
     const bool display = gtk_init_check(&gtkArgc, &gtkArgv);
-    if (!acquireSingleInstance()) {
+    const InstancePlace place{instanceFolder(), apptext::SingleInstanceName};
+    if (!acquireSingleInstance(place)) {
         std::vector<std::string> names;
         for (const std::wstring& p : paths) names.push_back(wideToUtf8(p));
-        if (!names.empty() && sendPaths(instanceFolder(), names, token)) return ExitOk;
+        if (!names.empty() && sendPaths(place, names, token)) return ExitOk;
         if (display) showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
         else std::fprintf(stderr, "%s\n", wideToUtf8(apptext::AlreadyRunning).c_str());
         return ExitOk;
@@ -172,7 +169,7 @@ int run(int argc, char** argv) {
             // answered while it is up; our own paths after the recovery, so
             // they find the files under their own names again.
             std::unique_ptr<PathChannel> channel = PathChannel::open(
-                instanceFolder(), [&](const std::vector<std::string>& names, const std::string& from) {
+                place, [&](const std::vector<std::string>& names, const std::string& from) {
                     takeHandedPaths(host, window, names, from);
                 });
             recoverInterruptedRunsAtStart(window);

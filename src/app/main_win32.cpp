@@ -17,6 +17,7 @@
 #include "engine/fs.h"
 #include "engine/journal.h"
 #include "platform/win32/desktop.h"
+#include "platform/win32/natural_order.h"
 #include "platform/win32/screenshot.h"
 #include "platform/win32/window.h"
 #include "ui/main_window.h"
@@ -98,7 +99,7 @@ int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
     const std::vector<std::wstring> paths = fullPaths(a.paths);
 
     bool alreadyRunning = false;
-    HANDLE mutex = createInstanceMutex(alreadyRunning);
+    HANDLE mutex = createInstanceMutex(apptext::SingleInstanceName, alreadyRunning);
     if (alreadyRunning && !o.screenshotMode()) {
         if (!paths.empty() && sendPathsToRunningCopy(paths)) {
             CloseHandle(mutex);
@@ -119,6 +120,7 @@ int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
             return ExitWindowFailed;
         }
         MainWindow window(host, platformFileSystem());
+        window.list.nameOrder = shellNaturalCompare;  // the list sorts as Explorer does
         host.attach(&window);
         window.initialize();
         host.show(showCommand);

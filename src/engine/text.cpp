@@ -50,6 +50,8 @@ size_t validSequence(std::string_view s, size_t i, char32_t& cp) {
     return len;
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(char(cp));
@@ -67,8 +69,6 @@ void appendUtf8(std::string& out, char32_t cp) {
         out.push_back(char(0x80 | (cp & 0x3F)));
     }
 }
-
-}  // namespace
 
 std::wstring utf8ToWide(std::string_view bytes) {
     std::wstring out;

@@ -22,5 +22,7 @@ std::wstring utf8ToWide(std::string_view bytes);
 // The inverse: lone units 0xDC80..0xDCFF go back to their byte; other lone
 // surrogates are written as U+FFFD.
 std::string wideToUtf8(std::wstring_view text);
+// One code point (at most 0x10FFFF) appended as UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
 
 }  // namespace zv

@@ -6,8 +6,11 @@
 #include <numeric>
 
 #include "engine/text.h"
+#include "list/natural_order.h"
 
 namespace zv {
+
+int naturalCompare(const std::wstring& a, const std::wstring& b) { return naturalCompareOwn(a, b); }
 
 int foldedCompare(const std::wstring& a, const std::wstring& b) {
     const size_t n = std::min(a.size(), b.size());
@@ -42,7 +45,7 @@ bool FileList::rowLess(int32_t a, int32_t b) const {
     const FileEntry& y = entries[static_cast<size_t>(b)];
     int d = 0;
     switch (sortColumn) {
-        case 0: d = naturalCompare(x.name, y.name); break;
+        case 0: d = nameOrder(x.name, y.name); break;
         case 1: d = foldedCompare(x.newName, y.newName); break;
         case 2: d = foldedCompare(x.renamedName, y.renamedName); break;
         default: return false;
@@ -78,10 +81,11 @@ void FileList::sortView() {
         if (!natural) asciiLowerInPlace(keys.back());
     }
     const bool ascending = sortAscending;
+    const NameOrder order = nameOrder;
     std::stable_sort(displayOrder.begin(), displayOrder.end(), [&](int32_t a, int32_t b) {
         const std::wstring& x = keys[static_cast<size_t>(a)];
         const std::wstring& y = keys[static_cast<size_t>(b)];
-        const int d = natural ? naturalCompare(x, y) : x.compare(y);
+        const int d = natural ? order(x, y) : x.compare(y);
         return ascending ? d < 0 : d > 0;
     });
 }

@@ -18,8 +18,10 @@ namespace zv {
 // 'A'..'Z' folded to 'a'..'z'; nothing else normalised.
 std::wstring pathKey(const std::wstring& path);
 
-// Natural order of file names, as the list's first column sorts: negative,
-// zero or positive.
+// An order of file names for the list's first column: negative, zero or positive.
+using NameOrder = int (*)(const std::wstring& a, const std::wstring& b);
+// Our own natural order (list/natural_order.h), the list's unless the program
+// hands in the platform's (the shell's logical comparison on Windows).
 int naturalCompare(const std::wstring& a, const std::wstring& b);
 // 'A'..'Z' folded, then code units by value.
 int foldedCompare(const std::wstring& a, const std::wstring& b);
@@ -32,6 +34,7 @@ struct FileList {
     std::unordered_map<std::wstring, int32_t> sharedKeys;
 
     std::vector<int32_t> displayOrder;
+    NameOrder nameOrder = naturalCompare;
     int32_t sortColumn = -1;
     bool sortAscending = true;
 

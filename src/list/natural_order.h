@@ -16,8 +16,7 @@
 // more zeros first: "a1b1" < "a01b2" < "a1b2" < "a01b3", and "x01" < "x1".
 // Names that differ only in the case of ASCII letters compare equal.
 //
-// Inline so that the platform's natural-order file can call it without a
-// link-order dependency back on the list library.
+// Inline so that the fuzz target and the tests can call it on its own.
 #pragma once
 
 #include <cstddef>

@@ -8,39 +8,9 @@ prog=$1
 dragsrc=$2
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
 
-tmp=$(mktemp -d /tmp/tolvane-e2e-XXXXXX)
-export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state
-mkdir -p "$HOME" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+tag=e2e
+source "$(dirname "$0")/lib.sh"
 diag=$XDG_STATE_HOME/tolvane/diagnostics
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-title='Tolvane · 批量文件改名'
-
-# Waits for a window of exactly this name; prints its id.
-wait_window() {
-  local name=$1 id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1)
-    # Without a window manager nobody gives the new window the keyboard: we do.
-    [ -n "$id" ] && { sleep 0.3; xdotool windowfocus --sync "$id" 2>/dev/null; echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-window_origin() {  # prints "X Y" of a window
-  xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'
-}
 
 png_size() {  # prints "W H" from a PNG's IHDR
   local b
@@ -87,21 +57,11 @@ else
 fi
 
 # Drop the folder from the drag source onto the file list.
-"$dragsrc" "$tmp/files" & pids+=($!)
-src=$(wait_window 'tolvane-drag-source') || { fail "drag source did not appear"; exit 1; }
-read -r sx sy < <(window_origin "$src")
-sx=$((sx + 100)); sy=$((sy + 75))
-tx=$((wx + 620)); ty=$((wy + 300))
-xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)) $((sy + 10)) sleep 0.1 \
-  mousemove $(((sx + tx) / 2)) $(((sy + ty) / 2)) sleep 0.1 mousemove $tx $ty sleep 0.1 \
-  mousemove $((tx + 1)) $((ty + 1)) sleep 0.3 mouseup 1
+drop_files "$win" "$tmp/files" || exit 1
 sleep 0.5
 
-# Type a template into the focused template field and start with Enter.
-xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool mousemove $((wx + 170)) $((wy + 136)) click 1
-sleep 0.2
-xdotool type --delay 30 'renamed_#'
+# Type a template into the template field and start with Enter.
+type_template "$win" 'renamed_#'
 xdotool key Return
 if box=$(wait_window 'Tolvane · 结果'); then
   pass "result box shown"
@@ -145,9 +105,7 @@ read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^WIDTH=/{
 [ "$ww" -ge 860 ] && [ "$wh" -ge 640 ] && pass "minimum size holds ($ww x $wh)" || fail "window shrank to $ww x $wh"
 
 # The close button ends the program with exit code 0.
-read -r wx wy < <(window_origin "$win")
-read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h}')
-xdotool mousemove $((wx + ww - 23)) $((wy + 22)) click 1
+click_close "$win"
 wait "${pids[0]}"; code=$?
 [ $code -eq 0 ] && pass "close button" || fail "exit code after close: $code"
 

@@ -14,61 +14,15 @@ shim=$3
 count=${FAULT_FILES:-40}
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
 
-tmp=$(mktemp -d /tmp/tolvane-faults-XXXXXX)
-export HOME=$tmp/home
-mkdir -p "$HOME"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL [$label]: $*"; failures=$((failures + 1)); }
-pass() { echo "ok [$label]: $*"; }
-
-title='Tolvane · 批量文件改名'
-
-# Visible windows of a process named exactly NAME (xdotool matches names
-# without regard to case, and GTK's leader window is called "tolvane").
-window_of() {  # PID NAME
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$2" ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
-wait_window_of() {  # PID NAME TENTHS
-  local id
-  for _ in $(seq 1 "$3"); do
-    id=$(window_of "$1" "$2") && { sleep 0.2; xdotool windowfocus --sync "$id" 2>/dev/null; echo "$id"; return 0; }
-    kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-origin() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'; }
+tag=faults
+source "$(dirname "$0")/lib.sh"
 
 # Drops the folder's files on the window, types the template and starts the run.
 drop_and_run() {  # WINDOW
-  local win=$1 wx wy sx sy tx ty src srcpid
-  read -r wx wy < <(origin "$win")
-  "$dragsrc" "$files" & srcpid=$!
-  pids+=($srcpid)
-  src=$(wait_window_of "$srcpid" tolvane-drag-source 100) || { fail "drag source did not appear"; return 1; }
-  read -r sx sy < <(origin "$src")
-  sx=$((sx + 100)); sy=$((sy + 75)); tx=$((wx + 620)); ty=$((wy + 300))
-  xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)) $((sy + 10)) sleep 0.1 \
-    mousemove $(((sx + tx) / 2)) $(((sy + ty) / 2)) sleep 0.1 mousemove $tx $ty sleep 0.1 \
-    mousemove $((tx + 1)) $((ty + 1)) sleep 0.3 mouseup 1
+  drop_files "$1" "$files" || return 1
   sleep 0.8
-  kill "$srcpid" 2>/dev/null
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool mousemove $((wx + 170)) $((wy + 136)) click 1
-  sleep 0.2
-  xdotool type --delay 20 'done_#'
+  kill "$drag_pid" 2>/dev/null
+  type_template "$1" 'done_#'
   xdotool key Return
 }
 

@@ -13,16 +13,8 @@ RANDOM=${4:-${TOLVANE_GUI_SEED:-1}}
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
 echo "gui session: ${seconds}s, seed ${4:-${TOLVANE_GUI_SEED:-1}}"
 
-tmp=$(mktemp -d /tmp/tolvane-gui-XXXXXX)
-export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state
-mkdir -p "$HOME" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+tag=gui
+source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$tmp/files/sub"
 names=("IMG_0001.JPG" "img_0002.jpg" "报告 2024.docx" ".hidden" "a.b.c.txt" "x" "long_$(printf 'n%.0s' {1..120}).txt"
@@ -31,30 +23,17 @@ for n in "${names[@]}"; do printf '%s' "content of $n" > "$tmp/files/$n"; done
 contents() { find "$tmp/files" -type f ! -name '.~zv_tmp_*' -exec cat {} + 2>/dev/null | LC_ALL=C sort | md5sum; }
 before=$(find "$tmp/files" -type f | while read -r f; do cat "$f"; echo; done | LC_ALL=C sort | md5sum)
 
-title='Tolvane · 批量文件改名'
 "$prog" & main=$!
 pids+=($main)
-win=""
-for _ in $(seq 1 100); do
-  win=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "FAIL: no window"; exit 1; }
-sleep 0.3
+win=$(wait_window "$title" 100) || { echo "FAIL: no window"; exit 1; }
 
 geometry() { xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'; }
 
 # The files arrive by a real drop.
-"$dragsrc" "$tmp/files" & pids+=($!)
-for _ in $(seq 1 100); do src=$(xdotool search --onlyvisible --name '^tolvane-drag-source$' | head -n1); [ -n "$src" ] && break; sleep 0.1; done
-read -r wx wy ww wh < <(geometry)
-read -r sx sy < <(xdotool getwindowgeometry --shell "$src" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x+100, y+75}')
-tx=$((wx + 620)); ty=$((wy + 300))
-xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)) $((sy + 10)) sleep 0.1 \
-  mousemove $tx $ty sleep 0.1 mousemove $((tx + 1)) $((ty + 1)) sleep 0.3 mouseup 1
+drop_files "$win" "$tmp/files" || exit 1
 sleep 0.3
-kill "${pids[1]}" 2>/dev/null
+kill "$drag_pid" 2>/dev/null
+read -r wx wy ww wh < <(geometry)
 
 # Any box or dialog that opened is answered, so the window takes input again.
 answer_dialogs() {
@@ -96,19 +75,17 @@ answer_dialogs
 sleep 0.5
 answer_dialogs
 
-failures=0
 if kill -0 "$main" 2>/dev/null; then
   # Close through the header's close button and read the exit code.
-  read -r wx wy ww wh < <(geometry)
-  xdotool mousemove $((wx + ww - 23)) $((wy + 22)) click 1
+  click_close "$win"
   for _ in $(seq 1 50); do kill -0 "$main" 2>/dev/null || break; sleep 0.2; answer_dialogs; done
   wait "$main"; code=$?
-  [ $code -eq 0 ] || { echo "FAIL: exit code $code"; failures=$((failures + 1)); }
+  [ $code -eq 0 ] || fail "exit code $code"
 else
   wait "$main"; code=$?
-  echo "FAIL: the program ended during the session (code $code)"; failures=$((failures + 1))
+  fail "the program ended during the session (code $code)"
 fi
 after=$(find "$tmp/files" -type f | while read -r f; do cat "$f"; echo; done | LC_ALL=C sort | md5sum)
-[ "$before" = "$after" ] || { echo "FAIL: file contents changed"; find "$tmp/files" -type f; failures=$((failures + 1)); }
+[ "$before" = "$after" ] || { fail "file contents changed"; find "$tmp/files" -type f; }
 echo "$steps steps, $failures failure(s)"
 [ $failures -eq 0 ]

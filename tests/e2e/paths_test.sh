@@ -12,36 +12,11 @@ prog=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 dragsrc=$2
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
 
-tmp=$(mktemp -d /tmp/tolvane-paths-XXXXXX)
-export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state
-mkdir -p "$HOME" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+tag=paths
+source "$(dirname "$0")/lib.sh"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-title='Tolvane · 批量文件改名'
 raw=$(printf 'raw\376 name.txt')  # byte 0xFE: not UTF-8
 
-wait_window() {  # NAME [TENTHS]: waits for a visible window of exactly this name; prints its id
-  local name=$1 tries=${2:-100} id
-  for _ in $(seq 1 "$tries"); do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { sleep 0.3; xdotool windowfocus --sync "$id" 2>/dev/null; echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-window_origin() {
-  xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'
-}
 # The exit code of a process, or 124 when it had to be killed after 10 s.
 wait_exit() {
   local pid=$1
@@ -65,18 +40,12 @@ layout() {  # DIR: every file as "relative path=content", sorted bytewise
 # Types "#-*" into the template field, runs, closes the result box, then
 # closes the window. Numbers follow the list's order: they show what it held.
 rename_and_close() {  # WINDOW PID
-  local win=$1 pid=$2 wx wy ww
-  read -r wx wy < <(window_origin "$win")
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool mousemove $((wx + 170)) $((wy + 136)) click 1
-  sleep 0.2
-  xdotool type --delay 30 '#-*'
+  type_template "$1" '#-*'
   xdotool key Return
   if wait_window 'Tolvane · 结果' >/dev/null; then xdotool key Return; else fail "no result box"; fi
   sleep 0.3
-  ww=$(xdotool getwindowgeometry --shell "$win" | awk -F= '/^WIDTH=/{print $2}')
-  xdotool mousemove $((wx + ww - 23)) $((wy + 22)) click 1
-  wait_exit "$pid" || fail "exit code after close: $?"
+  click_close "$1"
+  wait_exit "$2" || fail "exit code after close: $?"
 }
 
 expected=$(printf '%s\n' "4-单独 文件.txt=4" "5-$raw=5" "my folder/1-A.txt=2" "my folder/2-b 二.txt=1" \
@@ -86,14 +55,7 @@ expected=$(printf '%s\n' "4-单独 文件.txt=4" "5-$raw=5" "my folder/1-A.txt=2
 fixture "$tmp/drop"
 "$prog" & pid=$!; pids+=($pid)
 win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
-read -r wx wy < <(window_origin "$win")
-"$dragsrc" "$tmp/drop/my folder" "$tmp/drop/单独 文件.txt" "$tmp/drop/$raw" & pids+=($!)
-src=$(wait_window 'tolvane-drag-source') || { fail "drag source did not appear"; exit 1; }
-read -r sx sy < <(window_origin "$src")
-sx=$((sx + 100)); sy=$((sy + 75)); tx=$((wx + 620)); ty=$((wy + 300))
-xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)) $((sy + 10)) sleep 0.1 \
-  mousemove $(((sx + tx) / 2)) $(((sy + ty) / 2)) sleep 0.1 mousemove $tx $ty sleep 0.1 \
-  mousemove $((tx + 1)) $((ty + 1)) sleep 0.3 mouseup 1
+drop_files "$win" "$tmp/drop/my folder" "$tmp/drop/单独 文件.txt" "$tmp/drop/$raw" || exit 1
 sleep 0.5
 rename_and_close "$win" "$pid"
 dropped=$(layout "$tmp/drop")

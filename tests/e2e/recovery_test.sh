@@ -23,37 +23,9 @@ if [ "$mode" = pidns ] && ! unshare --pid --fork --mount-proc true 2>/dev/null; 
   exit 77
 fi
 
-tmp=$(mktemp -d /tmp/tolvane-recovery-XXXXXX)
-export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state
-mkdir -p "$HOME" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+tag=recovery
+source "$(dirname "$0")/lib.sh"
 state=$XDG_STATE_HOME/tolvane
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-title='Tolvane · 批量文件改名'
-
-wait_window() {  # NAME [TENTHS]: waits for a window of exactly this name; prints its id
-  local name=$1 tries=${2:-100} id
-  for _ in $(seq 1 "$tries"); do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { sleep 0.3; xdotool windowfocus --sync "$id" 2>/dev/null; echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-window_origin() {
-  xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'
-}
 
 temps() { find "$files" -maxdepth 1 -name '.~zv_tmp_*' | wc -l; }
 
@@ -123,17 +95,8 @@ second_copy() {
   done
   if [ $up -eq 1 ]; then
     sleep 0.5
-    # A box of the second copy's own, named exactly so (xdotool matches
-    # names without regard to case, and GTK's leader window is "tolvane").
-    local box=0
-    for _ in $(seq 1 20); do
-      for w in $(xdotool search --onlyvisible --pid "$other" --name Tolvane 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w")" = Tolvane ] && box=1
-      done
-      [ $box -eq 1 ] && break
-      sleep 0.1
-    done
-    if [ $box -eq 1 ]; then
+    # A box of the second copy's own.
+    if wait_window_of "$other" Tolvane 20 > /dev/null; then
       fail "the second copy showed a notice (recovered a live run?)"
     else
       pass "the second copy ran beside the first and said nothing"
@@ -157,22 +120,10 @@ LD_PRELOAD=$slowmoves SLOW_MOVE_US=40000 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTI
 first=$progpid
 pids+=($launched $first)
 win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
-read -r wx wy < <(window_origin "$win")
-
-"$dragsrc" "$files" & pids+=($!)
-src=$(wait_window 'tolvane-drag-source') || { fail "drag source did not appear"; exit 1; }
-read -r sx sy < <(window_origin "$src")
-sx=$((sx + 100)); sy=$((sy + 75))
-tx=$((wx + 620)); ty=$((wy + 300))
-xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)) $((sy + 10)) sleep 0.1 \
-  mousemove $(((sx + tx) / 2)) $(((sy + ty) / 2)) sleep 0.1 mousemove $tx $ty sleep 0.1 \
-  mousemove $((tx + 1)) $((ty + 1)) sleep 0.3 mouseup 1
+drop_files "$win" "$files" || exit 1
 sleep 1
 
-xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool mousemove $((wx + 170)) $((wy + 136)) click 1
-sleep 0.2
-xdotool type --delay 30 'done_#'
+type_template "$win" 'done_#'
 xdotool key Return
 
 # Let some files be renamed, then stop the process while a file is under its
@@ -247,9 +198,7 @@ done
 [ $new -gt 0 ] && [ $old -gt 0 ] || fail "the kill did not land mid-run ($new renamed, $old as before)"
 
 # Close the program; a third start has nothing to tell.
-read -r wx wy < <(window_origin "$win")
-read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h}')
-xdotool mousemove $((wx + ww - 23)) $((wy + 22)) click 1
+click_close "$win"
 wait "$second"; code=$?
 [ $code -eq 0 ] && pass "second start closed normally" || fail "exit code after close: $code"
 

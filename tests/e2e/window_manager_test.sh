@@ -10,14 +10,13 @@ command -v Xvfb >/dev/null || { echo "no Xvfb"; exit 1; }
 command -v openbox >/dev/null || { echo "no openbox"; exit 1; }
 
 tag=wm
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib.sh"
 
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$tmp/display" 2>/dev/null & pids+=($!)
 for _ in $(seq 1 300); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -n1 "$tmp/display")
 
-title='Tolvane · 批量文件改名'
 
 # Polls the window's rectangle until it is the one wanted (up to 6 s); prints the last one seen.
 wait_geometry() {

@@ -10,9 +10,8 @@ probe=$3
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
 
 tag=window
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib.sh"
 
-title='Tolvane · 批量文件改名'
 
 "$prog" & pids+=($!)
 win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
@@ -67,24 +66,13 @@ sleep 0.3
 # Enough files for a run of some seconds, dropped as a file manager would.
 mkdir -p "$tmp/files"
 (cd "$tmp/files" && for i in $(seq 1 3000); do : > "f$i.txt"; done)
-"$dragsrc" "$tmp/files" & src_pid=$!
-pids+=($src_pid)
-src=$(wait_window 'tolvane-drag-source') || { fail "drag source did not appear"; exit 1; }
-read -r sx sy _ _ < <("$probe" geometry "$src")
-sx=$((sx + 100)); sy=$((sy + 75))
-tx=$((wx + 620)); ty=$((wy + 300))
-xdotool mousemove $sx $sy sleep 0.05 mousedown 1 sleep 0.1 mousemove $((sx + 20)) $((sy + 10)) sleep 0.1 \
-  mousemove $(((sx + tx) / 2)) $(((sy + ty) / 2)) sleep 0.1 mousemove $tx $ty sleep 0.1 \
-  mousemove $((tx + 1)) $((ty + 1)) sleep 0.3 mouseup 1
+drop_files "$win" "$tmp/files" || exit 1
 sleep 1
-kill $src_pid 2>/dev/null   # nothing may lie over the window while it is captured
+kill $drag_pid 2>/dev/null   # nothing may lie over the window while it is captured
 sleep 0.3
 
 # A template, then the About page, so that no caret blinks during the run.
-xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool mousemove $((wx + 170)) $((wy + 136)) click 1
-sleep 0.2
-xdotool type --delay 20 'n_#'
+type_template "$win" 'n_#'
 xdotool mousemove $((wx + 301)) $((wy + 72)) click 1
 sleep 0.3
 "$probe" frames "$win" 30 20 > "$tmp/frames.out" & probe_pid=$!
@@ -101,7 +89,7 @@ n=$(find "$tmp/files" -name 'n_*.txt' | wc -l)
 [ "$n" -eq 3000 ] && pass "3000 files renamed" || fail "$n of 3000 files renamed"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool mousemove $((wx + ww - 23)) $((wy + 22)) click 1
+click_close "$win"
 wait "${pids[0]}"; code=$?
 [ $code -eq 0 ] && pass "closed" || fail "exit code after close: $code"
 

@@ -59,9 +59,7 @@ struct PaintFixture : test::WindowFixture {
 
     void loadPictures() {
         ImageFrame scratch(1, 1);
-        pictures.icon = loadIconBitmap(scratch.canvas(), 48);
-        pictures.about1 = loadSvgBitmap(scratch.canvas(), CodePicture1, 256);
-        pictures.about2 = loadSvgBitmap(scratch.canvas(), CodePicture2, 256);
+        pictures = loadWindowPictures(scratch.canvas());
     }
 
     ImageFrame& render(const char* name = nullptr) {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_texts.h"
 #include "app/handoff.h"
 #include "platform/gtk/instance.h"
 #include "support/temp_dir.h"
@@ -41,6 +40,9 @@ void turnLoopFor(std::chrono::milliseconds span) {
     }
 }
 
+// The name the lock and the socket take in a test's folder.
+const std::string ChannelName = "Test_Instance";
+
 std::string privateFolder(const test::TempDir& td, const std::string& name) {
     const std::string folder = td.at(name);
     mkdir(folder.c_str(), 0700);
@@ -51,7 +53,7 @@ std::string privateFolder(const test::TempDir& td, const std::string& name) {
 bool sendRaw(const std::string& folder, const std::string& bytes) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string path = folder + "/" + apptext::SingleInstanceName + ".sock";
+    const std::string path = folder + "/" + ChannelName + ".sock";
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -89,12 +91,12 @@ protected:
     test::TempDir td;
     const std::string folder = privateFolder(td, "state");
     Received got;
-    std::unique_ptr<PathChannel> channel = PathChannel::open(folder, got.handler());
+    std::unique_ptr<PathChannel> channel = PathChannel::open({folder, ChannelName}, got.handler());
 };
 
 TEST_F(PathChannelListening, PathsArriveAsBytesInTheirOrder) {
     const std::vector<std::string> paths = {"/srv/my folder", "/srv/报告.txt", std::string("/srv/x\xff\xfe.txt")};
-    EXPECT_TRUE(whileLooping([&] { return sendPaths(folder, paths, "launcher_TIME7"); }));
+    EXPECT_TRUE(whileLooping([&] { return sendPaths({folder, ChannelName}, paths, "launcher_TIME7"); }));
     turnLoopFor(20ms);
     ASSERT_EQ(got.messages.size(), 1u);
     EXPECT_EQ(got.messages[0], paths);
@@ -113,7 +115,7 @@ TEST_F(PathChannelListening, BadMessagesAreRefusedAndTheChannelGoesOn) {
         EXPECT_FALSE(whileLooping([&] { return sendRaw(folder, bytes); })) << bytes.size() << " bytes";
     turnLoopFor(20ms);
     EXPECT_TRUE(got.messages.empty());
-    EXPECT_TRUE(whileLooping([&] { return sendPaths(folder, {"/after"}, ""); }));
+    EXPECT_TRUE(whileLooping([&] { return sendPaths({folder, ChannelName}, {"/after"}, ""); }));
     turnLoopFor(20ms);
     ASSERT_EQ(got.messages.size(), 1u);
     EXPECT_EQ(got.messages[0], std::vector<std::string>{"/after"});
@@ -122,7 +124,7 @@ TEST_F(PathChannelListening, BadMessagesAreRefusedAndTheChannelGoesOn) {
 TEST_F(PathChannelListening, ALongListArrivesWhole) {
     std::vector<std::string> paths;
     for (int i = 0; i < 2500; ++i) paths.push_back("/photos/" + std::string(900, 'p') + std::to_string(i));
-    EXPECT_TRUE(whileLooping([&] { return sendPaths(folder, paths, ""); }));
+    EXPECT_TRUE(whileLooping([&] { return sendPaths({folder, ChannelName}, paths, ""); }));
     turnLoopFor(20ms);
     std::vector<std::string> all;
     for (const auto& m : got.messages) all.insert(all.end(), m.begin(), m.end());
@@ -138,9 +140,9 @@ TEST(PathChannel, AFolderTooDeepForASocketAddressStillWorks) {
     const std::string folder = td.at(name);
     chmod(folder.c_str(), 0700);
     Received got;
-    auto channel = PathChannel::open(folder, got.handler());
+    auto channel = PathChannel::open({folder, ChannelName}, got.handler());
     ASSERT_TRUE(channel);
-    EXPECT_TRUE(whileLooping([&] { return sendPaths(folder, {"/deep"}, ""); }));
+    EXPECT_TRUE(whileLooping([&] { return sendPaths({folder, ChannelName}, {"/deep"}, ""); }));
     turnLoopFor(20ms);
     EXPECT_EQ(got.messages.size(), 1u);
 }
@@ -150,17 +152,29 @@ TEST(PathChannel, NoChannelInAFolderOthersCanEnter) {
     const std::string folder = privateFolder(td, "shared");
     chmod(folder.c_str(), 0755);
     Received got;
-    EXPECT_FALSE(PathChannel::open(folder, got.handler()));
-    EXPECT_FALSE(sendPaths(folder, {"/a"}, ""));
+    EXPECT_FALSE(PathChannel::open({folder, ChannelName}, got.handler()));
+    EXPECT_FALSE(sendPaths({folder, ChannelName}, {"/a"}, ""));
 }
 
 TEST(PathChannel, NothingListeningMeansNotHandedOver) {
     test::TempDir td;
     const std::string folder = privateFolder(td, "state");
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(sendPaths(folder, {"/a"}, ""));
+    EXPECT_FALSE(sendPaths({folder, ChannelName}, {"/a"}, ""));
     // It waits a while for a copy that is still starting, not for ever.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+}
+
+TEST(SingleInstance, OneHolderPerPlace) {
+    test::TempDir td;
+    const InstancePlace place{privateFolder(td, "state"), ChannelName};
+    EXPECT_TRUE(acquireSingleInstance(place));
+    EXPECT_FALSE(acquireSingleInstance(place));  // held (here by ourselves, through another handle)
+    EXPECT_TRUE(acquireSingleInstance({place.folder, ChannelName + "_other"}));
+    struct stat st {};
+    EXPECT_EQ(lstat((place.folder + "/" + ChannelName + ".lock").c_str(), &st), 0);
+    // Without a folder there is nothing to hold: the program goes on.
+    EXPECT_TRUE(acquireSingleInstance({"", ChannelName}));
 }
 
 }  // namespace

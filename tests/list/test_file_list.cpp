@@ -5,6 +5,7 @@
 
 #include "engine/text.h"
 #include "list/file_list.h"
+#include "list/list_invariants.h"
 
 namespace zv {
 namespace {
@@ -13,20 +14,6 @@ std::vector<std::wstring> pathsOf(const FileList& list) {
     std::vector<std::wstring> out;
     for (const FileEntry& e : list.entries) out.push_back(e.path);
     return out;
-}
-
-// Every entry's index is its position, and the keys are exactly the keys of
-// the entries' paths.
-void expectConsistent(const FileList& list) {
-    for (size_t k = 0; k < list.entries.size(); ++k) {
-        EXPECT_EQ(list.entries[k].index, static_cast<int32_t>(k));
-        EXPECT_TRUE(list.pathKeys.count(pathKey(list.entries[k].path))) << k;
-    }
-    for (const std::wstring& key : list.pathKeys) {
-        bool held = false;
-        for (const FileEntry& e : list.entries) held = held || pathKey(e.path) == key;
-        EXPECT_TRUE(held);
-    }
 }
 
 TEST(PathKey, FoldsOnlyAsciiLetters) {
@@ -59,7 +46,7 @@ TEST(FileList, AddFileKeepsOneEntryPerKey) {
             EXPECT_EQ(list.entries.back().path, s.path);
         }
     }
-    expectConsistent(list);
+    EXPECT_EQ(test::listProblems(list), "");
 }
 
 TEST(FileList, NewEntryHoldsPathNameAndPosition) {
@@ -115,7 +102,7 @@ TEST(FileList, RemoveEntryClosesTheGapAndRenumbers) {
     EXPECT_EQ(pathsOf(list), (std::vector<std::wstring>{L"/d/a", L"/d/c", L"/d/e"}));
     EXPECT_EQ(list.entries[1].index, 1);
     EXPECT_EQ(list.entries[2].index, 2);
-    expectConsistent(list);
+    EXPECT_EQ(test::listProblems(list), "");
 
     // The removed file can come back, at the end.
     list.addFile(L"/D/B", posixPathStyle());
@@ -124,7 +111,7 @@ TEST(FileList, RemoveEntryClosesTheGapAndRenumbers) {
 
     for (int32_t bad : {-1, 4, 100}) list.removeEntry(bad);
     EXPECT_EQ(list.entries.size(), 4u);
-    expectConsistent(list);
+    EXPECT_EQ(test::listProblems(list), "");
 }
 
 TEST(FileList, ClearEmptiesEntriesKeysAndOrder) {
@@ -159,7 +146,7 @@ TEST(FileList, SetEntryPathMovesTheKey) {
     list.setEntryPath(0, L"/d/a.txt");  // undo
     list.addFile(L"/d/A.txt", posixPathStyle());
     EXPECT_EQ(list.entries.size(), 2u);
-    expectConsistent(list);
+    EXPECT_EQ(test::listProblems(list), "");
 
     list.setEntryPath(5, L"/d/zzz");
     list.setEntryPath(-1, L"/d/zzz");
@@ -173,7 +160,7 @@ TEST(FileList, KeySharedAfterARenameStaysUntilItsLastHolderGoes) {
     list.addFile(L"/d/a.txt", posixPathStyle());
     list.addFile(L"/d/b.txt", posixPathStyle());
     list.setEntryPath(0, L"/d/B.txt");
-    expectConsistent(list);
+    EXPECT_EQ(test::listProblems(list), "");
 
     list.removeEntry(1);
     EXPECT_TRUE(list.pathKeys.count(L"/d/b.txt"));
@@ -184,7 +171,7 @@ TEST(FileList, KeySharedAfterARenameStaysUntilItsLastHolderGoes) {
     EXPECT_FALSE(list.pathKeys.count(L"/d/b.txt"));
     list.addFile(L"/d/b.txt", posixPathStyle());
     EXPECT_EQ(list.entries.size(), 2u);
-    expectConsistent(list);
+    EXPECT_EQ(test::listProblems(list), "");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "engine/text.h"
 #include "list/file_list.h"
+#include "list/list_invariants.h"
 #include "support/temp_dir.h"
 
 namespace zv {
@@ -39,14 +40,6 @@ std::vector<std::string> relativePaths(const FileList& list, std::string root) {
         out.push_back(p.compare(0, root.size() + 1, root + "/") == 0 ? p.substr(root.size() + 1) : p);
     }
     return out;
-}
-
-void expectConsistent(const FileList& list) {
-    EXPECT_EQ(list.pathKeys.size(), list.entries.size());
-    for (size_t k = 0; k < list.entries.size(); ++k) {
-        EXPECT_EQ(list.entries[k].index, static_cast<int32_t>(k));
-        EXPECT_TRUE(list.pathKeys.count(pathKey(list.entries[k].path)));
-    }
 }
 
 #ifndef _WIN32
@@ -74,7 +67,7 @@ TEST(Intake, FolderFilesComeInOrdinalOrderOfTheirFullPaths) {
         FileList list;
         list.addPaths({dir.wat("drop")}, platformFileSystem());
         EXPECT_EQ(relativePaths(list, dir.path()), c.expected);
-        expectConsistent(list);
+        EXPECT_EQ(test::listProblems(list), "");
     }
 }
 
@@ -119,7 +112,7 @@ TEST(Intake, PathsAreTakenInTheOrderGivenAndBadOnesSkipped) {
     FileList list;
     list.addPaths(drop, platformFileSystem());
     EXPECT_EQ(relativePaths(list, dir.path()), (Strings{"two.txt", "folder/a.txt", "folder/b.txt", "one.txt"}));
-    expectConsistent(list);
+    EXPECT_EQ(test::listProblems(list), "");
 
     list.addPaths({dir.wat("folder"), dir.wat("one.txt")}, platformFileSystem());
     EXPECT_EQ(list.entries.size(), 4u);
@@ -160,7 +153,7 @@ TEST(Intake, LinksInsideAFolder) {
     list.addPaths({dir.wat("drop")}, platformFileSystem());
     EXPECT_EQ(relativePaths(list, dir.path()),
               (Strings{"drop/chain", "drop/real.txt", "drop/sub/inner.txt", "drop/tofile"}));
-    expectConsistent(list);
+    EXPECT_EQ(test::listProblems(list), "");
 }
 #endif
 
@@ -241,11 +234,8 @@ TEST(Intake, UnreadableFoldersAreSkippedAndTheWalkGoesOn) {
         list.addPaths({utf8ToWide(root + "/closed"), utf8ToWide(root + "/drop"), utf8ToWide(root + "/g.txt")},
                       platformFileSystem());
         Strings out = relativePaths(list, root);
-        bool consistent = list.pathKeys.size() == list.entries.size();
-        for (size_t k = 0; k < list.entries.size(); ++k)
-            consistent = consistent && list.entries[k].index == static_cast<int32_t>(k) &&
-                         list.pathKeys.count(pathKey(list.entries[k].path)) == 1;
-        out.push_back(consistent ? "consistent" : "inconsistent");
+        const std::string problems = test::listProblems(list);
+        out.push_back(problems.empty() ? "consistent" : problems);
         return out;
     });
     EXPECT_EQ(lines, (Strings{"drop/a.txt", "drop/z/e.txt", "g.txt", "consistent"}));
@@ -394,7 +384,7 @@ TEST(Intake, DeepTreesAreWalkedWithoutRecursion) {
         Strings got;
         for (const FileEntry& e : list.entries) got.push_back(wideToUtf8(e.path));
         EXPECT_EQ(got, expected) << c.name;
-        expectConsistent(list);
+        EXPECT_EQ(test::listProblems(list), "");
         removeChain(dir.at("drop"), c.name);
     }
 }

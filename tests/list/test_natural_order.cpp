@@ -9,6 +9,9 @@
 #include "list/file_list.h"
 #include "list/natural_order.h"
 #include "natural_order_cases.h"
+#ifdef _WIN32
+#include "platform/win32/natural_order.h"
+#endif
 
 namespace zv {
 namespace {
@@ -27,13 +30,14 @@ struct Implementation {
 
 int ownCompare(const std::wstring& a, const std::wstring& b) { return naturalCompareOwn(a, b); }
 
-// Every implementation present on this machine. On Windows the platform's is
-// the shell's comparison, held to the common cases only.
+// Every implementation present on this machine: the list's own, and on
+// Windows the shell's comparison the program hands in, held to the common
+// cases only.
 std::vector<Implementation> implementations() {
 #ifdef _WIN32
-    return {{"own", ownCompare, true}, {"platform", naturalCompare, false}};
+    return {{"own", ownCompare, true}, {"list", naturalCompare, true}, {"shell", shellNaturalCompare, false}};
 #else
-    return {{"own", ownCompare, true}, {"platform", naturalCompare, true}};
+    return {{"own", ownCompare, true}, {"list", naturalCompare, true}};
 #endif
 }
 
@@ -99,7 +103,6 @@ TEST(NaturalOrder, IsConsistentOverEveryTripleOfTableNames) {
     }
 }
 
-#ifndef _WIN32  // the shell's comparison orders equal numbers and punctuation its own way
 TEST(NaturalOrder, SortsAMixedFolderTheWayItReads) {
     std::vector<std::wstring> names = {L"IMG_10.jpg", L"img_9.jpg", L"IMG_1.jpg", L"img_010.jpg",
                                        L"img.jpg",    L"img (2).jpg", L"img_9a.jpg", L"Img_100.jpg"};
@@ -109,7 +112,6 @@ TEST(NaturalOrder, SortsAMixedFolderTheWayItReads) {
                                                 L"img_9a.jpg", L"img_010.jpg", L"IMG_10.jpg", L"Img_100.jpg"};
     EXPECT_EQ(names, expected);
 }
-#endif
 
 }  // namespace
 }  // namespace zv

@@ -9,6 +9,7 @@
 
 #include "fakes.h"
 #include "list/file_list.h"
+#include "list/list_invariants.h"
 #include "support/temp_dir.h"
 
 namespace zv::test {
@@ -16,24 +17,8 @@ namespace {
 
 std::string checkInvariants(const MainWindow& w) {
     std::ostringstream err;
+    err << listProblems(w.list, DisplayOrder::Built);
     const auto& entries = w.list.entries;
-    std::set<std::wstring> keys;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].index != int32_t(i)) err << "entry " << i << " has index " << entries[i].index << "; ";
-        keys.insert(pathKey(entries[i].path));
-    }
-    if (keys.size() != entries.size()) err << "two entries share a key; ";
-    if (std::set<std::wstring>(w.list.pathKeys.begin(), w.list.pathKeys.end()) != keys) err << "keys out of step; ";
-
-    std::vector<bool> seen(entries.size(), false);
-    if (w.list.displayOrder.size() != entries.size()) err << "display order size; ";
-    for (int32_t v : w.list.displayOrder) {
-        if (v < 0 || size_t(v) >= entries.size() || seen[size_t(v)]) {
-            err << "display order not a permutation; ";
-            break;
-        }
-        seen[size_t(v)] = true;
-    }
     if (w.selectedRow < -1 || w.selectedRow >= int32_t(entries.size())) err << "selected row " << w.selectedRow << "; ";
     if (w.scrollY < 0) err << "scrollY " << w.scrollY << "; ";
     if (w.activePage < 0 || w.activePage > 4) err << "page " << w.activePage << "; ";

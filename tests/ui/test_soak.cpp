@@ -38,6 +38,7 @@
 #include "engine/text.h"
 #include "fakes.h"
 #include "list/file_list.h"
+#include "list/list_invariants.h"
 #include "support/temp_dir.h"
 
 namespace zv::test {
@@ -174,32 +175,8 @@ std::multiset<std::string> contents(const std::map<std::string, std::string>& sn
 
 std::string listProblems(const MainWindow& w) {
     std::ostringstream err;
+    err << test::listProblems(w.list, test::DisplayOrder::Built);
     const auto& entries = w.list.entries;
-    std::map<std::wstring, int> holders;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].index != int32_t(i)) err << "entry " << i << " has index " << entries[i].index << "; ";
-        ++holders[pathKey(entries[i].path)];
-    }
-    std::set<std::wstring> keys;
-    for (const auto& [key, n] : holders) {
-        keys.insert(key);
-        const auto shared = w.list.sharedKeys.find(key);
-        const int extra = shared == w.list.sharedKeys.end() ? 0 : shared->second;
-        if (extra != n - 1) err << "key held by " << n << " entries counted as " << extra + 1 << "; ";
-    }
-    if (std::set<std::wstring>(w.list.pathKeys.begin(), w.list.pathKeys.end()) != keys) err << "keys out of step; ";
-    for (const auto& [key, n] : w.list.sharedKeys)
-        if (!holders.count(key)) err << "a shared key nobody holds; ";
-
-    std::vector<bool> seen(entries.size(), false);
-    if (w.list.displayOrder.size() != entries.size()) err << "display order size; ";
-    for (int32_t v : w.list.displayOrder) {
-        if (v < 0 || size_t(v) >= entries.size() || seen[size_t(v)]) {
-            err << "display order not a permutation; ";
-            break;
-        }
-        seen[size_t(v)] = true;
-    }
     if (w.selectedRow < -1 || w.selectedRow >= int32_t(entries.size())) err << "selected row " << w.selectedRow << "; ";
     for (const auto& [id, f] : w.fields) {
         const int32_t n = int32_t(f.text.size());

@@ -36,17 +36,22 @@ TEST(Diagnostics, PerUserFolderMadeOnFirstUseAndAppendedTo) {
 }
 
 TEST(SingleInstance, SecondCreationSeesTheFirst) {
+    const std::string name = "Tolvane_Test_Instance";
     bool running = true;
-    HANDLE first = createInstanceMutex(running);
+    HANDLE first = createInstanceMutex(name, running);
     ASSERT_TRUE(first);
     EXPECT_FALSE(running);
-    HANDLE second = createInstanceMutex(running);
+    HANDLE second = createInstanceMutex(name, running);
     ASSERT_TRUE(second);
     EXPECT_TRUE(running);
+    // Another name is another program.
+    HANDLE other = createInstanceMutex(name + "_other", running);
+    EXPECT_FALSE(running);
+    CloseHandle(other);
     CloseHandle(second);
     CloseHandle(first);
     // Once every handle is closed the name is free again.
-    HANDLE third = createInstanceMutex(running);
+    HANDLE third = createInstanceMutex(name, running);
     EXPECT_FALSE(running);
     CloseHandle(third);
 }

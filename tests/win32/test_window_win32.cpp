@@ -386,23 +386,19 @@ TEST(Screenshot, WritesTheWindowAsPngOfTheClientSize) {
 
     // Decoded again: opaque everywhere, the header in the light background.
     HRESULT hr = S_OK;
-    IWICImagingFactory* wic = createImagingFactory(hr);
+    const ComPtr<IWICImagingFactory> wic = createImagingFactory(hr);
     ASSERT_TRUE(wic);
-    IWICBitmapDecoder* decoder = nullptr;
+    ComPtr<IWICBitmapDecoder> decoder;
     ASSERT_TRUE(SUCCEEDED(
         wic->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnLoad, &decoder)));
-    IWICBitmapFrameDecode* frame = nullptr;
+    ComPtr<IWICBitmapFrameDecode> frame;
     ASSERT_TRUE(SUCCEEDED(decoder->GetFrame(0, &frame)));
-    IWICFormatConverter* converter = nullptr;
+    ComPtr<IWICFormatConverter> converter;
     ASSERT_TRUE(SUCCEEDED(wic->CreateFormatConverter(&converter)));
-    ASSERT_TRUE(SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
+    ASSERT_TRUE(SUCCEEDED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
                                                 0, WICBitmapPaletteTypeCustom)));
     std::vector<uint8_t> pixels(900 * 680 * 4);
     ASSERT_TRUE(SUCCEEDED(converter->CopyPixels(nullptr, 900 * 4, UINT(pixels.size()), pixels.data())));
-    converter->Release();
-    frame->Release();
-    decoder->Release();
-    wic->Release();
     bool opaque = true;
     for (size_t i = 3; i < pixels.size(); i += 4) opaque = opaque && pixels[i] == 255;
     EXPECT_TRUE(opaque);

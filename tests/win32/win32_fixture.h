@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/fs.h"
+#include "platform/win32/natural_order.h"
 #include "platform/win32/window.h"
 #include "ui/main_window.h"
 
@@ -35,6 +36,7 @@ struct LiveWindow {
         created = host.create(GetModuleHandleW(nullptr));
         if (!created) return;
         core = std::make_unique<MainWindow>(host, platformFileSystem());
+        core->list.nameOrder = shellNaturalCompare;
         host.attach(core.get());
         core->initialize();
         host.show(SW_SHOWNORMAL);

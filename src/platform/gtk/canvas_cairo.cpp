@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/text.h"
 #include "platform/gtk/resources.h"
 
 #ifndef TOLVANE_FONT_CONF
@@ -133,21 +134,7 @@ std::string wideToPangoUtf8(const std::wstring& text, std::vector<int>* byteToUn
             cp = 0xFFFD;  // a lone surrogate (an undecodable file-name byte) shows as the replacement sign
         }
         const size_t before = out.size();
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        appendUtf8(out, cp);
         if (byteToUnit) byteToUnit->insert(byteToUnit->end(), out.size() - before, int(i));
         i += used;
     }

@@ -1,6 +1,6 @@
-// The Linux desktop layer's small services, each in its own file: the
-// single-instance lock, message boxes, the file-open
-// dialog, the clipboard and dropped URIs.
+// The Linux desktop layer's small services, each in its own file: message
+// boxes, the file-open dialog, the clipboard and dropped URIs (the
+// single-instance lock and channel: instance.h).
 #pragma once
 
 #include <string>
@@ -15,11 +15,6 @@ typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkSelectionData GtkSelectionData;
 
 namespace zv {
-
-// instance.cpp — true when this process now holds the per-user lock named
-// after "Tolvane_SingleInstance_Mutex"; false when another copy holds it.
-// A lock that cannot be made at all counts as held (the program goes on).
-bool acquireSingleInstance();
 
 // dialogs.cpp — modal boxes and the file-open dialog (several files, files only).
 // A box without a palette is painted in the light theme.

@@ -1,68 +1,21 @@
 #include "platform/gtk/diagnostics.h"
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+
+#include "engine/fs.h"
+#include "engine/text.h"
+#include "platform/posix/folders.h"
 
 namespace zv {
 
-namespace {
-
-// A real folder of ours: made when missing, never followed through a link.
-bool makePrivateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
-}
-
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return home;
-    const passwd* pw = ::getpwuid(::geteuid());
-    return pw && pw->pw_dir && pw->pw_dir[0] == '/' ? pw->pw_dir : "";
-}
-
-// Each part of a path below an existing base, made in turn.
-bool makeFolders(const std::string& base, const std::string& rest) {
-    std::string path = base;
-    size_t from = 0;
-    while (from < rest.size()) {
-        size_t slash = rest.find('/', from);
-        if (slash == std::string::npos) slash = rest.size();
-        path += "/" + rest.substr(from, slash - from);
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) {
-            if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        }
-        from = slash + 1;
-    }
-    return true;
-}
-
-}  // namespace
-
+// Beside the run journals, in the per-user state folder.
 std::string diagnosticsFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string base;
-    std::string parents;
-    if (state && state[0] == '/') {
-        base = state;
-    } else {
-        base = homeFolder();
-        if (base.empty()) return {};
-        parents = ".local/state";
-    }
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    if (!parents.empty() && !makeFolders(base, parents)) return {};
-    std::string folder = parents.empty() ? base : base + "/" + parents;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    folder += "/tolvane";
-    if (!makePrivateFolder(folder)) return {};
-    folder += "/diagnostics";
+    const std::wstring state = userStateFolder();
+    if (state.empty()) return {};
+    const std::string folder = wideToUtf8(state) + "/diagnostics";
     return makePrivateFolder(folder) ? folder : std::string();
 }
 

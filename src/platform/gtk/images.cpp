@@ -91,6 +91,16 @@ std::unique_ptr<Bitmap> loadIconBitmap(Canvas& canvas, int size) {
     return pngToBitmap(canvas, png.data, png.size, size);
 }
 
+WindowPictures loadWindowPictures(Canvas& canvas) {
+    constexpr int IconPictureSize = 48;
+    constexpr int CodePictureSize = 256;
+    WindowPictures pictures;
+    pictures.icon = loadIconBitmap(canvas, IconPictureSize);
+    pictures.about1 = loadSvgBitmap(canvas, CodePicture1, CodePictureSize);
+    pictures.about2 = loadSvgBitmap(canvas, CodePicture2, CodePictureSize);
+    return pictures;
+}
+
 std::unique_ptr<Bitmap> loadSvgBitmap(Canvas& canvas, int resourceId, int size) {
     const ResourceBytes svg = findResource(resourceId);
     if (!svg.data || svg.size == 0) return nullptr;

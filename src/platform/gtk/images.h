@@ -9,13 +9,16 @@
 #include <memory>
 
 #include "ui/canvas.h"
+#include "ui/paint_window.h"
 
 namespace zv {
 
-// The icon as a size × size picture (called with 48).
+// The window's three pictures: the icon at 48 pixels, the code pictures at
+// 256 on their longest side.
+WindowPictures loadWindowPictures(Canvas& canvas);
+// The icon as a size × size picture.
 std::unique_ptr<Bitmap> loadIconBitmap(Canvas& canvas, int size);
-// An embedded SVG picture, its longest side `size` pixels (called with 100
-// and 101, size 256).
+// An embedded SVG picture (resources.h), its longest side `size` pixels.
 std::unique_ptr<Bitmap> loadSvgBitmap(Canvas& canvas, int resourceId, int size);
 // SVG text to a picture: scale = size / max(width, height), each side
 // rounded to whole pixels; null when the text cannot be read or has no size.

@@ -16,7 +16,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/app_texts.h"
 #include "app/handoff.h"
 #include "engine/fs.h"
 #include "engine/text.h"
@@ -31,7 +30,7 @@ constexpr unsigned ReadSeconds = 5;      // a sender that stalls is dropped
 constexpr int SendTimeoutSeconds = 10;   // the running copy may be busy taking files in
 constexpr int StartingCopyWaitMs = 5000; // the lock is taken a moment before the channel listens
 
-std::string socketFileName() { return std::string(apptext::SingleInstanceName) + ".sock"; }
+std::string socketFileName(const InstancePlace& place) { return place.name + ".sock"; }
 
 // Open for lookups through /proc, and checked to be a real folder of ours
 // that nobody else can enter: only then is a socket in it private.
@@ -48,12 +47,12 @@ int openPrivateFolder(const std::string& folder) {
 
 // The socket's address. A deep home folder can make the plain path longer
 // than sun_path holds; the folder is then reached through its open handle.
-bool socketAddress(const std::string& folder, int folderFd, sockaddr_un& address) {
+bool socketAddress(const InstancePlace& place, int folderFd, sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    std::string path = folder + "/" + socketFileName();
+    std::string path = place.folder + "/" + socketFileName(place);
     if (path.size() >= sizeof address.sun_path)
-        path = "/proc/self/fd/" + std::to_string(folderFd) + "/" + socketFileName();
+        path = "/proc/self/fd/" + std::to_string(folderFd) + "/" + socketFileName(place);
     if (path.size() >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
@@ -82,10 +81,9 @@ std::string instanceFolder() {
     return state.empty() ? fallbackFolder() : wideToUtf8(state);
 }
 
-bool acquireSingleInstance() {
-    const std::string folder = instanceFolder();
-    if (folder.empty()) return true;
-    const std::string path = folder + "/" + apptext::SingleInstanceName + ".lock";
+bool acquireSingleInstance(const InstancePlace& place) {
+    if (place.folder.empty()) return true;
+    const std::string path = place.folder + "/" + place.name + ".lock";
     // Kept open (and locked) for the life of the process; the lock goes with it.
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return true;
@@ -180,19 +178,19 @@ struct ChannelAccess {
     }
 };
 
-std::unique_ptr<PathChannel> PathChannel::open(const std::string& folder, HandedPaths take) {
+std::unique_ptr<PathChannel> PathChannel::open(const InstancePlace& place, HandedPaths take) {
     std::unique_ptr<PathChannel> c(new PathChannel);
     c->take = std::move(take);
-    c->folderFd = openPrivateFolder(folder);
+    c->folderFd = openPrivateFolder(place.folder);
     if (c->folderFd < 0) return nullptr;
     sockaddr_un address;
-    if (!socketAddress(folder, c->folderFd, address)) return nullptr;
+    if (!socketAddress(place, c->folderFd, address)) return nullptr;
     c->listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (c->listenFd < 0) return nullptr;
     // A socket left by a copy that ended: only the lock's holder gets here.
-    unlinkat(c->folderFd, socketFileName().c_str(), 0);
+    unlinkat(c->folderFd, socketFileName(place).c_str(), 0);
     if (bind(c->listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return nullptr;
-    c->socketName = socketFileName();
+    c->socketName = socketFileName(place);
     fchmodat(c->folderFd, c->socketName.c_str(), 0600, 0);
     if (listen(c->listenFd, 16) != 0) return nullptr;
     c->listenSource = g_unix_fd_add(c->listenFd, G_IO_IN, ChannelAccess::onAccept, c.get());
@@ -253,13 +251,13 @@ bool sendMessage(const sockaddr_un& address, const std::string& message) {
 
 }  // namespace
 
-bool sendPaths(const std::string& folder, const std::vector<std::string>& paths, const std::string& token) {
+bool sendPaths(const InstancePlace& place, const std::vector<std::string>& paths, const std::string& token) {
     const std::vector<std::string> messages = handoff::encode(token, paths);
     if (messages.empty()) return false;
-    const int folderFd = openPrivateFolder(folder);
+    const int folderFd = openPrivateFolder(place.folder);
     if (folderFd < 0) return false;
     sockaddr_un address;
-    bool ok = socketAddress(folder, folderFd, address);
+    bool ok = socketAddress(place, folderFd, address);
     for (const std::string& m : messages) ok = ok && sendMessage(address, m);
     close(folderFd);
     return ok;

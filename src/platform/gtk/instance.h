@@ -11,6 +11,18 @@
 
 namespace zv {
 
+// Where the copies of one user meet: a private folder, and the name the
+// lock ("<name>.lock") and the socket ("<name>.sock") take there.
+struct InstancePlace {
+    std::string folder;
+    std::string name;
+};
+
+// True when this process now holds the lock of `place`; false when another
+// copy holds it. A lock that cannot be made at all (no folder) counts as
+// held: the program goes on.
+bool acquireSingleInstance(const InstancePlace& place);
+
 // Paths handed over (file-system bytes, in their order) and the sender's
 // start-up token (empty when it had none).
 using HandedPaths = std::function<void(const std::vector<std::string>& paths, const std::string& token)>;
@@ -21,8 +33,9 @@ using HandedPaths = std::function<void(const std::vector<std::string>& paths, co
 // then given to `take` on the GLib main loop.
 class PathChannel {
 public:
-    // Listens in `folder` (which must be ours and private); null when it cannot.
-    static std::unique_ptr<PathChannel> open(const std::string& folder, HandedPaths take);
+    // Listens in the place's folder (which must be ours and private); null
+    // when it cannot.
+    static std::unique_ptr<PathChannel> open(const InstancePlace& place, HandedPaths take);
     ~PathChannel();
     PathChannel(const PathChannel&) = delete;
     PathChannel& operator=(const PathChannel&) = delete;
@@ -40,9 +53,9 @@ private:
     std::vector<std::unique_ptr<Connection>> connections;
 };
 
-// Sends the paths to the copy listening in `folder`, waiting a few seconds for
+// Sends the paths to the copy listening in `place`, waiting a few seconds for
 // one that is still starting. True once the running copy confirmed them all.
-bool sendPaths(const std::string& folder, const std::vector<std::string>& paths, const std::string& token);
+bool sendPaths(const InstancePlace& place, const std::vector<std::string>& paths, const std::string& token);
 
 // The folder the lock and the channel live in: the per-user state folder; when
 // there is none, $XDG_RUNTIME_DIR or a private folder under /tmp.

@@ -175,9 +175,7 @@ bool GtkWindowHost::create() {
     g_signal_connect(area, "drag-data-received", G_CALLBACK(dropCb), this);
 
     // A picture that cannot be made stays null and its placeholder is drawn.
-    pictures.icon = loadIconBitmap(drawing, 48);
-    pictures.about1 = loadSvgBitmap(drawing, 100, 256);
-    pictures.about2 = loadSvgBitmap(drawing, 101, 256);
+    pictures = loadWindowPictures(drawing);
     return true;
 }
 

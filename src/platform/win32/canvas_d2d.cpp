@@ -23,12 +23,6 @@ constexpr const wchar_t* TextLocale = L"zh-cn";
 constexpr const wchar_t* FamilyChoices[] = {L"Segoe UI", L"Microsoft YaHei UI", L"Microsoft YaHei",
                                             L"WenQuanYi Micro Hei", L"Tahoma"};
 
-template <class T>
-void releaseAndClear(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
 D2D1_COLOR_F toD2D(Color c) { return D2D1::ColorF(c.r, c.g, c.b, c.a); }
 D2D1_RECT_F toD2D(const BoxF& b) { return D2D1::RectF(b.left, b.top, b.right, b.bottom); }
 
@@ -41,13 +35,10 @@ public:
     Brush(ID2D1RenderTarget* target, Color color) {
         if (target) target->CreateSolidColorBrush(toD2D(color), &brush);
     }
-    ~Brush() { releaseAndClear(brush); }
-    Brush(const Brush&) = delete;
-    Brush& operator=(const Brush&) = delete;
-    ID2D1SolidColorBrush* get() const { return brush; }
+    ID2D1SolidColorBrush* get() const { return brush.Get(); }
 
 private:
-    ID2D1SolidColorBrush* brush = nullptr;
+    ComPtr<ID2D1SolidColorBrush> brush;
 };
 
 }  // namespace
@@ -57,18 +48,18 @@ private:
 D2DBitmap::D2DBitmap(int width, int height, const uint8_t* premultipliedBgra)
     : w(width), h(height), data(premultipliedBgra, premultipliedBgra + size_t(width) * size_t(height) * 4) {}
 
-D2DBitmap::~D2DBitmap() { releaseAndClear(made); }
+D2DBitmap::~D2DBitmap() = default;
 
 ID2D1Bitmap* D2DBitmap::on(ID2D1RenderTarget* target, uint64_t id) const {
     if (!target) return nullptr;
-    if (made && madeFor == id) return made;
-    releaseAndClear(made);
+    if (made && madeFor == id) return made.Get();
+    made.Reset();
     const D2D1_BITMAP_PROPERTIES props =
         D2D1::BitmapProperties(D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96);
     if (FAILED(target->CreateBitmap(D2D1::SizeU(UINT32(w), UINT32(h)), data.data(), UINT32(w) * 4, &props, &made)))
-        made = nullptr;
+        made.Reset();
     madeFor = id;
-    return made;
+    return made.Get();
 }
 
 // ---- the context ------------------------------------------------------------
@@ -79,28 +70,27 @@ D2DCanvas::~D2DCanvas() { release(); }
 
 // Formats first, then the target and the two factories, in that order.
 void D2DCanvas::release() {
-    for (IDWriteTextFormat*& f : render.formatCache) releaseAndClear(f);
     render.formatCache.clear();
     render.renderTarget = nullptr;
-    releaseAndClear(windowTarget);
-    releaseAndClear(render.writeFactory);
-    releaseAndClear(render.factory);
+    windowTarget.Reset();
+    render.writeFactory.Reset();
+    render.factory.Reset();
 }
 
 HRESULT D2DCanvas::createFactories() {
     if (!render.factory) {
         const HRESULT hr = D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr,
-                                             reinterpret_cast<void**>(&render.factory));
+                                             reinterpret_cast<void**>(render.factory.ReleaseAndGetAddressOf()));
         if (FAILED(hr)) {
-            render.factory = nullptr;
+            render.factory.Reset();
             return hr;
         }
     }
     if (!render.writeFactory) {
         const HRESULT hr = DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
-                                               reinterpret_cast<IUnknown**>(&render.writeFactory));
+                                               reinterpret_cast<IUnknown**>(render.writeFactory.ReleaseAndGetAddressOf()));
         if (FAILED(hr)) {
-            render.writeFactory = nullptr;
+            render.writeFactory.Reset();
             return hr;
         }
     }
@@ -115,14 +105,13 @@ HRESULT D2DCanvas::createWindowTarget(HWND hwnd, UINT width, UINT height) {
         D2D1_RENDER_TARGET_USAGE_NONE, D2D1_FEATURE_LEVEL_DEFAULT);
     const D2D1_HWND_RENDER_TARGET_PROPERTIES hwndProps =
         D2D1::HwndRenderTargetProperties(hwnd, D2D1::SizeU(width, height), D2D1_PRESENT_OPTIONS_NONE);
-    ID2D1HwndRenderTarget* made = nullptr;
+    ComPtr<ID2D1HwndRenderTarget> made;
     const HRESULT hr = render.factory->CreateHwndRenderTarget(&props, &hwndProps, &made);
     if (FAILED(hr) || !made) return FAILED(hr) ? hr : E_FAIL;
     // One device-independent pixel is one physical pixel, whatever the monitor.
     made->SetDpi(96, 96);
-    releaseAndClear(windowTarget);
     windowTarget = made;
-    render.renderTarget = made;
+    render.renderTarget = made.Get();
     windowTargetId = targetId = nextTargetId++;
     return S_OK;
 }
@@ -135,7 +124,7 @@ ID2D1RenderTarget* D2DCanvas::useTarget(ID2D1RenderTarget* target) {
     ID2D1RenderTarget* previous = render.renderTarget;
     render.renderTarget = target;
     if (!target) targetId = 0;
-    else if (target == windowTarget) targetId = windowTargetId;
+    else if (target == windowTarget.Get()) targetId = windowTargetId;
     else targetId = nextTargetId++;
     return previous;
 }
@@ -165,7 +154,7 @@ void D2DCanvas::clear(Color color) {
 const std::wstring& D2DCanvas::interfaceFamily() {
     if (!family.empty() || !render.writeFactory) return family;
     family = FamilyChoices[0];
-    IDWriteFontCollection* fonts = nullptr;
+    ComPtr<IDWriteFontCollection> fonts;
     if (SUCCEEDED(render.writeFactory->GetSystemFontCollection(&fonts, FALSE)) && fonts) {
         for (const wchar_t* name : FamilyChoices) {
             UINT32 index = 0;
@@ -175,7 +164,6 @@ const std::wstring& D2DCanvas::interfaceFamily() {
                 break;
             }
         }
-        fonts->Release();
     }
     return family;
 }
@@ -183,9 +171,9 @@ const std::wstring& D2DCanvas::interfaceFamily() {
 IDWriteTextFormat* D2DCanvas::textFormat(float size, bool bold) {
     if (!render.writeFactory || !finite(size) || size <= 0) return nullptr;
     const DWRITE_FONT_WEIGHT weight = bold ? DWRITE_FONT_WEIGHT_SEMI_BOLD : DWRITE_FONT_WEIGHT_NORMAL;
-    for (IDWriteTextFormat* f : render.formatCache)
-        if (std::fabs(f->GetFontSize() - size) < FormatSizeTolerance && f->GetFontWeight() == weight) return f;
-    IDWriteTextFormat* made = nullptr;
+    for (const ComPtr<IDWriteTextFormat>& f : render.formatCache)
+        if (std::fabs(f->GetFontSize() - size) < FormatSizeTolerance && f->GetFontWeight() == weight) return f.Get();
+    ComPtr<IDWriteTextFormat> made;
     if (FAILED(render.writeFactory->CreateTextFormat(interfaceFamily().c_str(), nullptr, weight,
                                                      DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, size,
                                                      TextLocale, &made)) ||
@@ -193,7 +181,7 @@ IDWriteTextFormat* D2DCanvas::textFormat(float size, bool bold) {
         return nullptr;
     made->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
     render.formatCache.push_back(made);
-    return made;
+    return made.Get();
 }
 
 // ---- primitives -----------------------------------------------------------------

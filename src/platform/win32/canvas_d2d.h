@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/com.h"
 #include "platform/win32/win32.h"
 #include "ui/canvas.h"
 
@@ -22,13 +23,13 @@ namespace zv {
 
 // The three long-lived drawing objects and the text-format cache.
 struct RenderContext {
-    ID2D1Factory* factory = nullptr;
+    ComPtr<ID2D1Factory> factory;
     // The target drawn into now: the window's, or for a while the
     // screenshot's bitmap target (borrowed).
     ID2D1RenderTarget* renderTarget = nullptr;
-    IDWriteFactory* writeFactory = nullptr;
+    ComPtr<IDWriteFactory> writeFactory;
     HWND hwnd = nullptr;
-    std::vector<IDWriteTextFormat*> formatCache;  // each owned, in creation order
+    std::vector<ComPtr<IDWriteTextFormat>> formatCache;  // in creation order
 };
 
 // A picture kept as premultiplied BGRA pixels. Direct2D bitmaps belong to
@@ -52,7 +53,7 @@ public:
 private:
     int w, h;
     std::vector<uint8_t> data;
-    mutable ID2D1Bitmap* made = nullptr;
+    mutable ComPtr<ID2D1Bitmap> made;
     mutable uint64_t madeFor = 0;
 };
 
@@ -69,7 +70,7 @@ public:
     HRESULT createWindowTarget(HWND hwnd, UINT width, UINT height);
     // Follows the client size; nothing without a window target.
     void resize(UINT width, UINT height);
-    bool hasWindowTarget() const { return windowTarget != nullptr; }
+    bool hasWindowTarget() const { return windowTarget.Get() != nullptr; }
 
     // Draws into another target until the previous one is given back
     // (the screenshot's bitmap target). Returns the previous target.
@@ -82,8 +83,8 @@ public:
     void clear(Color color);
 
     RenderContext& context() { return render; }
-    ID2D1Factory* factory() const { return render.factory; }
-    IDWriteFactory* writeFactory() const { return render.writeFactory; }
+    ID2D1Factory* factory() const { return render.factory.Get(); }
+    IDWriteFactory* writeFactory() const { return render.writeFactory.Get(); }
     ID2D1RenderTarget* target() const { return render.renderTarget; }
 
     // A borrowed format for the size and weight, made on first use; null
@@ -112,8 +113,8 @@ private:
     void release();
 
     RenderContext render;
-    ID2D1HwndRenderTarget* windowTarget = nullptr;  // owned
-    uint64_t targetId = 0;                          // names render.renderTarget for bitmaps
+    ComPtr<ID2D1HwndRenderTarget> windowTarget;
+    uint64_t targetId = 0;  // names render.renderTarget for bitmaps
     uint64_t windowTargetId = 0;
     uint64_t nextTargetId = 1;
     std::wstring family;

@@ -17,10 +17,10 @@ std::wstring diagnosticsFolder();
 // Appends bytes to a file of that folder. False on failure.
 bool appendDiagnosticsFile(const std::string& fileName, const std::string& bytes);
 
-// instance.cpp — creates the named mutex "Tolvane_SingleInstance_Mutex",
+// instance.cpp — creates the named mutex (an ASCII name the program gives),
 // asking for ownership. `alreadyRunning` tells whether another copy made it
 // first. Null when no mutex could be made at all (the program then goes on).
-HANDLE createInstanceMutex(bool& alreadyRunning);
+HANDLE createInstanceMutex(const std::string& name, bool& alreadyRunning);
 // A later copy hands its paths to the running one: WM_COPYDATA to the window
 // of the "TolvaneMainWnd" class (found on this desktop only, so only the same
 // user's session reaches it), waiting a few seconds for a window still being

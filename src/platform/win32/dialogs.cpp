@@ -1,5 +1,6 @@
 #include <shobjidl.h>
 
+#include "platform/win32/com.h"
 #include "platform/win32/desktop.h"
 
 namespace zv {
@@ -17,33 +18,28 @@ bool showQuestionBox(HWND owner, const std::wstring& text, const std::wstring& c
 
 std::vector<std::wstring> runOpenFilesDialog(HWND owner) {
     std::vector<std::wstring> paths;
-    IFileOpenDialog* dialog = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog))) ||
+    ComPtr<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(dialog.ReleaseAndGetAddressOf()))) ||
         !dialog)
         return paths;
     FILEOPENDIALOGOPTIONS options = 0;
     if (SUCCEEDED(dialog->GetOptions(&options)))
         dialog->SetOptions(options | FOS_ALLOWMULTISELECT | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST);
     // Show fails when the user cancels, too: the list stays as it is.
-    if (FAILED(dialog->Show(owner))) {
-        dialog->Release();
-        return paths;
-    }
-    IShellItemArray* items = nullptr;
+    if (FAILED(dialog->Show(owner))) return paths;
+    ComPtr<IShellItemArray> items;
     if (SUCCEEDED(dialog->GetResults(&items)) && items) {
         DWORD count = 0;
         if (FAILED(items->GetCount(&count))) count = 0;
         for (DWORD i = 0; i < count; ++i) {
-            IShellItem* item = nullptr;
+            ComPtr<IShellItem> item;
             if (FAILED(items->GetItemAt(i, &item)) || !item) continue;
             PWSTR path = nullptr;
             if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) paths.emplace_back(path);
             if (path) CoTaskMemFree(path);
-            item->Release();
         }
-        items->Release();
     }
-    dialog->Release();
     return paths;
 }
 

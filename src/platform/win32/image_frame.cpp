@@ -12,12 +12,6 @@ namespace zv {
 
 namespace {
 
-template <class T>
-void releaseAndClear(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
 // A read lock of the whole bitmap, released on every path.
 class ReadLock {
 public:
@@ -30,12 +24,9 @@ public:
         }
         if (SUCCEEDED(result) && (!lock || !data)) result = E_FAIL;
     }
-    ~ReadLock() { releaseAndClear(lock); }
-    ReadLock(const ReadLock&) = delete;
-    ReadLock& operator=(const ReadLock&) = delete;
 
     HRESULT result;
-    IWICBitmapLock* lock = nullptr;
+    ComPtr<IWICBitmapLock> lock;
     UINT stride = 0;
     UINT size = 0;
     BYTE* data = nullptr;
@@ -43,14 +34,13 @@ public:
 
 }  // namespace
 
-IWICImagingFactory* createImagingFactory(HRESULT& hr) {
-    IWICImagingFactory* factory = nullptr;
+ComPtr<IWICImagingFactory> createImagingFactory(HRESULT& hr) {
+    ComPtr<IWICImagingFactory> factory;
     hr = CoCreateInstance(CLSID_WICImagingFactory2, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                          reinterpret_cast<void**>(&factory));
+                          reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf()));
     if (FAILED(hr) || !factory) {
-        factory = nullptr;
         hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                              reinterpret_cast<void**>(&factory));
+                              reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf()));
     }
     if (FAILED(hr) || !factory) {
         if (SUCCEEDED(hr)) hr = E_FAIL;
@@ -67,7 +57,7 @@ ImageFrame::ImageFrame(D2DCanvas& canvas, int width, int height) : w(std::max(wi
     }
     hr = factory->CreateBitmap(UINT(w), UINT(h), GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad, &bitmap);
     if (FAILED(hr) || !bitmap) {
-        bitmap = nullptr;
+        bitmap.Reset();
         if (SUCCEEDED(hr)) hr = E_FAIL;
         stage = "WIC bitmap";
         return;
@@ -80,9 +70,9 @@ ImageFrame::ImageFrame(D2DCanvas& canvas, int width, int height) : w(std::max(wi
     const D2D1_RENDER_TARGET_PROPERTIES props = D2D1::RenderTargetProperties(
         D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED),
         0, 0, D2D1_RENDER_TARGET_USAGE_NONE, D2D1_FEATURE_LEVEL_DEFAULT);
-    hr = canvas.factory()->CreateWicBitmapRenderTarget(bitmap, &props, &renderTarget);
+    hr = canvas.factory()->CreateWicBitmapRenderTarget(bitmap.Get(), &props, &renderTarget);
     if (FAILED(hr) || !renderTarget) {
-        renderTarget = nullptr;
+        renderTarget.Reset();
         if (SUCCEEDED(hr)) hr = E_FAIL;
         stage = "WIC RT";
         return;
@@ -90,14 +80,15 @@ ImageFrame::ImageFrame(D2DCanvas& canvas, int width, int height) : w(std::max(wi
     renderTarget->SetDpi(96, 96);
 }
 
+// The target before the bitmap it draws into, then the factory.
 ImageFrame::~ImageFrame() {
-    releaseAndClear(renderTarget);
-    releaseAndClear(bitmap);
-    releaseAndClear(factory);
+    renderTarget.Reset();
+    bitmap.Reset();
+    factory.Reset();
 }
 
 bool ImageFrame::readPixels(std::vector<uint8_t>& out) {
-    ReadLock lock(bitmap, w, h);
+    ReadLock lock(bitmap.Get(), w, h);
     if (FAILED(lock.result)) return false;
     const size_t row = size_t(w) * 4;
     if (lock.stride < row || size_t(lock.size) < size_t(lock.stride) * size_t(h - 1) + row) return false;
@@ -108,7 +99,7 @@ bool ImageFrame::readPixels(std::vector<uint8_t>& out) {
 
 Rgba ImageFrame::pixel(int x, int y) {
     if (x < 0 || y < 0 || x >= w || y >= h) return {};
-    ReadLock lock(bitmap, w, h);
+    ReadLock lock(bitmap.Get(), w, h);
     if (FAILED(lock.result)) return {};
     const BYTE* p = lock.data + size_t(y) * lock.stride + size_t(x) * 4;
     const int a = p[3];
@@ -122,19 +113,19 @@ HRESULT ImageFrame::writePng(const std::wstring& path, const char*& failed) {
         failed = "WIC lock";
         return E_POINTER;
     }
-    ReadLock lock(bitmap, w, h);
+    ReadLock lock(bitmap.Get(), w, h);
     if (FAILED(lock.result)) {
         failed = "WIC lock";
         return lock.result;
     }
-    IWICStream* stream = nullptr;
-    IWICBitmapEncoder* encoder = nullptr;
-    IWICBitmapFrameEncode* frame = nullptr;
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapEncoder> encoder;
+    ComPtr<IWICBitmapFrameEncode> frame;
     // Each step only while the ones before it succeeded.
     HRESULT r = factory->CreateStream(&stream);
     if (SUCCEEDED(r)) r = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE);
     if (SUCCEEDED(r)) r = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder);
-    if (SUCCEEDED(r)) r = encoder->Initialize(stream, WICBitmapEncoderNoCache);
+    if (SUCCEEDED(r)) r = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache);
     if (SUCCEEDED(r)) r = encoder->CreateNewFrame(&frame, nullptr);
     if (SUCCEEDED(r)) r = frame->Initialize(nullptr);
     if (SUCCEEDED(r)) r = frame->SetSize(UINT(w), UINT(h));
@@ -147,9 +138,10 @@ HRESULT ImageFrame::writePng(const std::wstring& path, const char*& failed) {
     if (SUCCEEDED(r)) r = frame->WritePixels(UINT(h), lock.stride, lock.size, lock.data);
     if (SUCCEEDED(r)) r = frame->Commit();
     if (SUCCEEDED(r)) r = encoder->Commit();
-    releaseAndClear(frame);
-    releaseAndClear(encoder);
-    releaseAndClear(stream);
+    // The frame and the encoder let go of the stream before it closes.
+    frame.Reset();
+    encoder.Reset();
+    stream.Reset();
     if (FAILED(r)) failed = "PNG encode";
     return r;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/com.h"
 #include "platform/win32/win32.h"
 
 struct ID2D1RenderTarget;
@@ -23,7 +24,7 @@ struct Rgba {
 
 // The imaging factory (version 2 where the system has it). Null on failure,
 // with the reason in `hr`.
-IWICImagingFactory* createImagingFactory(HRESULT& hr);
+ComPtr<IWICImagingFactory> createImagingFactory(HRESULT& hr);
 
 class ImageFrame {
 public:
@@ -34,13 +35,13 @@ public:
     ImageFrame(const ImageFrame&) = delete;
     ImageFrame& operator=(const ImageFrame&) = delete;
 
-    bool ok() const { return renderTarget != nullptr; }
+    bool ok() const { return renderTarget.Get() != nullptr; }
     const char* failedStage() const { return stage; }
     HRESULT status() const { return hr; }
     int width() const { return w; }
     int height() const { return h; }
-    ID2D1RenderTarget* target() const { return renderTarget; }
-    IWICImagingFactory* imaging() const { return factory; }
+    ID2D1RenderTarget* target() const { return renderTarget.Get(); }
+    IWICImagingFactory* imaging() const { return factory.Get(); }
 
     // Premultiplied BGRA, 4 × width bytes per row; false when the bitmap
     // cannot be read.
@@ -55,9 +56,9 @@ public:
 
 private:
     int w, h;
-    IWICImagingFactory* factory = nullptr;
-    IWICBitmap* bitmap = nullptr;
-    ID2D1RenderTarget* renderTarget = nullptr;
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICBitmap> bitmap;
+    ComPtr<ID2D1RenderTarget> renderTarget;
     const char* stage = nullptr;
     HRESULT hr = S_OK;
 };

@@ -20,12 +20,6 @@ namespace zv {
 
 namespace {
 
-template <class T>
-void releaseAndClear(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
 // WICBitmapInterpolationModeHighQualityCubic, missing from older headers.
 constexpr auto HighQualityCubic = static_cast<WICBitmapInterpolationMode>(4);
 
@@ -82,60 +76,46 @@ bool svgIntrinsicSize(const std::string& text, float& width, float& height) {
 
 std::unique_ptr<Bitmap> pngToBitmap(D2DCanvas& canvas, const uint8_t* bytes, size_t length, int size) {
     if (!bytes || length == 0 || size <= 0 || length > 0x7FFFFFFF) return nullptr;
-    IStream* stream = nullptr;
+    ComPtr<IStream> stream;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream) return nullptr;
     ULONG written = 0;
     const LARGE_INTEGER start{};
     if (FAILED(stream->Write(bytes, ULONG(length), &written)) || written != length ||
-        FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) {
-        stream->Release();
+        FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr)))
         return nullptr;
-    }
     HRESULT hr = S_OK;
-    IWICImagingFactory* factory = createImagingFactory(hr);
-    if (!factory) {
-        stream->Release();
-        return nullptr;
-    }
-    IWICBitmapDecoder* decoder = nullptr;
-    hr = factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
-    stream->Release();
-    if (FAILED(hr) || !decoder) {
-        factory->Release();
-        return nullptr;
-    }
+    const ComPtr<IWICImagingFactory> factory = createImagingFactory(hr);
+    if (!factory) return nullptr;
+    ComPtr<IWICBitmapDecoder> decoder;
+    hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+    stream.Reset();
+    if (FAILED(hr) || !decoder) return nullptr;
     // The largest frame (a PNG has one; an icon file would have several).
     UINT frames = 0, chosen = 0;
     UINT64 bestArea = 0;
     if (FAILED(decoder->GetFrameCount(&frames))) frames = 0;
     for (UINT i = 0; i < frames; ++i) {
-        IWICBitmapFrameDecode* frame = nullptr;
+        ComPtr<IWICBitmapFrameDecode> frame;
         UINT fw = 0, fh = 0;
         if (SUCCEEDED(decoder->GetFrame(i, &frame)) && frame && SUCCEEDED(frame->GetSize(&fw, &fh)) &&
             UINT64(fw) * fh > bestArea) {
             bestArea = UINT64(fw) * fh;
             chosen = i;
         }
-        releaseAndClear(frame);
     }
-    IWICBitmapFrameDecode* frame = nullptr;
+    ComPtr<IWICBitmapFrameDecode> frame;
     decoder->GetFrame(chosen, &frame);
-    decoder->Release();
+    decoder.Reset();
 
-    std::unique_ptr<Bitmap> result;
-    IWICBitmapScaler* scaler = nullptr;
-    IWICFormatConverter* converter = nullptr;
+    ComPtr<IWICBitmapScaler> scaler;
+    ComPtr<IWICFormatConverter> converter;
     if (frame && SUCCEEDED(factory->CreateBitmapScaler(&scaler)) && scaler &&
-        SUCCEEDED(scaler->Initialize(frame, UINT(size), UINT(size), HighQualityCubic)) &&
+        SUCCEEDED(scaler->Initialize(frame.Get(), UINT(size), UINT(size), HighQualityCubic)) &&
         SUCCEEDED(factory->CreateFormatConverter(&converter)) && converter &&
-        SUCCEEDED(converter->Initialize(scaler, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                        WICBitmapPaletteTypeCustom)))
-        result = copyToBitmap(canvas, converter, size, size);
-    releaseAndClear(scaler);
-    releaseAndClear(converter);
-    releaseAndClear(frame);
-    factory->Release();
-    return result;
+        SUCCEEDED(converter->Initialize(scaler.Get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
+                                        0.0, WICBitmapPaletteTypeCustom)))
+        return copyToBitmap(canvas, converter.Get(), size, size);
+    return nullptr;
 }
 
 std::unique_ptr<Bitmap> loadIconBitmap(D2DCanvas& canvas, HINSTANCE instance, int size) {
@@ -183,29 +163,30 @@ std::unique_ptr<Bitmap> svgToBitmap(D2DCanvas& canvas, const uint8_t* bytes, siz
 
     ImageFrame frame(canvas, int(pw), int(ph));
     if (!frame.ok()) return nullptr;
-    SvgDeviceContext* context = nullptr;
-    if (FAILED(frame.target()->QueryInterface(IID_SvgDeviceContext, reinterpret_cast<void**>(&context))) || !context)
+    ComPtr<SvgDeviceContext> context;
+    if (FAILED(frame.target()->QueryInterface(IID_SvgDeviceContext,
+                                              reinterpret_cast<void**>(context.ReleaseAndGetAddressOf()))) ||
+        !context)
         return nullptr;
-    IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(text.data()), UINT(text.size()));
-    IUnknown* document = nullptr;
+    // Made with one reference, which the holder takes over.
+    ComPtr<IStream> stream;
+    stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(text.data()), UINT(text.size())));
+    ComPtr<IUnknown> document;
     // The document keeps its own coordinates; the transform scales it whole.
     const HRESULT made =
-        stream ? context->CreateSvgDocument(stream, D2D1::SizeF(w, h), &document) : E_OUTOFMEMORY;
+        stream ? context->CreateSvgDocument(stream.Get(), D2D1::SizeF(w, h), document.ReleaseAndGetAddressOf()) : E_OUTOFMEMORY;
     std::unique_ptr<Bitmap> result;
     if (SUCCEEDED(made) && document) {
         const D2D1_COLOR_F clear = D2D1::ColorF(0, 0, 0, 0);
         context->BeginDraw();
         context->Clear(&clear);
         context->SetTransform(D2D1::Matrix3x2F::Scale(scale, scale));
-        context->DrawSvgDocument(document);
+        context->DrawSvgDocument(document.Get());
         context->SetTransform(D2D1::Matrix3x2F::Identity());
         std::vector<uint8_t> pixels;
         if (SUCCEEDED(context->EndDraw(nullptr, nullptr)) && frame.readPixels(pixels))
             result = canvas.createBitmap(int(pw), int(ph), pixels.data());
     }
-    releaseAndClear(document);
-    releaseAndClear(stream);
-    context->Release();
     return result;
 }
 

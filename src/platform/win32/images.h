@@ -25,8 +25,8 @@ enum ResourceIdNumber : int {
 
 // The icon as a size × size picture (called with 48).
 std::unique_ptr<Bitmap> loadIconBitmap(D2DCanvas& canvas, HINSTANCE instance, int size);
-// An embedded SVG picture, its longest side `size` pixels (called with 100
-// and 101, size 256).
+// An embedded SVG picture (CodePicture1, CodePicture2), its longest side
+// `size` pixels.
 std::unique_ptr<Bitmap> loadSvgBitmap(D2DCanvas& canvas, HINSTANCE instance, int resourceId, int size);
 // SVG text to a picture: scale = size / max(width, height), each side
 // rounded to whole pixels; null when the text cannot be read, has no size,

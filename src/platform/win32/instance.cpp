@@ -3,7 +3,6 @@
 
 #include <shlwapi.h>
 
-#include "app/app_texts.h"
 #include "app/handoff.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/window.h"
@@ -30,10 +29,9 @@ std::string unitBytes(const std::wstring& path) {
 
 }  // namespace
 
-HANDLE createInstanceMutex(bool& alreadyRunning) {
+HANDLE createInstanceMutex(const std::string& name, bool& alreadyRunning) {
     alreadyRunning = false;
-    const std::string name = apptext::SingleInstanceName;
-    const std::wstring wide(name.begin(), name.end());
+    const std::wstring wide(name.begin(), name.end());  // an ASCII name
     HANDLE mutex = CreateMutexW(nullptr, TRUE, wide.c_str());
     // Read at once: the next call may change it.
     alreadyRunning = mutex && GetLastError() == ERROR_ALREADY_EXISTS;

@@ -1,0 +1,66 @@
+#include "platform/posix/folders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/fs.h"
+#include "engine/text.h"
+
+namespace zv {
+
+namespace {
+
+// Each missing folder of an absolute path, made 0700 (as mkdir -p would).
+bool makeFolders(const std::string& path) {
+    size_t from = 1;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(0, slash);
+        struct stat st;
+        if (stat(part.c_str(), &st) != 0 && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        from = slash + 1;
+    }
+    return true;
+}
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    const passwd* pw = getpwuid(geteuid());
+    return pw && pw->pw_dir && pw->pw_dir[0] == '/' ? pw->pw_dir : "";
+}
+
+}  // namespace
+
+bool makePrivateFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    if (ok && (st.st_mode & 077) != 0) ok = fchmod(fd, 0700) == 0;
+    close(fd);
+    return ok;
+}
+
+std::wstring userStateFolder() {
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
+        base = state;
+    } else {
+        base = homeFolder();
+        if (base.empty()) return {};
+        base += "/.local/state";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (!makeFolders(base)) return {};
+    const std::string folder = (base == "/" ? "" : base) + "/tolvane";
+    return makePrivateFolder(folder) ? utf8ToWide(folder) : std::wstring();
+}
+
+}  // namespace zv
