@@ -47,8 +47,8 @@ bool encodeJournal(const RunJournal& journal, std::string& bytes);
 bool decodeJournal(const std::string& bytes, RunJournal& out);
 
 // The journal of a plan about to run: one entry per Pending item, in plan
-// order, with the temporary path the executor will give it.
-RunJournal journalForPlan(const RenameEngine& engine, const std::vector<PlanItem>& plan);
+// order, with the temporary path the plan gave it (the one the executor uses).
+RunJournal journalForPlan(FileSystem& fs, const std::vector<PlanItem>& plan);
 
 // A run's journal on disk and the lock that marks it as a live run's: held
 // from before the journal is written until the run has ended, and dropped by

@@ -2,11 +2,6 @@
 
 namespace zv {
 
-void RuleSettings::copyRulesFrom(const RuleSettings& other) {
-    if (this == &other) return;
-    *this = other;
-}
-
 void RuleSettings::setAutoResolve(bool on) {
     autoResolve = on;
     conflictPolicy = on ? AutoNumber : Skip;

@@ -10,7 +10,7 @@
 namespace zv {
 
 class FileSystem;
-class RegexCache;
+struct PathStyle;
 
 // Case policies, in the order of the case combo box.
 enum CasePolicy : int32_t {
@@ -57,7 +57,6 @@ struct RuleSettings {
     int32_t rangeCount = 1;
     int32_t conflictPolicy = AutoNumber;
 
-    void copyRulesFrom(const RuleSettings& other);
     // "自动解决命名冲突": the checkbox and the policy the plan reads move together.
     void setAutoResolve(bool on);
 };
@@ -113,7 +112,6 @@ inline constexpr const wchar_t* AutoNumberExhausted = L"自动编号已达上限
 inline constexpr const wchar_t* FirstMoveFailed = L"第一步失败：";
 inline constexpr const wchar_t* SecondMoveFailed = L"第二步失败：";
 inline constexpr const wchar_t* RolledBack = L"；已回滚";
-inline constexpr const wchar_t* EmptyList = L"文件列表为空";
 inline constexpr const wchar_t* UndoFailed = L"撤销失败：";
 
 // The case combo box, by policy value.
@@ -127,48 +125,65 @@ inline constexpr const wchar_t* CasePolicyNames[CasePolicyCount] = {
 // The extension keeps its dot.
 std::pair<std::wstring, std::wstring> splitExtension(const std::wstring& name);
 
+// Every temporary name of ours starts so; recovery renames only such files.
+inline constexpr const wchar_t* TemporaryNamePrefix = L".~zv_tmp_";
+
+// The temporary names of moves that go in two steps: ".~zv_tmp_<process
+// id>_<n>" in the file's own folder, n counting the names this owner has
+// taken. The window's engine owns one for the life of the process, so its
+// names never repeat within a process; a name that is taken on the disk all
+// the same (left by an earlier process of the same id) only fails the move,
+// which never replaces a file.
+class TemporaryNames {
+public:
+    explicit TemporaryNames(FileSystem& fileSystem) : fs(&fileSystem) {}
+
+    // The path the `ahead`-th name from now (1: the next) gives beside
+    // `path`. Changes nothing.
+    std::wstring upcomingBeside(const std::wstring& path, uint32_t ahead) const;
+    // One name is used: the next name is the one after it.
+    void take() { ++used; }
+    // The next name beside `path`, taken.
+    std::wstring takeBeside(const std::wstring& path);
+
+private:
+    FileSystem* fs;
+    uint32_t used = 0;  // raised once per name, never reset
+};
+
+// What a Done item makes of its entry: the target as its path, the name it
+// got, marked renamed. The list moves the entry's key along itself.
+void markRenamed(FileEntry& entry, const PlanItem& item, const PathStyle& style);
+
+// The names, conflicts, plans and moves of a list. The list's owner hands in
+// the rules and the entries for each pass; the engine keeps only what a run
+// counts and the temporary names it has used.
 class RenameEngine {
 public:
-    explicit RenameEngine(FileSystem& fileSystem) : fs(&fileSystem) {}
+    explicit RenameEngine(FileSystem& fileSystem) : fs(&fileSystem), temps(fileSystem) {}
 
-    RuleSettings rules;
-    std::vector<FileEntry>* files = nullptr;
     RunCounters counters;
 
-    // Applies every rule to one entry; false (out untouched) only for a
-    // template holding a character no file name may hold.
-    bool computeName(const FileEntry& entry, std::wstring& out) const;
-    // The same, with a regular expression compiled once for a whole pass.
-    bool computeName(const FileEntry& entry, std::wstring& out, RegexCache* cache) const;
-
     // Fills newName, status and message of every entry.
-    void preview();
-    // Sets newName of every entry (empty where naming fails). Naming one entry
-    // reads only that entry and the rules, so a long list is named in one
-    // piece per core.
-    void nameEntries(std::vector<FileEntry>& entries) const;
+    void preview(const RuleSettings& rules, std::vector<FileEntry>& entries) const;
 
-    // One item per entry, in list order. False only when files is null.
-    bool buildPlan(std::vector<PlanItem>& plan, std::wstring& reason);
+    // The plan of a run about to start: one item per entry, in list order,
+    // each Pending item with the temporary path the executor will use for it
+    // (the names after the last one used, in plan order; nothing is taken
+    // before an item is executed). Sets newName of every entry it names.
+    std::vector<PlanItem> buildPlan(const RuleSettings& rules, std::vector<FileEntry>& entries) const;
 
-    // Executes one item in place (two moves through a temporary name) and
-    // returns its final PlanStatus.
+    // Executes one item in place (two moves through its temporary path) and
+    // returns its final status. The entry is the caller's: a Done item is
+    // shown through markRenamed.
     int32_t executeItem(PlanItem& item);
 
-    // The temporary path each Pending item of `plan` will get when the items
-    // are executed in plan order from now on, one entry per item (empty for
-    // the others). Changes nothing: the executor still makes each name when it
-    // gets to the item.
-    std::vector<std::wstring> upcomingTempPaths(const std::vector<PlanItem>& plan) const;
-
+    TemporaryNames& temporaryNames() { return temps; }
     FileSystem& fileSystem() const { return *fs; }
 
 private:
     FileSystem* fs;
+    TemporaryNames temps;
 };
-
-// A temporary name of the executor's kind beside `path` (in its folder),
-// taken from the same count, for a move that must go in two steps.
-std::wstring temporaryPathBeside(FileSystem& fs, const std::wstring& path);
 
 }  // namespace zv

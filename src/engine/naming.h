@@ -5,11 +5,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/fs.h"
 #include "engine/model.h"
 
 namespace zv {
+
+class RegexCache;
+
+// Applies every rule to one entry: a function of the rules and the entry
+// alone. False (out untouched) only for a template holding a character no
+// file name may hold. A cache compiles a regular expression once for a whole
+// pass (null: compiled for this call).
+bool computeName(const RuleSettings& rules, const FileEntry& entry, std::wstring& out, RegexCache* cache = nullptr);
+
+// Sets newName of every entry (empty where naming fails). Naming one entry
+// reads only that entry and the rules, so a long list is named in one piece
+// per core.
+void nameEntries(const RuleSettings& rules, std::vector<FileEntry>& entries);
 
 // Expands rules.nameTemplate: '*' is the working name, '#' the entry's code.
 // False (out untouched) when the template holds \ / : " < > ? or |.

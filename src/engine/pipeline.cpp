@@ -47,14 +47,9 @@ void PathSplitter::split(const std::wstring& path) {
     }
 }
 
-bool RenameEngine::computeName(const FileEntry& entry, std::wstring& out) const {
-    return computeName(entry, out, nullptr);
-}
-
 // Runs for every entry on every keystroke, so it copies the name only where a
 // rule changes it.
-bool RenameEngine::computeName(const FileEntry& entry, std::wstring& out, RegexCache* cache) const {
-    const RuleSettings& r = rules;
+bool computeName(const RuleSettings& r, const FileEntry& entry, std::wstring& out, RegexCache* cache) {
     std::wstring casedCopy;
     const std::wstring* cased = &entry.name;
     if (r.casePolicy != KeepCase) {

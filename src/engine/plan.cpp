@@ -162,26 +162,23 @@ private:
 
 }  // namespace
 
-bool RenameEngine::buildPlan(std::vector<PlanItem>& plan, std::wstring& reason) {
-    plan.clear();
-    if (!files) {
-        reason = text::EmptyList;
-        return false;
-    }
-    plan.reserve(files->size());
+std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, std::vector<FileEntry>& entries) const {
+    std::vector<PlanItem> plan;
+    plan.reserve(entries.size());
     PlanBuilder builder(*fs, rules);
     RegexCache regexes;
     PathSplitter paths(fs->pathStyle());
 
     std::wstring newName;
-    for (size_t i = 0; i < files->size(); ++i) {
-        FileEntry& entry = (*files)[i];
+    uint32_t pending = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        FileEntry& entry = entries[i];
         PlanItem item;
         item.source = entry.path;
         item.status = Pending;
         item.entryIndex = static_cast<int32_t>(i);
 
-        if (!computeName(entry, newName, &regexes)) {
+        if (!computeName(rules, entry, newName, &regexes)) {
             item.status = Failed;
             item.message = text::RulesFailed;
         } else {
@@ -200,9 +197,11 @@ bool RenameEngine::buildPlan(std::vector<PlanItem>& plan, std::wstring& reason) 
                 builder.place(item, newName, currentName, paths.folder());
             }
         }
+        // The executor takes one name per Pending item, in plan order.
+        if (item.status == Pending) item.tempPath = temps.upcomingBeside(item.source, ++pending);
         plan.push_back(std::move(item));
     }
-    return true;
+    return plan;
 }
 
 }  // namespace zv

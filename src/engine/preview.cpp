@@ -160,7 +160,7 @@ private:
 
 }  // namespace
 
-void RenameEngine::nameEntries(std::vector<FileEntry>& entries) const {
+void nameEntries(const RuleSettings& rules, std::vector<FileEntry>& entries) {
     // Below this a second thread costs more than it saves.
     constexpr size_t MinPerThread = 4096;
     const size_t n = entries.size();
@@ -172,7 +172,7 @@ void RenameEngine::nameEntries(std::vector<FileEntry>& entries) const {
         for (size_t i = begin; i < end; ++i) {
             FileEntry& entry = entries[i];
             std::wstring result;
-            if (computeName(entry, result, &regexes)) entry.newName = std::move(result);
+            if (computeName(rules, entry, result, &regexes)) entry.newName = std::move(result);
             else entry.newName.clear();
         }
     };
@@ -194,16 +194,15 @@ void RenameEngine::nameEntries(std::vector<FileEntry>& entries) const {
     for (std::thread& t : helpers) t.join();
 }
 
-void RenameEngine::preview() {
-    if (!files) return;
+void RenameEngine::preview(const RuleSettings& rules, std::vector<FileEntry>& entries) const {
     const PathStyle& style = fs->pathStyle();
-    SeenNames seen(files->size());
+    SeenNames seen(entries.size());
     ExactNames exactNames(*fs);
     FolderProbe probe(*fs);
     PathSplitter paths(style);
 
-    nameEntries(*files);
-    for (FileEntry& entry : *files) {
+    nameEntries(rules, entries);
+    for (FileEntry& entry : entries) {
         entry.status = None;
         entry.message.clear();
 

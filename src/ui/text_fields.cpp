@@ -82,9 +82,7 @@ void MainWindow::commitFields() {
 void MainWindow::refreshPreview() {
     previewPending = false;
     commitFields();
-    engine.rules.copyRulesFrom(uiRules);
-    engine.files = &list.entries;
-    engine.preview();
+    engine.preview(uiRules, list.entries);
     list.reorder(selectedRow);
     host.invalidate();
 }

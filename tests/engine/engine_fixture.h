@@ -105,10 +105,9 @@ struct DiskList {
     TempDir dir;
     ScriptedFileSystem fs{platformFileSystem()};
     std::vector<FileEntry> entries;
+    RuleSettings rules;
     RenameEngine engine{fs};
     std::vector<PlanItem> plan;
-
-    DiskList() { engine.files = &entries; }
 
     // Creates the file (its content is its name unless given) and lists it.
     FileEntry& add(const std::string& relPath, std::optional<std::string> content = std::nullopt) {
@@ -126,12 +125,19 @@ struct DiskList {
     }
 
     bool build() {
-        std::wstring reason;
         engine.counters = RunCounters{};
-        return engine.buildPlan(plan, reason);
+        plan = engine.buildPlan(rules, entries);
+        return plan.size() == entries.size();
+    }
+    void preview() { engine.preview(rules, entries); }
+    // Executes one item and shows a Done one in its entry, as the window does.
+    int32_t execute(PlanItem& item) {
+        const int32_t status = engine.executeItem(item);
+        if (status == Done) markRenamed(entries[size_t(item.entryIndex)], item, fs.pathStyle());
+        return status;
     }
     void executeAll() {
-        for (PlanItem& item : plan) engine.executeItem(item);
+        for (PlanItem& item : plan) execute(item);
     }
     // Plan and execute, as one start of the run does.
     void run() {

@@ -30,15 +30,15 @@ TEST(Executor, RenamesThroughATemporaryNameInTheSameFolder) {
     DiskList l;
     l.add("sub/a.txt", "A");
     l.entries[0].index = 0;
-    l.engine.rules.findText = L"a";
-    l.engine.rules.replaceText = L"b";
+    l.rules.findText = L"a";
+    l.rules.replaceText = L"b";
     ASSERT_TRUE(l.build());
     std::vector<std::wstring> moves;
     l.fs.moveFault = [&](int, const std::wstring& from, const std::wstring& to) {
         moves.push_back(from + L">" + to);
         return std::optional<int32_t>();
     };
-    EXPECT_EQ(l.engine.executeItem(l.plan[0]), Done);
+    EXPECT_EQ(l.execute(l.plan[0]), Done);
 
     const PlanItem& item = l.plan[0];
     EXPECT_EQ(item.status, Done);
@@ -59,7 +59,7 @@ TEST(Executor, RenamesThroughATemporaryNameInTheSameFolder) {
     EXPECT_EQ(l.engine.counters.failed + l.engine.counters.skipped + l.engine.counters.unchanged, 0);
 
     // Executing it again does nothing.
-    EXPECT_EQ(l.engine.executeItem(l.plan[0]), Done);
+    EXPECT_EQ(l.execute(l.plan[0]), Done);
     EXPECT_EQ(moves.size(), 2u);
     EXPECT_EQ(l.engine.counters.renamed, 1);
 }
@@ -68,12 +68,12 @@ TEST(Executor, TemporaryNamesCountOnWithinTheProcess) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     l.run();
     const std::wstring first = tempNameOf(l.plan[0]), second = tempNameOf(l.plan[1]);
     const int n1 = std::stoi(wideToUtf8(first.substr(first.rfind(L'_') + 1)));
     EXPECT_EQ(second, L".~zv_tmp_" + std::to_wstring(getpid()) + L"_" + std::to_wstring(n1 + 1));
-    l.engine.rules.prefix = L"y";
+    l.rules.prefix = L"y";
     l.run();  // a second run goes on counting
     const std::wstring third = tempNameOf(l.plan[0]);
     EXPECT_EQ(third, L".~zv_tmp_" + std::to_wstring(getpid()) + L"_" + std::to_wstring(n1 + 2));
@@ -87,12 +87,12 @@ TEST(Executor, FirstTemporaryNameOfAProcessEndsInOne) {
         DiskList l;
         l.add("a.txt");
         l.add("b.txt");
-        l.engine.rules.prefix = L"x";
+        l.rules.prefix = L"x";
         l.run();
         const std::wstring head = L".~zv_tmp_" + std::to_wstring(getpid()) + L"_";
         EXPECT_EQ(tempNameOf(l.plan[0]), head + L"1");
         EXPECT_EQ(tempNameOf(l.plan[1]), head + L"2");
-        l.engine.rules.prefix = L"y";
+        l.rules.prefix = L"y";
         l.run();
         EXPECT_EQ(tempNameOf(l.plan[0]), head + L"3");
         return;
@@ -116,7 +116,7 @@ TEST(Executor, SourceThatVanishedBeforeItsMove) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt", "B");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
     ASSERT_EQ(unlink(l.dir.at("a.txt").c_str()), 0);
     l.executeAll();
@@ -134,7 +134,7 @@ TEST(Executor, SourceThatVanishedBeforeItsMove) {
 TEST(Executor, TargetCreatedAfterThePlanIsRolledBack) {
     DiskList l;
     l.add("a.txt", "A");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
     l.dir.write("xa.txt", "someone else's");
     const auto before = test::contents(l.dir);
@@ -154,7 +154,7 @@ TEST(Executor, TargetCreatedAfterThePlanIsRolledBack) {
 TEST(Executor, SecondMoveAndRollBackBothFail) {
     DiskList l;
     l.add("a.txt", "A");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
     l.dir.write("xa.txt", "someone else's");  // the second move fails for real
     l.fs.moveFault = [](int n, const std::wstring&, const std::wstring&) {
@@ -179,14 +179,14 @@ TEST(Executor, TemporaryNameAlreadyTaken) {
     DiskList l;
     l.add("a.txt", "A");
     l.add("b.txt", "B");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
-    l.engine.executeItem(l.plan[0]);
+    l.execute(l.plan[0]);
     const std::wstring used = tempNameOf(l.plan[0]);
     const int n = std::stoi(wideToUtf8(used.substr(used.rfind(L'_') + 1)));
     const std::string next = ".~zv_tmp_" + std::to_string(getpid()) + "_" + std::to_string(n + 1);
     l.dir.write(next, "stray");
-    l.engine.executeItem(l.plan[1]);
+    l.execute(l.plan[1]);
     EXPECT_EQ(l.plan[1].status, Failed);
     EXPECT_EQ(l.plan[1].message, L"第一步失败：" + moveText(L"目标文件已存在", l.plan[1].source, l.plan[1].tempPath));
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{
@@ -197,7 +197,7 @@ TEST(Executor, FileInUse) {
     // Linux has no lock that stops a rename; the file layer's class for it is injected.
     DiskList l;
     l.add("a.txt", "A");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
     l.fs.moveFault = [](int n, const std::wstring&, const std::wstring&) {
         return n == 1 ? std::optional<int32_t>(InUse) : std::nullopt;
@@ -211,7 +211,7 @@ TEST(Executor, FileInUse) {
 TEST(Executor, NameTooLongForTheFileSystem) {
     DiskList l;
     l.add("a.txt", "A");
-    l.engine.rules.suffix = std::wstring(251, L'x');  // 252 + ".txt" = 256 bytes
+    l.rules.suffix = std::wstring(251, L'x');  // 252 + ".txt" = 256 bytes
     ASSERT_TRUE(l.build());
     ASSERT_EQ(l.plan[0].status, Pending);
     l.executeAll();
@@ -225,7 +225,7 @@ TEST(Executor, NameTooLongForTheFileSystem) {
 TEST(Executor, FolderThatMayNotBeWritten) {
     DiskList l;
     l.add("locked/a.txt", "A");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_EQ(chmod(l.dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(l.dir.at("locked").c_str(), 0555), 0);
     const auto result = test::runAsNobody([&] {
@@ -260,9 +260,9 @@ TEST(Executor, DecidedItemsAreOnlyCounted) {
     l.plan[2].message = L"规则计算失败";
     l.plan[2].target = l.dir.wat("z.txt");
     const auto before = l.dir.snapshot();
-    EXPECT_EQ(l.engine.executeItem(l.plan[0]), Skipped);
-    EXPECT_EQ(l.engine.executeItem(l.plan[1]), Unchanged);
-    EXPECT_EQ(l.engine.executeItem(l.plan[2]), Failed);
+    EXPECT_EQ(l.execute(l.plan[0]), Skipped);
+    EXPECT_EQ(l.execute(l.plan[1]), Unchanged);
+    EXPECT_EQ(l.execute(l.plan[2]), Failed);
     EXPECT_EQ(l.fs.moves, 0);
     EXPECT_EQ(l.dir.snapshot(), before);
     EXPECT_EQ(l.engine.counters.skipped, 1);
@@ -288,11 +288,11 @@ TEST(Executor, SwapOfTwoNames) {
         DiskList l;
         l.add("1.txt", "one");
         l.add("2.txt", "two");
-        l.engine.rules.nameTemplate = L"#";
-        l.engine.rules.startNumber = 2;
-        l.engine.rules.step = -1;
-        l.engine.rules.padDigits = false;
-        l.engine.rules.conflictPolicy = c.policy;
+        l.rules.nameTemplate = L"#";
+        l.rules.startNumber = 2;
+        l.rules.step = -1;
+        l.rules.padDigits = false;
+        l.rules.conflictPolicy = c.policy;
         l.run();
         EXPECT_EQ(l.entries[0].newName, L"2.txt");
         EXPECT_EQ(l.entries[1].newName, L"1.txt");

@@ -88,12 +88,10 @@ TEST(FuzzRegressions, PlanSeesTheNamesOfFoldersThatDifferOnlyInCase) {
 
     for (const int32_t policy : {AutoNumber, Skip}) {
         RenameEngine engine(fs);
-        engine.rules.nameTemplate = L"n#";  // a.txt → n001.txt, b.txt → n002.txt
-        engine.rules.setAutoResolve(policy == AutoNumber);
-        engine.files = &files;
-        std::vector<PlanItem> plan;
-        std::wstring reason;
-        ASSERT_TRUE(engine.buildPlan(plan, reason));
+        RuleSettings rules;
+        rules.nameTemplate = L"n#";  // a.txt → n001.txt, b.txt → n002.txt
+        rules.setAutoResolve(policy == AutoNumber);
+        const std::vector<PlanItem> plan = engine.buildPlan(rules, files);
         ASSERT_EQ(plan.size(), 2u);
         EXPECT_EQ(plan[0].status, Pending);
         EXPECT_EQ(plan[0].target, dir.wat("dir/n001.txt"));

@@ -32,37 +32,14 @@ TEST(RuleSettings, DefaultsOfAFreshRecord) {
     EXPECT_EQ(r.conflictPolicy, AutoNumber);
 }
 
-TEST(RuleSettings, CopyTakesEveryFieldAndSelfCopyChangesNothing) {
-    RuleSettings a;
-    a.nameTemplate = L"x_#";
-    a.startNumber = -4;
-    a.digits = 7;
-    a.letterCodes = true;
-    a.casePolicy = 5;
-    a.findText = L"f";
-    a.replaceText = L"r";
-    a.useRegex = true;
-    a.suffix = L"_s";
-    a.rangeCount = 9;
-    a.setAutoResolve(false);
-    RuleSettings b;
-    b.copyRulesFrom(a);
-    EXPECT_EQ(b.nameTemplate, L"x_#");
-    EXPECT_EQ(b.startNumber, -4);
-    EXPECT_EQ(b.digits, 7);
-    EXPECT_TRUE(b.letterCodes);
-    EXPECT_EQ(b.casePolicy, 5);
-    EXPECT_EQ(b.findText, L"f");
-    EXPECT_EQ(b.replaceText, L"r");
-    EXPECT_TRUE(b.useRegex);
-    EXPECT_EQ(b.suffix, L"_s");
-    EXPECT_EQ(b.rangeCount, 9);
-    EXPECT_FALSE(b.autoResolve);
-    EXPECT_EQ(b.conflictPolicy, Skip);
-    b.copyRulesFrom(b);
-    EXPECT_EQ(b.nameTemplate, L"x_#");
-    b.setAutoResolve(true);
-    EXPECT_EQ(b.conflictPolicy, AutoNumber);
+TEST(RuleSettings, AutoResolveMovesThePolicyAlong) {
+    RuleSettings r;
+    r.setAutoResolve(false);
+    EXPECT_FALSE(r.autoResolve);
+    EXPECT_EQ(r.conflictPolicy, Skip);
+    r.setAutoResolve(true);
+    EXPECT_TRUE(r.autoResolve);
+    EXPECT_EQ(r.conflictPolicy, AutoNumber);
 }
 
 TEST(SplitExtension, AtTheLastDotUnlessFirst) {
@@ -89,7 +66,6 @@ TEST(StatusTexts, Verbatim) {
     EXPECT_STREQ(text::FirstMoveFailed, L"第一步失败：");
     EXPECT_STREQ(text::SecondMoveFailed, L"第二步失败：");
     EXPECT_STREQ(text::RolledBack, L"；已回滚");
-    EXPECT_STREQ(text::EmptyList, L"文件列表为空");
     EXPECT_STREQ(text::CasePolicyNames[6], L"文件名和扩展名大写");
 }
 
@@ -360,26 +336,13 @@ TEST(DeleteRange, Table) {
 
 // ---------------------------------------------------------------- pipeline
 
-class NoDisk : public FileSystem {
-public:
-    const PathStyle& pathStyle() const override { return posixPathStyle(); }
-    int32_t move(const std::wstring&, const std::wstring&, bool) override { return Unknown; }
-    PathKind status(const std::wstring&) override { return PathKind::Missing; }
-    bool listFolder(const std::wstring&, std::vector<FolderItem>&) override { return false; }
-    uint32_t processId() override { return 1; }
-    bool appendToFile(const std::wstring&, const void*, size_t) override { return false; }
-};
-
 std::wstring compute(const RuleSettings& rules, const wchar_t* name, int32_t index = 0, bool* ok = nullptr) {
-    NoDisk disk;
-    RenameEngine engine(disk);
-    engine.rules.copyRulesFrom(rules);
     FileEntry e;
     e.name = name;
     e.path = std::wstring(L"/d/") + name;
     e.index = index;
     std::wstring out = L"<untouched>";
-    const bool result = engine.computeName(e, out);
+    const bool result = computeName(rules, e, out);
     if (ok) *ok = result;
     return out;
 }

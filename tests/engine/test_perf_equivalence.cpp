@@ -127,15 +127,11 @@ TEST(FastPreview, ListingAnswersAsStatusQueriesDo) {
 
     CountingQueries fastFs;
     std::vector<FileEntry> fast = entriesAiming(dir, targets);
-    RenameEngine fastEngine(fastFs);
-    fastEngine.files = &fast;
-    fastEngine.preview();
+    RenameEngine(fastFs).preview(RuleSettings{}, fast);
 
     QueriesOnly slowFs;
     std::vector<FileEntry> slow = entriesAiming(dir, targets);
-    RenameEngine slowEngine(slowFs);
-    slowEngine.files = &slow;
-    slowEngine.preview();
+    RenameEngine(slowFs).preview(RuleSettings{}, slow);
 
     expectSameMarks(fast, slow);
     for (size_t k = 0; k < cases.size(); ++k) {
@@ -221,13 +217,8 @@ TEST(FastPreview, RulesThatChangeEveryNameGiveTheSameMarks) {
     std::vector<FileEntry> fast = listed(), slow = listed();
     CountingQueries fastFs;
     QueriesOnly slowFs;
-    RenameEngine fastEngine(fastFs), slowEngine(slowFs);
-    fastEngine.rules = rules;
-    slowEngine.rules = rules;
-    fastEngine.files = &fast;
-    slowEngine.files = &slow;
-    fastEngine.preview();
-    slowEngine.preview();
+    RenameEngine(fastFs).preview(rules, fast);
+    RenameEngine(slowFs).preview(rules, slow);
     expectSameMarks(fast, slow);
     EXPECT_EQ(slow[5].status, Conflict);
 }
@@ -277,14 +268,14 @@ TEST(RegexCache, SameResultsAsCompilingForEachName) {
 TEST(RegexCache, PassesAgreeWithNamesComputedOneByOne) {
     test::DiskList l;
     for (const char* n : {"a1.txt", "b22.txt", "c.txt", "IMG_7.JPG"}) l.add(n);
-    l.engine.rules.useRegex = true;
-    l.engine.rules.findText = L"([a-z])(\\d*)";
-    l.engine.rules.replaceText = L"$2$1";
-    l.engine.rules.ignoreCase = true;
-    l.engine.preview();
+    l.rules.useRegex = true;
+    l.rules.findText = L"([a-z])(\\d*)";
+    l.rules.replaceText = L"$2$1";
+    l.rules.ignoreCase = true;
+    l.preview();
     for (const FileEntry& e : l.entries) {
         std::wstring one;
-        ASSERT_TRUE(l.engine.computeName(e, one));
+        ASSERT_TRUE(computeName(l.rules, e, one));
         EXPECT_EQ(e.newName, one);
     }
     EXPECT_EQ(l.entries[0].newName, L"1a.txt");

@@ -13,34 +13,26 @@ namespace {
 
 using test::DiskList;
 
-TEST(Plan, NullListIsTheOnlyFailure) {
+TEST(Plan, EmptyListGivesAnEmptyPlan) {
     DiskList l;
     l.plan.push_back(PlanItem{});
-    l.engine.files = nullptr;
-    std::wstring reason;
-    EXPECT_FALSE(l.engine.buildPlan(l.plan, reason));
-    EXPECT_EQ(reason, L"文件列表为空");
-    EXPECT_TRUE(l.plan.empty());
-
-    std::vector<FileEntry> none;
-    l.engine.files = &none;
-    reason.clear();
-    EXPECT_TRUE(l.engine.buildPlan(l.plan, reason));
-    EXPECT_EQ(reason, L"");
+    ASSERT_TRUE(l.build());
     EXPECT_TRUE(l.plan.empty());
 }
 
 TEST(Plan, PendingItemAndItsEntry) {
     DiskList l;
     l.add("a.txt");
-    l.engine.rules.prefix = L"new_";
+    l.rules.prefix = L"new_";
     ASSERT_TRUE(l.build());
     ASSERT_EQ(l.plan.size(), 1u);
     const PlanItem& item = l.plan[0];
     EXPECT_EQ(item.status, Pending);
     EXPECT_EQ(item.source, l.dir.wat("a.txt"));
     EXPECT_EQ(item.target, l.dir.wat("new_a.txt"));
-    EXPECT_EQ(item.tempPath, L"");
+    // The first name of this engine, beside the file: the executor and the
+    // journal both read it from here.
+    EXPECT_EQ(item.tempPath, l.dir.wat(".~zv_tmp_" + std::to_string(l.fs.processId()) + "_1"));
     EXPECT_EQ(item.message, L"");
     EXPECT_EQ(item.entryIndex, 0);
     EXPECT_EQ(l.entries[0].newName, L"new_a.txt");
@@ -52,12 +44,13 @@ TEST(Plan, RulesThatFailMakeEveryItemFailedAndKeepTheOldPreview) {
     l.add("a.txt");
     l.add("b.txt");
     l.entries[0].newName = L"from the preview";
-    l.engine.rules.nameTemplate = L"a:b";
+    l.rules.nameTemplate = L"a:b";
     ASSERT_TRUE(l.build());
     for (const auto& item : l.plan) {
         EXPECT_EQ(item.status, Failed);
         EXPECT_EQ(item.message, L"规则计算失败");
         EXPECT_EQ(item.target, L"");
+        EXPECT_EQ(item.tempPath, L"");  // only a Pending item is given a name
     }
     EXPECT_EQ(l.entries[0].newName, L"from the preview");
 }
@@ -66,8 +59,8 @@ TEST(Plan, InvalidNewNameFails) {
     DiskList l;
     l.add("a.txt");
     l.add("con.txt");
-    l.engine.rules.findText = L"a";
-    l.engine.rules.replaceText = L"*";
+    l.rules.findText = L"a";
+    l.rules.replaceText = L"*";
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].status, Failed);
     EXPECT_EQ(l.plan[0].message, L"目标文件名包含非法字符");
@@ -99,9 +92,9 @@ TEST(Plan, ConflictWithAnExistingFile) {
         DiskList l;
         l.add("a.txt");
         l.dir.write("b.txt", "B");
-        l.engine.rules.findText = L"a";
-        l.engine.rules.replaceText = L"b";
-        l.engine.rules.conflictPolicy = c.policy;
+        l.rules.findText = L"a";
+        l.rules.replaceText = L"b";
+        l.rules.conflictPolicy = c.policy;
         ASSERT_TRUE(l.build());
         EXPECT_EQ(l.plan[0].status, c.status);
         EXPECT_EQ(l.plan[0].message, c.message);
@@ -113,9 +106,9 @@ TEST(Plan, ExistingNameIsComparedWithoutLetterCase) {
     DiskList l;
     l.add("a.txt");
     l.dir.write("B.TXT", "B");
-    l.engine.rules.findText = L"a";
-    l.engine.rules.replaceText = L"b";
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.findText = L"a";
+    l.rules.replaceText = L"b";
+    l.rules.conflictPolicy = Skip;
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].status, Skipped);
 }
@@ -125,15 +118,15 @@ TEST(Plan, SameTargetThreeTimesIsNumbered) {
     l.add("p.jpg");
     l.add("q.jpg");
     l.add("r.jpg");
-    l.engine.rules.nameTemplate = L"x";
-    l.engine.rules.conflictPolicy = AutoNumber;
+    l.rules.nameTemplate = L"x";
+    l.rules.conflictPolicy = AutoNumber;
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].target, l.dir.wat("x.jpg"));
     EXPECT_EQ(l.plan[1].target, l.dir.wat("x (1).jpg"));
     EXPECT_EQ(l.plan[2].target, l.dir.wat("x (2).jpg"));
     for (const auto& item : l.plan) EXPECT_EQ(item.status, Pending);
 
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.conflictPolicy = Skip;
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].status, Pending);
     EXPECT_EQ(l.plan[1].status, Skipped);
@@ -146,7 +139,7 @@ TEST(Plan, NumberingSkipsTakenNumbers) {
     l.add("p.jpg");
     l.add("q.jpg");
     l.dir.write("x (1).jpg", "1");
-    l.engine.rules.nameTemplate = L"x";
+    l.rules.nameTemplate = L"x";
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].target, l.dir.wat("x.jpg"));
     EXPECT_EQ(l.plan[1].target, l.dir.wat("x (2).jpg"));
@@ -161,7 +154,7 @@ TEST(Plan, NumberingIsRememberedPerFolderAndStem) {
     l.add("q.jpg");
     l.add("sub/r.txt");
     l.add("s.txt");
-    l.engine.rules.nameTemplate = L"a";
+    l.rules.nameTemplate = L"a";
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].target, l.dir.wat("a (1).txt"));
     EXPECT_EQ(l.plan[1].target, l.dir.wat("a (2).jpg"));  // same stem, other extension: goes on from 1
@@ -176,8 +169,8 @@ TEST(Plan, SameNameInDifferentFoldersIsNoConflict) {
     DiskList l;
     l.add("one/a.txt");
     l.add("two/b.txt");
-    l.engine.rules.nameTemplate = L"x";
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.nameTemplate = L"x";
+    l.rules.conflictPolicy = Skip;
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].status, Pending);
     EXPECT_EQ(l.plan[1].status, Pending);
@@ -188,7 +181,7 @@ TEST(Plan, EachFolderIsListedOnce) {
     DiskList l;
     for (int i = 0; i < 5; ++i) l.add("one/f" + std::to_string(i) + ".txt");
     for (int i = 0; i < 3; ++i) l.add("two/f" + std::to_string(i) + ".txt");
-    l.engine.rules.prefix = L"new_";
+    l.rules.prefix = L"new_";
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.fs.listingsRead, 2);
 }
@@ -204,8 +197,8 @@ TEST(Plan, AutoNumberLimit) {
     listing.push_back(FolderItem{L"p.txt"});
     listing.push_back(FolderItem{L"x.txt"});
     for (int32_t n = 1; n < AutoNumberLimit; ++n) listing.push_back(FolderItem{L"x (" + std::to_wstring(n) + L").txt"});
-    l.engine.rules.nameTemplate = L"x";
-    l.engine.rules.conflictPolicy = AutoNumber;
+    l.rules.nameTemplate = L"x";
+    l.rules.conflictPolicy = AutoNumber;
     ASSERT_TRUE(l.build());
     // The last number allowed is still given out …
     EXPECT_EQ(l.plan[0].status, Pending);
@@ -233,8 +226,8 @@ TEST(Plan, ChangeOfLetterCaseOnly) {
         DiskList l;
         l.add("photo.JPG", "mine");
         if (c.anotherFileSpelledSo) l.dir.write("photo.jpg", "another");
-        l.engine.rules.casePolicy = LowerExtension;
-        l.engine.rules.conflictPolicy = c.policy;
+        l.rules.casePolicy = LowerExtension;
+        l.rules.conflictPolicy = c.policy;
         ASSERT_TRUE(l.build());
         EXPECT_EQ(l.plan[0].status, c.status);
         EXPECT_EQ(l.plan[0].target, l.dir.wat(c.target));
@@ -256,17 +249,17 @@ TEST(Plan, ChangeOfLetterCaseAndAContestedName) {
     DiskList l;
     l.add("other.txt", "other");
     l.add("Photo.txt", "photo");
-    l.engine.rules.useRegex = true;
-    l.engine.rules.findText = L"^(other|Photo)$";
-    l.engine.rules.replaceText = L"photo";
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.useRegex = true;
+    l.rules.findText = L"^(other|Photo)$";
+    l.rules.replaceText = L"photo";
+    l.rules.conflictPolicy = Skip;
     ASSERT_TRUE(l.build());
     // other.txt → photo.txt collides with Photo.txt in the folder: skipped,
     // which leaves the change of case of Photo.txt free.
     EXPECT_EQ(l.plan[0].status, Skipped);
     EXPECT_EQ(l.plan[1].status, Pending);
 
-    l.engine.rules.conflictPolicy = AutoNumber;
+    l.rules.conflictPolicy = AutoNumber;
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].target, l.dir.wat("photo (1).txt"));
     EXPECT_EQ(l.plan[1].status, Pending);  // the contested name is still its own
@@ -280,8 +273,8 @@ TEST(Plan, TwoChangesOfLetterCaseOntoOneName) {
     DiskList l;
     l.add("Photo.txt", "first");
     l.add("PHOTO.txt", "second");
-    l.engine.rules.casePolicy = LowerStem;
-    l.engine.rules.conflictPolicy = AutoNumber;
+    l.rules.casePolicy = LowerStem;
+    l.rules.conflictPolicy = AutoNumber;
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].status, Pending);
     EXPECT_EQ(l.plan[0].target, l.dir.wat("photo.txt"));
@@ -298,7 +291,7 @@ TEST(Plan, SecondStartAfterARunRenamesNothing) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.engine.rules.nameTemplate = L"n_#";
+    l.rules.nameTemplate = L"n_#";
     l.run();
     ASSERT_EQ(l.engine.counters.renamed, 2);
     ASSERT_TRUE(l.build());
@@ -312,9 +305,9 @@ TEST(Plan, SecondStartAfterARunRenamesNothing) {
 TEST(Plan, NewRulesAfterARunStartFromTheCurrentFile) {
     DiskList l;
     l.add("a.txt", "A");
-    l.engine.rules.prefix = L"x_";
+    l.rules.prefix = L"x_";
     l.run();
-    l.engine.rules = RuleSettings{};  // back to the name at intake
+    l.rules = RuleSettings{};  // back to the name at intake
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].status, Pending);
     EXPECT_EQ(l.plan[0].source, l.dir.wat("x_a.txt"));
@@ -331,9 +324,9 @@ TEST(Plan, FolderThatCannotBeListedCountsAsEmptyAndTheMoveStillRefuses) {
     l.dir.write("box/b.txt", "B");
     ASSERT_EQ(chmod(l.dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(l.dir.at("box").c_str(), 0333), 0);  // may be written and entered, not read
-    l.engine.rules.findText = L"a";
-    l.engine.rules.replaceText = L"b";
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.findText = L"a";
+    l.rules.replaceText = L"b";
+    l.rules.conflictPolicy = Skip;
     const auto result = test::runAsNobody([&] {
         l.build();
         std::string out = std::to_string(l.plan[0].status);

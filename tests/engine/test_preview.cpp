@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/naming.h"
 #include "engine_fixture.h"
 
 namespace zv {
@@ -17,8 +18,8 @@ TEST(Preview, DuplicateWithinTheBatchMarksOnlyTheLaterEntry) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.engine.rules.nameTemplate = L"x";
-    l.engine.preview();
+    l.rules.nameTemplate = L"x";
+    l.preview();
     EXPECT_EQ(l.entries[0].newName, L"x.txt");
     EXPECT_EQ(l.entries[0].status, None);
     EXPECT_EQ(l.entries[0].message, L"");
@@ -33,19 +34,19 @@ TEST(Preview, DuplicatesIgnoreLetterCaseAndFolders) {
     l.add("b.txt");
     l.add("one/c.txt");
     l.add("two/d.txt");
-    l.engine.rules.useRegex = true;
-    l.engine.rules.findText = L"^[Ab]$";  // A → Same, b → same
-    l.engine.rules.replaceText = L"Same";
-    l.engine.rules.includeExtension = false;
-    l.engine.preview();
+    l.rules.useRegex = true;
+    l.rules.findText = L"^[Ab]$";  // A → Same, b → same
+    l.rules.replaceText = L"Same";
+    l.rules.includeExtension = false;
+    l.preview();
     EXPECT_EQ(l.entries[0].newName, L"Same.txt");
     EXPECT_EQ(l.entries[1].newName, L"Same.txt");
     EXPECT_EQ(l.entries[1].status, Conflict);
 
-    l.engine.rules = RuleSettings{};
-    l.engine.rules.nameTemplate = L"x";
+    l.rules = RuleSettings{};
+    l.rules.nameTemplate = L"x";
     l.entries.erase(l.entries.begin(), l.entries.begin() + 2);
-    l.engine.preview();
+    l.preview();
     EXPECT_EQ(l.entries[0].status, None);  // one/c.txt → one/x.txt
     EXPECT_EQ(l.entries[1].status, Conflict);  // two/d.txt → two/x.txt: same name, other folder
     EXPECT_EQ(l.entries[1].message, L"与本批次其他文件目标重复");
@@ -58,8 +59,8 @@ TEST(Preview, SomethingOfThatNameInTheFolder) {
     l.add("c.txt");
     l.dir.write("new_b.txt", "other");
     std::filesystem::create_directory(l.dir.at("new_c.txt"));
-    l.engine.rules.prefix = L"new_";
-    l.engine.preview();
+    l.rules.prefix = L"new_";
+    l.preview();
     EXPECT_EQ(l.entries[0].status, None);
     EXPECT_EQ(l.entries[1].status, Conflict);
     EXPECT_EQ(l.entries[1].message, L"目标目录中已存在同名文件");
@@ -75,8 +76,8 @@ TEST(Preview, LinksAreFollowed) {
     l.dir.write("real.txt", "r");
     ASSERT_EQ(symlink("real.txt", l.dir.at("new_a.txt").c_str()), 0);
     ASSERT_EQ(symlink("nowhere.txt", l.dir.at("new_b.txt").c_str()), 0);
-    l.engine.rules.prefix = L"new_";
-    l.engine.preview();
+    l.rules.prefix = L"new_";
+    l.preview();
     EXPECT_EQ(l.entries[0].status, Conflict);
     EXPECT_EQ(l.entries[1].status, None);  // a dangling link answers "nothing there"
 }
@@ -86,9 +87,9 @@ TEST(Preview, UnchangedNameIsNotMarkedButStillCountsForDuplicates) {
     DiskList l;
     l.add("x.txt");
     l.add("y.txt");
-    l.engine.rules.findText = L"y";
-    l.engine.rules.replaceText = L"x";
-    l.engine.preview();
+    l.rules.findText = L"y";
+    l.rules.replaceText = L"x";
+    l.preview();
     EXPECT_EQ(l.entries[0].newName, L"x.txt");
     EXPECT_EQ(l.entries[0].status, None);  // its own file does not count
     EXPECT_EQ(l.entries[1].status, Conflict);
@@ -101,9 +102,9 @@ TEST(Preview, FailedRulesLeaveAnEmptyNameAndNoMark) {
     l.add("b.txt");
     l.entries[0].status = Conflict;
     l.entries[0].message = L"old";
-    l.engine.rules.nameTemplate = L"a:b";
+    l.rules.nameTemplate = L"a:b";
     const int before = l.fs.statusQueries;
-    l.engine.preview();
+    l.preview();
     for (const auto& e : l.entries) {
         EXPECT_EQ(e.newName, L"");
         EXPECT_EQ(e.status, None);
@@ -112,24 +113,18 @@ TEST(Preview, FailedRulesLeaveAnEmptyNameAndNoMark) {
     EXPECT_EQ(l.fs.statusQueries, before);  // empty names are never looked up
 }
 
-TEST(Preview, NullListOrEmptyListDoNothing) {
+TEST(Preview, EmptyListDoesNothing) {
     DiskList l;
-    l.add("a.txt");
-    l.entries[0].newName = L"kept";
-    l.engine.files = nullptr;
-    l.engine.preview();
-    EXPECT_EQ(l.entries[0].newName, L"kept");
-    std::vector<FileEntry> none;
-    l.engine.files = &none;
-    l.engine.preview();
-    EXPECT_TRUE(none.empty());
+    l.preview();
+    EXPECT_TRUE(l.entries.empty());
+    EXPECT_EQ(l.fs.statusQueries + l.fs.listingsRead, 0);
 }
 
 TEST(Preview, ChangeOfLetterCaseOnlyIsNotAConflictWithItself) {
     DiskList l;
     l.add("photo.JPG");
-    l.engine.rules.casePolicy = LowerExtension;
-    l.engine.preview();
+    l.rules.casePolicy = LowerExtension;
+    l.preview();
     EXPECT_EQ(l.entries[0].newName, L"photo.jpg");
     EXPECT_EQ(l.entries[0].status, None);
 }
@@ -140,8 +135,8 @@ TEST(Preview, ChangeOfLetterCaseOntoAnotherFileSpelledSoIsAConflict) {
     DiskList l;
     l.add("photo.JPG");
     l.dir.write("photo.jpg", "another picture");
-    l.engine.rules.casePolicy = LowerExtension;
-    l.engine.preview();
+    l.rules.casePolicy = LowerExtension;
+    l.preview();
     EXPECT_EQ(l.entries[0].status, Conflict);
     EXPECT_EQ(l.entries[0].message, L"目标目录中已存在同名文件");
 }
@@ -151,10 +146,10 @@ TEST(Preview, AfterARunTheListLooksSettled) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.engine.rules.prefix = L"new_";
+    l.rules.prefix = L"new_";
     l.run();
     ASSERT_EQ(l.entries[0].status, Renamed);
-    l.engine.preview();
+    l.preview();
     for (const auto& e : l.entries) {
         EXPECT_EQ(e.status, None) << wideToUtf8(e.path);
         EXPECT_EQ(e.message, L"");
@@ -180,7 +175,6 @@ TEST(Preview, ALongListNamedInPiecesMatchesNamingOneByOne) {
         entries[i].path = L"/nonexistent-tolvane-folder/" + entries[i].name;
         entries[i].index = int32_t(i);
     }
-    engine.files = &entries;
     RuleSettings regex;
     regex.useRegex = true;
     regex.findText = L"(\\w+) (\\d+)";
@@ -189,16 +183,14 @@ TEST(Preview, ALongListNamedInPiecesMatchesNamingOneByOne) {
     numbered.nameTemplate = L"img_#_*";
     numbered.casePolicy = 1;
     for (const RuleSettings& rules : {regex, numbered}) {
-        engine.rules = rules;
-        engine.preview();
+        engine.preview(rules, entries);
         for (size_t i = 0; i < entries.size(); i += 997) {
             std::wstring alone;
-            ASSERT_TRUE(engine.computeName(entries[i], alone));
+            ASSERT_TRUE(computeName(rules, entries[i], alone));
             EXPECT_EQ(entries[i].newName, alone) << i;
         }
     }
-    engine.rules = regex;
-    engine.preview();
+    engine.preview(regex, entries);
     EXPECT_EQ(entries[100].newName, L"100-Shot.JPG");
     EXPECT_EQ(entries[100].status, None);
     EXPECT_EQ(entries[15100].newName, L"100-Shot.JPG");

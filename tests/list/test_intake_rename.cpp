@@ -45,11 +45,9 @@ TEST(IntakeRename, NamesThatAreNotUtf8KeepEveryByte) {
         ASSERT_EQ(list.entries.size(), 1u);
 
         RenameEngine engine(platformFileSystem());
-        c.rules(engine.rules);
-        engine.files = &list.entries;
-        std::vector<PlanItem> plan;
-        std::wstring reason;
-        ASSERT_TRUE(engine.buildPlan(plan, reason));
+        RuleSettings rules;
+        c.rules(rules);
+        std::vector<PlanItem> plan = engine.buildPlan(rules, list.entries);
         ASSERT_EQ(plan.size(), 1u);
         ASSERT_EQ(plan[0].status, Pending) << wideToUtf8(plan[0].message);
         ASSERT_EQ(engine.executeItem(plan[0]), Done) << wideToUtf8(plan[0].message);

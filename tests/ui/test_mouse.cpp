@@ -83,7 +83,6 @@ TEST(Mouse, CheckboxesAndRadiosWriteTheRules) {
         const bool before = t.win.uiRules.*c.member;
         t.click(c.id);
         EXPECT_NE(t.win.uiRules.*c.member, before);
-        EXPECT_EQ(t.win.engine.rules.*c.member, t.win.uiRules.*c.member);  // previewed
         t.click(c.id);
         EXPECT_EQ(t.win.uiRules.*c.member, before);
     }

@@ -286,9 +286,6 @@ TEST(TextFields, CommitWritesEveryFieldIntoTheRules) {
     EXPECT_EQ(r.rangeStart, 6);
     EXPECT_EQ(r.rangeCount, 2);
     EXPECT_EQ(r.deleteText, L"del");
-    // The engine works on its own copy, refreshed with every change.
-    EXPECT_EQ(t.win.engine.rules.deleteText, L"del");
-    EXPECT_EQ(t.win.engine.rules.prefix, L"p_");
 }
 
 // The preview runs after every text change and never after a caret move.
