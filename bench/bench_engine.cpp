@@ -42,7 +42,7 @@ public:
     void execute(std::vector<PlanItem>& plan) {
         const PathStyle& style = platformFileSystem().pathStyle();
         for (PlanItem& item : plan)
-            if (engine.executeItem(item) == Done) markRenamed(entries[size_t(item.entryIndex)], item, style);
+            if (engine.executeItem(item) == PlanStatus::Done) markRenamed(entries[size_t(item.entryIndex)], item, style);
     }
     ~RenameFolder() { bench::removeFolder(root); }
 
@@ -105,7 +105,7 @@ void BM_PreviewTemplateAndReplace(benchmark::State& state) {
     r.nameTemplate = L"trip_*_#";
     r.findText = L"IMG";
     r.replaceText = L"photo";
-    r.casePolicy = LowerExtension;
+    r.casePolicy = CasePolicy::LowerExtension;
     runPreview(state, r);
 }
 BENCHMARK(BM_PreviewTemplateAndReplace)->Unit(benchmark::kMillisecond);

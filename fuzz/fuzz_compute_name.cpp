@@ -108,7 +108,7 @@ void checkPlan(RenameEngine& engine, const RuleSettings& rules, std::vector<File
     for (int f = 0; f < 2; ++f)
         for (const auto& n : fs.names[f]) lowered[f].insert(asciiLowerCopy(n));
     for (const PlanItem& item : plan) {
-        if (item.status != Pending) continue;
+        if (item.status != PlanStatus::Pending) continue;
         const FileEntry& entry = files[size_t(item.entryIndex)];
         const int f = folderOf(item.source);
         const std::wstring current = fileNameOf(item.source, posixPathStyle());
@@ -127,7 +127,7 @@ std::vector<std::wstring> previewResult(RenameEngine& engine, const RuleSettings
     engine.preview(rules, files);
     std::vector<std::wstring> out;
     for (const FileEntry& e : files)
-        out.push_back(e.newName + L'|' + std::to_wstring(e.status) + L'|' + e.message);
+        out.push_back(e.newName + L'|' + std::to_wstring(int(e.status)) + L'|' + std::to_wstring(int(e.conflict)));
     return out;
 }
 
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.rangeStart = in.number();
     r.rangeCount = in.number();
     const int32_t index = in.number();
-    r.casePolicy = int8_t(in.byte());
+    r.casePolicy = static_cast<CasePolicy>(int8_t(in.byte()));
     const uint8_t a = in.byte(), b = in.byte();
     r.padDigits = a & 1;
     r.letterCodes = a & 2;

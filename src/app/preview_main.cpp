@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         else if (a == "--ignore-case") r.ignoreCase = true;
         else if (a == "--prefix") r.prefix = value();
         else if (a == "--suffix") r.suffix = value();
-        else if (a == "--case") r.casePolicy = number();
+        else if (a == "--case") r.casePolicy = static_cast<CasePolicy>(number());
         else if (a == "--ext") r.includeExtension = true;
         else { usage(); return 2; }
     }

@@ -56,16 +56,16 @@ std::wstring TemporaryNames::takeBeside(const std::wstring& path) {
 void markRenamed(FileEntry& entry, const PlanItem& item, const PathStyle& style) {
     entry.path = item.target;
     entry.renamedName = fileNameQuick(item.target, style);
-    entry.status = Renamed;
+    entry.status = EntryStatus::Renamed;
 }
 
-int32_t RenameEngine::executeItem(PlanItem& item) {
+PlanStatus RenameEngine::executeItem(PlanItem& item) {
     switch (item.status) {
-        case Skipped: ++counters.skipped; return Skipped;
-        case Unchanged: ++counters.unchanged; return Unchanged;
-        case Failed: ++counters.failed; return Failed;
-        case Pending: break;
-        default: return item.status;  // already executed: nothing to do twice
+        case PlanStatus::Skipped: ++counters.skipped; return PlanStatus::Skipped;
+        case PlanStatus::Unchanged: ++counters.unchanged; return PlanStatus::Unchanged;
+        case PlanStatus::Failed: ++counters.failed; return PlanStatus::Failed;
+        case PlanStatus::Pending: break;
+        case PlanStatus::Done: return PlanStatus::Done;  // already executed: nothing to do twice
     }
 
     // The plan gave the item its name; using it raises the count, so the
@@ -73,27 +73,27 @@ int32_t RenameEngine::executeItem(PlanItem& item) {
     temps.take();
     std::wstring error;
     if (moveFile(*fs, item.source, item.tempPath, error) != MoveOk) {
-        item.status = Failed;
+        item.status = PlanStatus::Failed;
         item.message = text::FirstMoveFailed + error;
         ++counters.failed;
-        return Failed;
+        return PlanStatus::Failed;
     }
 
     if (moveFile(*fs, item.tempPath, item.target, error) != MoveOk) {
         std::wstring rollbackError;
         const bool rolledBack = moveFile(*fs, item.tempPath, item.source, rollbackError) == MoveOk;
-        item.status = Failed;
+        item.status = PlanStatus::Failed;
         // Without the roll-back the file keeps its temporary name, which the
         // error text names.
         item.message = text::SecondMoveFailed + error;
         if (rolledBack) item.message += text::RolledBack;
         ++counters.failed;
-        return Failed;
+        return PlanStatus::Failed;
     }
 
-    item.status = Done;
+    item.status = PlanStatus::Done;
     ++counters.renamed;
-    return Done;
+    return PlanStatus::Done;
 }
 
 }  // namespace zv

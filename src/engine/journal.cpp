@@ -258,7 +258,7 @@ RunJournal journalForPlan(FileSystem& fs, const std::vector<PlanItem>& plan) {
     RunJournal journal;
     journal.processId = fs.processId();
     for (const PlanItem& item : plan)
-        if (item.status == Pending) journal.entries.push_back({item.source, item.tempPath, item.target});
+        if (item.status == PlanStatus::Pending) journal.entries.push_back({item.source, item.tempPath, item.target});
     return journal;
 }
 

@@ -4,7 +4,7 @@ namespace zv {
 
 void RuleSettings::setAutoResolve(bool on) {
     autoResolve = on;
-    conflictPolicy = on ? AutoNumber : Skip;
+    conflictPolicy = on ? ConflictPolicy::AutoNumber : ConflictPolicy::Skip;
 }
 
 std::pair<std::wstring, std::wstring> splitExtension(const std::wstring& name) {

@@ -1,5 +1,5 @@
-// The rename engine's data model: rules, file entries, plan items, counters
-// and every status text the engine writes.
+// The rename engine's data model: rules, file entries, plan items, counters.
+// The texts the engine writes are in engine/texts.h.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/texts.h"
+
 namespace zv {
 
 class FileSystem;
 struct PathStyle;
 
-// Case policies, in the order of the case combo box.
-enum CasePolicy : int32_t {
+// Case policies, in the order of the case combo box (CasePolicyCount of them).
+enum class CasePolicy : int32_t {
     KeepCase = 0,
     LowerStem = 1,
     LowerExtension = 2,
@@ -22,9 +24,8 @@ enum CasePolicy : int32_t {
     UpperExtension = 5,
     UpperBoth = 6,
 };
-inline constexpr int32_t CasePolicyCount = 7;
 
-enum ConflictPolicy : int32_t {
+enum class ConflictPolicy : int32_t {
     AutoNumber = 0,
     Skip = 1,
 };
@@ -39,7 +40,7 @@ struct RuleSettings {
     bool letterCodes = false;
     bool lowerLetters = false;
     bool includeExtension = false;
-    int32_t casePolicy = KeepCase;
+    CasePolicy casePolicy = CasePolicy::KeepCase;
     bool autoResolve = true;
     std::wstring findText;
     std::wstring replaceText;
@@ -55,16 +56,24 @@ struct RuleSettings {
     bool rangeEnabled = false;
     int32_t rangeStart = 1;
     int32_t rangeCount = 1;
-    int32_t conflictPolicy = AutoNumber;
+    ConflictPolicy conflictPolicy = ConflictPolicy::AutoNumber;
 
     // "自动解决命名冲突": the checkbox and the policy the plan reads move together.
     void setAutoResolve(bool on);
 };
 
-enum EntryStatus : int32_t {
-    None = 0,
-    Renamed = 1,
-    Conflict = 4,
+enum class EntryStatus : int32_t {
+    None,
+    Renamed,   // by the last run
+    Conflict,  // the preview's new name cannot be had as it stands
+};
+
+// Why the preview marks an entry: its new name is another entry's too, or
+// a file of its folder has it already.
+enum class ConflictKind : int32_t {
+    None,
+    DuplicateInBatch,
+    ExistsInFolder,
 };
 
 struct FileEntry {
@@ -72,25 +81,25 @@ struct FileEntry {
     std::wstring name;
     std::wstring newName;
     std::wstring renamedName;
-    int32_t status = None;
+    EntryStatus status = EntryStatus::None;
+    ConflictKind conflict = ConflictKind::None;  // None unless status is Conflict
     int32_t index = 0;
-    std::wstring message;
 };
 
-enum PlanStatus : int32_t {
-    Pending = 0,
-    Done = 1,
-    Failed = 2,
-    Skipped = 3,
-    Unchanged = 4,
+enum class PlanStatus : int32_t {
+    Pending,
+    Done,
+    Failed,
+    Skipped,
+    Unchanged,
 };
 
 struct PlanItem {
     std::wstring source;
     std::wstring target;
     std::wstring tempPath;
-    int32_t status = Pending;
-    std::wstring message;
+    PlanStatus status = PlanStatus::Pending;
+    std::wstring message;  // why an item failed or was skipped (engine/texts.h)
     int32_t entryIndex = 0;
 };
 
@@ -100,26 +109,6 @@ struct RunCounters {
     int32_t failed = 0;
     int32_t unchanged = 0;
 };
-
-// Texts the engine writes into entries and plan items, verbatim.
-namespace text {
-inline constexpr const wchar_t* DuplicateInBatch = L"与本批次其他文件目标重复";
-inline constexpr const wchar_t* ExistsInFolder = L"目标目录中已存在同名文件";
-inline constexpr const wchar_t* RulesFailed = L"规则计算失败";
-inline constexpr const wchar_t* InvalidTargetName = L"目标文件名包含非法字符";
-inline constexpr const wchar_t* SkippedConflict = L"命名冲突，已跳过";
-inline constexpr const wchar_t* AutoNumberExhausted = L"自动编号已达上限，无法解决命名冲突";
-inline constexpr const wchar_t* FirstMoveFailed = L"第一步失败：";
-inline constexpr const wchar_t* SecondMoveFailed = L"第二步失败：";
-inline constexpr const wchar_t* RolledBack = L"；已回滚";
-inline constexpr const wchar_t* UndoFailed = L"撤销失败：";
-
-// The case combo box, by policy value.
-inline constexpr const wchar_t* CasePolicyNames[CasePolicyCount] = {
-    L"不改变", L"文件名小写", L"扩展名小写", L"文件名和扩展名小写",
-    L"文件名大写", L"扩展名大写", L"文件名和扩展名大写",
-};
-}  // namespace text
 
 // Stem and extension at the last dot, unless that dot is the first character.
 // The extension keeps its dot.
@@ -164,7 +153,7 @@ public:
 
     RunCounters counters;
 
-    // Fills newName, status and message of every entry.
+    // Fills newName, status and conflict of every entry.
     void preview(const RuleSettings& rules, std::vector<FileEntry>& entries) const;
 
     // The plan of a run about to start: one item per entry, in list order,
@@ -176,7 +165,7 @@ public:
     // Executes one item in place (two moves through its temporary path) and
     // returns its final status. The entry is the caller's: a Done item is
     // shown through markRenamed.
-    int32_t executeItem(PlanItem& item);
+    PlanStatus executeItem(PlanItem& item);
 
     TemporaryNames& temporaryNames() { return temps; }
     FileSystem& fileSystem() const { return *fs; }

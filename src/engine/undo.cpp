@@ -50,7 +50,7 @@ int32_t moveInTwoSteps(FileSystem& fs, TemporaryNames& temps, const std::wstring
 void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
     UndoBatch batch;
     for (const PlanItem& item : plan)
-        if (item.status == Done) batch.push_back(UndoPair{item.target, item.source});
+        if (item.status == PlanStatus::Done) batch.push_back(UndoPair{item.target, item.source});
     if (batch.empty()) return;
     if (batches.size() >= MaxBatches) batches.erase(batches.begin(), batches.begin() + (batches.size() - MaxBatches + 1));
     batches.push_back(std::move(batch));

@@ -97,11 +97,11 @@ void MainWindow::runTick() {
     for (int32_t k = 0; k < StepsPerTick; ++k) {
         if (nextStep >= int32_t(plan.size()) || cancelRequested) break;
         PlanItem& item = plan[size_t(nextStep)];
-        const int32_t status = engine.executeItem(item);
+        const PlanStatus status = engine.executeItem(item);
         ++stepsDone;
         ++nextStep;
         const int32_t e = item.entryIndex;
-        if (status == Done && e >= 0 && size_t(e) < list.entries.size()) {
+        if (status == PlanStatus::Done && e >= 0 && size_t(e) < list.entries.size()) {
             list.setEntryPath(e, item.target);  // the key moves with the path
             markRenamed(list.entries[size_t(e)], item, fs.pathStyle());
         }
@@ -118,7 +118,7 @@ void MainWindow::runTick() {
     std::vector<JournalEntry> unsettled;
     for (int32_t i = 0; i < nextStep && size_t(i) < plan.size(); ++i) {
         const PlanItem& item = plan[size_t(i)];
-        if (item.status == Failed && !item.tempPath.empty() && fs.status(item.tempPath) != PathKind::Missing)
+        if (item.status == PlanStatus::Failed && !item.tempPath.empty() && fs.status(item.tempPath) != PathKind::Missing)
             unsettled.push_back({item.source, item.tempPath, item.target});
     }
     endRunJournal(fs, journal, unsettled);
@@ -171,7 +171,7 @@ void MainWindow::undo() {
         FileEntry& entry = list.entries[size_t(i)];
         entry.name = fileNameOf(p.formerPath, fs.pathStyle());
         entry.renamedName.clear();
-        entry.status = None;
+        entry.status = EntryStatus::None;
     }
     refreshPreview();
     host.messageBox(uitext::UndoDonePrefix + std::to_wstring(pairs.size()) + uitext::UndoDoneSuffix,

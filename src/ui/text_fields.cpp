@@ -76,7 +76,7 @@ void MainWindow::commitFields() {
     num(WidgetId::RangeStartNum, uiRules.rangeStart);
     num(WidgetId::RangeCountNum, uiRules.rangeCount);
     uiRules.deleteText = field(WidgetId::DeleteTextEdit).text;
-    uiRules.casePolicy = caseIndex;
+    uiRules.casePolicy = static_cast<CasePolicy>(caseIndex);
 }
 
 void MainWindow::refreshPreview() {

@@ -131,9 +131,9 @@ struct DiskList {
     }
     void preview() { engine.preview(rules, entries); }
     // Executes one item and shows a Done one in its entry, as the window does.
-    int32_t execute(PlanItem& item) {
-        const int32_t status = engine.executeItem(item);
-        if (status == Done) markRenamed(entries[size_t(item.entryIndex)], item, fs.pathStyle());
+    PlanStatus execute(PlanItem& item) {
+        const PlanStatus status = engine.executeItem(item);
+        if (status == PlanStatus::Done) markRenamed(entries[size_t(item.entryIndex)], item, fs.pathStyle());
         return status;
     }
     void executeAll() {

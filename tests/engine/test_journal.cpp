@@ -304,10 +304,10 @@ TEST(JournalPlan, PredictsTheTemporaryNamesTheExecutorGives) {
     l.dir.write("dz.txt", "taken");
     l.rules.findText = L"a";
     l.rules.replaceText = L"z";
-    l.rules.conflictPolicy = Skip;
+    l.rules.conflictPolicy = ConflictPolicy::Skip;
     ASSERT_TRUE(l.build());
-    ASSERT_EQ(l.plan[1].status, Unchanged);
-    ASSERT_EQ(l.plan[3].status, Skipped);
+    ASSERT_EQ(l.plan[1].status, PlanStatus::Unchanged);
+    ASSERT_EQ(l.plan[3].status, PlanStatus::Skipped);
 
     for (int run = 0; run < 2; ++run) {
         const RunJournal j = journalForPlan(l.fs, l.plan);

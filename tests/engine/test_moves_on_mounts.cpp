@@ -63,7 +63,7 @@ TEST(OnThisFileSystem, ACaseOnlyRenameAndItsUndo) {
     l.add("Photo.JPG", "P");
     if (l.dir.snapshot().count("Photo.JPG") == 0)  // lowntfs-3g with ignore_case lists every name in lower case
         GTEST_SKIP() << "this file system does not keep the case of a name";
-    l.rules.casePolicy = LowerBoth;
+    l.rules.casePolicy = CasePolicy::LowerBoth;
     l.run();
     ASSERT_EQ(l.engine.counters.renamed, 1) << wideToUtf8(l.plan[0].message);
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"photo.jpg", "P"}}));

@@ -85,7 +85,7 @@ void expectSameMarks(const std::vector<FileEntry>& fast, const std::vector<FileE
         SCOPED_TRACE(wideToUtf8(slow[i].name));
         EXPECT_EQ(fast[i].newName, slow[i].newName);
         EXPECT_EQ(fast[i].status, slow[i].status);
-        EXPECT_EQ(fast[i].message, slow[i].message);
+        EXPECT_EQ(fast[i].conflict, slow[i].conflict);
     }
 }
 
@@ -104,23 +104,23 @@ TEST(FastPreview, ListingAnswersAsStatusQueriesDo) {
 
     struct Case {
         std::wstring target;
-        int32_t status;
+        EntryStatus status;
     };
     const std::vector<Case> cases = {
-        {L"taken.txt", Conflict},
-        {L"deeper", Conflict},                     // a folder
-        {L"tofile", Conflict},                     // a link to a file
-        {L"dangling", None},                       // a link to nothing is nothing
-        {L"loop", None},                           // so is a link to itself
-        {L"fifo", Conflict},                       // neither file nor folder
-        {L"\u00E9.txt", Conflict},                 // listed under its UTF-8 bytes
-        {std::wstring{0xDCC3, 0xDCA9} + L".txt", Conflict},  // the same bytes, escaped one by one
-        {std::wstring{0xDCFF} + L".txt", Conflict},          // a byte that is no UTF-8
-        {L"deeper/x", Conflict},                   // reaches into a subfolder
-        {L"..", Conflict},
-        {std::wstring(L"taken.txt\0tail", 14), Conflict},  // the path ends at the NUL
-        {L"missing.txt", None},
-        {std::wstring(300, L'n'), None},           // too long for a name
+        {L"taken.txt", EntryStatus::Conflict},
+        {L"deeper", EntryStatus::Conflict},                     // a folder
+        {L"tofile", EntryStatus::Conflict},                     // a link to a file
+        {L"dangling", EntryStatus::None},                       // a link to nothing is nothing
+        {L"loop", EntryStatus::None},                           // so is a link to itself
+        {L"fifo", EntryStatus::Conflict},                       // neither file nor folder
+        {L"\u00E9.txt", EntryStatus::Conflict},                 // listed under its UTF-8 bytes
+        {std::wstring{0xDCC3, 0xDCA9} + L".txt", EntryStatus::Conflict},  // the same bytes, escaped one by one
+        {std::wstring{0xDCFF} + L".txt", EntryStatus::Conflict},          // a byte that is no UTF-8
+        {L"deeper/x", EntryStatus::Conflict},                   // reaches into a subfolder
+        {L"..", EntryStatus::Conflict},
+        {std::wstring(L"taken.txt\0tail", 14), EntryStatus::Conflict},  // the path ends at the NUL
+        {L"missing.txt", EntryStatus::None},
+        {std::wstring(300, L'n'), EntryStatus::None},           // too long for a name
     };
     std::vector<std::wstring> targets;
     for (const auto& c : cases) targets.push_back(c.target);
@@ -220,7 +220,7 @@ TEST(FastPreview, RulesThatChangeEveryNameGiveTheSameMarks) {
     RenameEngine(fastFs).preview(rules, fast);
     RenameEngine(slowFs).preview(rules, slow);
     expectSameMarks(fast, slow);
-    EXPECT_EQ(slow[5].status, Conflict);
+    EXPECT_EQ(slow[5].status, EntryStatus::Conflict);
 }
 
 // A table of patterns, each over a few names: with one cache for the whole
@@ -250,17 +250,17 @@ TEST(RegexCache, SameResultsAsCompilingForEachName) {
         for (const auto& p : patterns) {
             for (const auto& n : names) {
                 SCOPED_TRACE(wideToUtf8(p.find + L" on " + n));
-                const std::wstring once = replaceInName(n, p.find, p.replacement, p.ignoreCase, p.firstOnly, true);
+                const std::wstring once = replaceInName(n, {p.find, p.replacement, p.ignoreCase, p.firstOnly, true});
                 const std::wstring cached =
-                    replaceInName(n, p.find, p.replacement, p.ignoreCase, p.firstOnly, true, &cache);
+                    replaceInName(n, {p.find, p.replacement, p.ignoreCase, p.firstOnly, true}, &cache);
                 EXPECT_EQ(cached, once);
             }
         }
     }
-    EXPECT_EQ(replaceInName(L"a1b22", L"(\\d+)", L"[$1]", false, false, true, &cache), L"a[1]b[22]");
-    EXPECT_EQ(replaceInName(L"a1b22", L"(", L"x", false, false, true, &cache), L"a1b22");
-    EXPECT_EQ(replaceInName(L"IMG", L"img", L"P", true, false, true, &cache), L"P");
-    EXPECT_EQ(replaceInName(L"IMG", L"img", L"P", false, false, true, &cache), L"IMG");
+    EXPECT_EQ(replaceInName(L"a1b22", {L"(\\d+)", L"[$1]", false, false, true}, &cache), L"a[1]b[22]");
+    EXPECT_EQ(replaceInName(L"a1b22", {L"(", L"x", false, false, true}, &cache), L"a1b22");
+    EXPECT_EQ(replaceInName(L"IMG", {L"img", L"P", true, false, true}, &cache), L"P");
+    EXPECT_EQ(replaceInName(L"IMG", {L"img", L"P", false, false, true}, &cache), L"IMG");
 }
 
 // A preview and a plan with a regular expression give what computeName

@@ -21,11 +21,11 @@ TEST(Preview, DuplicateWithinTheBatchMarksOnlyTheLaterEntry) {
     l.rules.nameTemplate = L"x";
     l.preview();
     EXPECT_EQ(l.entries[0].newName, L"x.txt");
-    EXPECT_EQ(l.entries[0].status, None);
-    EXPECT_EQ(l.entries[0].message, L"");
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
+    EXPECT_EQ(l.entries[0].conflict, ConflictKind::None);
     EXPECT_EQ(l.entries[1].newName, L"x.txt");
-    EXPECT_EQ(l.entries[1].status, Conflict);
-    EXPECT_EQ(l.entries[1].message, L"与本批次其他文件目标重复");
+    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
+    EXPECT_EQ(l.entries[1].conflict, ConflictKind::DuplicateInBatch);
 }
 
 TEST(Preview, DuplicatesIgnoreLetterCaseAndFolders) {
@@ -41,15 +41,15 @@ TEST(Preview, DuplicatesIgnoreLetterCaseAndFolders) {
     l.preview();
     EXPECT_EQ(l.entries[0].newName, L"Same.txt");
     EXPECT_EQ(l.entries[1].newName, L"Same.txt");
-    EXPECT_EQ(l.entries[1].status, Conflict);
+    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
 
     l.rules = RuleSettings{};
     l.rules.nameTemplate = L"x";
     l.entries.erase(l.entries.begin(), l.entries.begin() + 2);
     l.preview();
-    EXPECT_EQ(l.entries[0].status, None);  // one/c.txt → one/x.txt
-    EXPECT_EQ(l.entries[1].status, Conflict);  // two/d.txt → two/x.txt: same name, other folder
-    EXPECT_EQ(l.entries[1].message, L"与本批次其他文件目标重复");
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);  // one/c.txt → one/x.txt
+    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);  // two/d.txt → two/x.txt: same name, other folder
+    EXPECT_EQ(l.entries[1].conflict, ConflictKind::DuplicateInBatch);
 }
 
 TEST(Preview, SomethingOfThatNameInTheFolder) {
@@ -61,11 +61,11 @@ TEST(Preview, SomethingOfThatNameInTheFolder) {
     std::filesystem::create_directory(l.dir.at("new_c.txt"));
     l.rules.prefix = L"new_";
     l.preview();
-    EXPECT_EQ(l.entries[0].status, None);
-    EXPECT_EQ(l.entries[1].status, Conflict);
-    EXPECT_EQ(l.entries[1].message, L"目标目录中已存在同名文件");
-    EXPECT_EQ(l.entries[2].status, Conflict);  // a folder counts too
-    EXPECT_EQ(l.entries[2].message, L"目标目录中已存在同名文件");
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
+    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
+    EXPECT_EQ(l.entries[1].conflict, ConflictKind::ExistsInFolder);
+    EXPECT_EQ(l.entries[2].status, EntryStatus::Conflict);  // a folder counts too
+    EXPECT_EQ(l.entries[2].conflict, ConflictKind::ExistsInFolder);
 }
 
 #ifndef _WIN32  // POSIX links, modes, pipes or users
@@ -78,8 +78,8 @@ TEST(Preview, LinksAreFollowed) {
     ASSERT_EQ(symlink("nowhere.txt", l.dir.at("new_b.txt").c_str()), 0);
     l.rules.prefix = L"new_";
     l.preview();
-    EXPECT_EQ(l.entries[0].status, Conflict);
-    EXPECT_EQ(l.entries[1].status, None);  // a dangling link answers "nothing there"
+    EXPECT_EQ(l.entries[0].status, EntryStatus::Conflict);
+    EXPECT_EQ(l.entries[1].status, EntryStatus::None);  // a dangling link answers "nothing there"
 }
 #endif
 
@@ -91,24 +91,24 @@ TEST(Preview, UnchangedNameIsNotMarkedButStillCountsForDuplicates) {
     l.rules.replaceText = L"x";
     l.preview();
     EXPECT_EQ(l.entries[0].newName, L"x.txt");
-    EXPECT_EQ(l.entries[0].status, None);  // its own file does not count
-    EXPECT_EQ(l.entries[1].status, Conflict);
-    EXPECT_EQ(l.entries[1].message, L"与本批次其他文件目标重复");
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);  // its own file does not count
+    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
+    EXPECT_EQ(l.entries[1].conflict, ConflictKind::DuplicateInBatch);
 }
 
 TEST(Preview, FailedRulesLeaveAnEmptyNameAndNoMark) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.entries[0].status = Conflict;
-    l.entries[0].message = L"old";
+    l.entries[0].status = EntryStatus::Conflict;
+    l.entries[0].conflict = ConflictKind::ExistsInFolder;
     l.rules.nameTemplate = L"a:b";
     const int before = l.fs.statusQueries;
     l.preview();
     for (const auto& e : l.entries) {
         EXPECT_EQ(e.newName, L"");
-        EXPECT_EQ(e.status, None);
-        EXPECT_EQ(e.message, L"");
+        EXPECT_EQ(e.status, EntryStatus::None);
+        EXPECT_EQ(e.conflict, ConflictKind::None);
     }
     EXPECT_EQ(l.fs.statusQueries, before);  // empty names are never looked up
 }
@@ -123,10 +123,10 @@ TEST(Preview, EmptyListDoesNothing) {
 TEST(Preview, ChangeOfLetterCaseOnlyIsNotAConflictWithItself) {
     DiskList l;
     l.add("photo.JPG");
-    l.rules.casePolicy = LowerExtension;
+    l.rules.casePolicy = CasePolicy::LowerExtension;
     l.preview();
     EXPECT_EQ(l.entries[0].newName, L"photo.jpg");
-    EXPECT_EQ(l.entries[0].status, None);
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
 }
 
 #ifndef _WIN32  // names differing only in letter case cannot both exist there
@@ -135,10 +135,10 @@ TEST(Preview, ChangeOfLetterCaseOntoAnotherFileSpelledSoIsAConflict) {
     DiskList l;
     l.add("photo.JPG");
     l.dir.write("photo.jpg", "another picture");
-    l.rules.casePolicy = LowerExtension;
+    l.rules.casePolicy = CasePolicy::LowerExtension;
     l.preview();
-    EXPECT_EQ(l.entries[0].status, Conflict);
-    EXPECT_EQ(l.entries[0].message, L"目标目录中已存在同名文件");
+    EXPECT_EQ(l.entries[0].status, EntryStatus::Conflict);
+    EXPECT_EQ(l.entries[0].conflict, ConflictKind::ExistsInFolder);
 }
 #endif
 
@@ -148,11 +148,11 @@ TEST(Preview, AfterARunTheListLooksSettled) {
     l.add("b.txt");
     l.rules.prefix = L"new_";
     l.run();
-    ASSERT_EQ(l.entries[0].status, Renamed);
+    ASSERT_EQ(l.entries[0].status, EntryStatus::Renamed);
     l.preview();
     for (const auto& e : l.entries) {
-        EXPECT_EQ(e.status, None) << wideToUtf8(e.path);
-        EXPECT_EQ(e.message, L"");
+        EXPECT_EQ(e.status, EntryStatus::None) << wideToUtf8(e.path);
+        EXPECT_EQ(e.conflict, ConflictKind::None);
     }
     EXPECT_EQ(l.entries[0].newName, L"new_a.txt");
 }
@@ -181,7 +181,7 @@ TEST(Preview, ALongListNamedInPiecesMatchesNamingOneByOne) {
     regex.replaceText = L"$2-$1";
     RuleSettings numbered;
     numbered.nameTemplate = L"img_#_*";
-    numbered.casePolicy = 1;
+    numbered.casePolicy = CasePolicy::LowerStem;
     for (const RuleSettings& rules : {regex, numbered}) {
         engine.preview(rules, entries);
         for (size_t i = 0; i < entries.size(); i += 997) {
@@ -192,9 +192,9 @@ TEST(Preview, ALongListNamedInPiecesMatchesNamingOneByOne) {
     }
     engine.preview(regex, entries);
     EXPECT_EQ(entries[100].newName, L"100-Shot.JPG");
-    EXPECT_EQ(entries[100].status, None);
+    EXPECT_EQ(entries[100].status, EntryStatus::None);
     EXPECT_EQ(entries[15100].newName, L"100-Shot.JPG");
-    EXPECT_EQ(entries[15100].status, Conflict);
+    EXPECT_EQ(entries[15100].status, EntryStatus::Conflict);
 }
 
 }  // namespace

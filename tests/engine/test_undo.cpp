@@ -43,7 +43,7 @@ TEST(Undo, RunWithoutRenamesLeavesNoBatch) {
     l.add("a.txt");
     l.add("b.txt");
     l.rules.nameTemplate = L"x";
-    l.rules.conflictPolicy = Skip;
+    l.rules.conflictPolicy = ConflictPolicy::Skip;
     l.dir.write("x.txt", "taken");
     l.run();  // both skipped
     UndoHistory history;
@@ -60,7 +60,7 @@ TEST(Undo, OnlyTheNewestHundredRunsCanBeUndone) {
     for (int run = 1; run <= 101; ++run) {
         l.rules.nameTemplate = L"n" + std::to_wstring(run);
         l.run();
-        ASSERT_EQ(l.plan[0].status, Done) << run;
+        ASSERT_EQ(l.plan[0].status, PlanStatus::Done) << run;
         history.recordBatch(l.plan);
     }
     EXPECT_EQ(history.size(), 100u);
@@ -134,7 +134,7 @@ TEST(Undo, ACaseOnlyRenameGoesBackThroughATemporaryName) {
     RenameEngine engine(blind);
     l.add("Photo.JPG", "P");
     l.add("Other.txt", "O");
-    l.rules.casePolicy = LowerBoth;
+    l.rules.casePolicy = CasePolicy::LowerBoth;
     l.plan = engine.buildPlan(l.rules, l.entries);
     for (PlanItem& item : l.plan) engine.executeItem(item);
     ASSERT_EQ(engine.counters.renamed, 2);

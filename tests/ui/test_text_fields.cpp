@@ -35,7 +35,7 @@ TEST(TextFields, SeededAtStart) {
     EXPECT_EQ(w.fields.size(), 13u);
     EXPECT_FALSE(w.uiRules.padDigits);
     EXPECT_FALSE(w.uiRules.autoResolve);
-    EXPECT_EQ(w.uiRules.conflictPolicy, Skip);
+    EXPECT_EQ(w.uiRules.conflictPolicy, ConflictPolicy::Skip);
     EXPECT_EQ(w.uiRules.digits, 3);
     EXPECT_TRUE(w.list.entries.empty());
     EXPECT_EQ(w.list.sortColumn, -1);
