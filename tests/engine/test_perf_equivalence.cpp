@@ -21,42 +21,14 @@ namespace {
 
 using test::TempDir;
 
-// The platform's file system with its folder listings hidden, so every
-// existence test of a preview is a status query: the slow way.
-class QueriesOnly final : public test::ScriptedFileSystem {
-public:
+// The platform's file system as the scripted one passes it on: by default
+// with its folder listings hidden, so every existence test of a preview is a
+// status query (the slow way); with them, the fast way.
+struct QueriesOnly final : test::ScriptedFileSystem {
     QueriesOnly() : ScriptedFileSystem(platformFileSystem()) {}
-    bool listExactNames(const std::wstring&, NameSet&) override { return false; }
-    bool listingCovers(const std::wstring&) const override { return false; }
 };
-
-// The platform's file system, counting the status queries it answers.
-class CountingQueries final : public FileSystem {
-public:
-    FileSystem& inner = platformFileSystem();
-    int statusQueries = 0;
-    int listings = 0;
-
-    const PathStyle& pathStyle() const override { return inner.pathStyle(); }
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
-        return inner.move(from, to, allowCopy);
-    }
-    PathKind status(const std::wstring& path) override {
-        ++statusQueries;
-        return inner.status(path);
-    }
-    bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) override {
-        return inner.listFolder(folder, out);
-    }
-    uint32_t processId() override { return inner.processId(); }
-    bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
-        return inner.appendToFile(path, data, size);
-    }
-    bool listExactNames(const std::wstring& folder, NameSet& names) override {
-        ++listings;
-        return inner.listExactNames(folder, names);
-    }
-    bool listingCovers(const std::wstring& name) const override { return inner.listingCovers(name); }
+struct CountingQueries final : test::ScriptedFileSystem {
+    CountingQueries() : ScriptedFileSystem(platformFileSystem()) { exactListings = true; }
 };
 
 // Enough entries asking about one folder that the fast pass lists it.
@@ -142,7 +114,7 @@ TEST(FastPreview, ListingAnswersAsStatusQueriesDo) {
     // Where the folder's file system makes the promise, the listing did the work.
     NameSet names;
     if (platformFileSystem().listExactNames(dir.wpath(), names)) {
-        EXPECT_EQ(fastFs.listings, 1);
+        EXPECT_EQ(fastFs.exactListingsRead, 1);
         EXPECT_LT(fastFs.statusQueries, Filler);
         // Case matters on such a file system: only "Case.txt" is there.
         EXPECT_FALSE(names.contains(L"case.txt"));
