@@ -168,7 +168,6 @@ public:
     PlanStatus executeItem(PlanItem& item);
 
     TemporaryNames& temporaryNames() { return temps; }
-    FileSystem& fileSystem() const { return *fs; }
 
 private:
     FileSystem* fs;
