@@ -36,12 +36,19 @@ public:
             e.index = k;
             entries.push_back(std::move(e));
         }
-        engine.files = &entries;
+    }
+
+    // Executes the plan and moves each renamed entry along, as the window does.
+    void execute(std::vector<PlanItem>& plan) {
+        const PathStyle& style = platformFileSystem().pathStyle();
+        for (PlanItem& item : plan)
+            if (engine.executeItem(item) == PlanStatus::Done) markRenamed(entries[size_t(item.entryIndex)], item, style);
     }
     ~RenameFolder() { bench::removeFolder(root); }
 
     std::string root;
     std::vector<FileEntry> entries;
+    RuleSettings rules;
     RenameEngine engine;
     bool prefixed = false;  // where the runs left the files
 };
@@ -60,8 +67,7 @@ RenameFolder& runFolder() {
 
 void runPreview(benchmark::State& state, const RuleSettings& rules) {
     RenameFolder& f = previewFolder();
-    f.engine.rules = rules;
-    for (auto _ : state) f.engine.preview();
+    for (auto _ : state) f.engine.preview(rules, f.entries);
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
 
@@ -99,20 +105,19 @@ void BM_PreviewTemplateAndReplace(benchmark::State& state) {
     r.nameTemplate = L"trip_*_#";
     r.findText = L"IMG";
     r.replaceText = L"photo";
-    r.casePolicy = LowerExtension;
+    r.casePolicy = CasePolicy::LowerExtension;
     runPreview(state, r);
 }
 BENCHMARK(BM_PreviewTemplateAndReplace)->Unit(benchmark::kMillisecond);
 
 void BM_BuildPlan(benchmark::State& state) {
     RenameFolder& f = previewFolder();
-    f.engine.rules = RuleSettings{};
-    f.engine.rules.nameTemplate = L"trip_#";
-    f.engine.rules.digits = 6;
+    RuleSettings rules;
+    rules.nameTemplate = L"trip_#";
+    rules.digits = 6;
     std::vector<PlanItem> plan;
-    std::wstring reason;
     for (auto _ : state) {
-        if (!f.engine.buildPlan(plan, reason)) state.SkipWithError("no plan");
+        plan = f.engine.buildPlan(rules, f.entries);
         benchmark::DoNotOptimize(plan.data());
     }
     state.SetItemsProcessed(state.iterations() * FileCount);
@@ -123,8 +128,8 @@ BENCHMARK(BM_BuildPlan)->Unit(benchmark::kMillisecond);
 // no rule, which brings every file back to its name at intake.
 void nextRunRules(RenameFolder& f) {
     f.prefixed = !f.prefixed;
-    f.engine.rules = RuleSettings{};
-    f.engine.rules.prefix = f.prefixed ? L"x_" : L"";
+    f.rules = RuleSettings{};
+    f.rules.prefix = f.prefixed ? L"x_" : L"";
     f.engine.counters = RunCounters{};
 }
 
@@ -133,11 +138,10 @@ void nextRunRules(RenameFolder& f) {
 void BM_FullRun(benchmark::State& state) {
     RenameFolder& f = runFolder();
     std::vector<PlanItem> plan;
-    std::wstring reason;
     for (auto _ : state) {
         nextRunRules(f);
-        f.engine.buildPlan(plan, reason);
-        for (PlanItem& item : plan) f.engine.executeItem(item);
+        plan = f.engine.buildPlan(f.rules, f.entries);
+        f.execute(plan);
         if (f.engine.counters.renamed != FileCount) state.SkipWithError("not every file was renamed");
     }
     state.SetItemsProcessed(state.iterations() * FileCount);
@@ -148,13 +152,12 @@ BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ExecuteRun(benchmark::State& state) {
     RenameFolder& f = runFolder();
     std::vector<PlanItem> plan;
-    std::wstring reason;
     for (auto _ : state) {
         state.PauseTiming();
         nextRunRules(f);
-        f.engine.buildPlan(plan, reason);
+        plan = f.engine.buildPlan(f.rules, f.entries);
         state.ResumeTiming();
-        for (PlanItem& item : plan) f.engine.executeItem(item);
+        f.execute(plan);
         if (f.engine.counters.renamed != FileCount) state.SkipWithError("not every file was renamed");
     }
     state.SetItemsProcessed(state.iterations() * FileCount);

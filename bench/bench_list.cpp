@@ -74,10 +74,9 @@ void BM_AddFolderAndRefresh(benchmark::State& state) {
     for (auto _ : state) {
         FileList list;
         list.addPaths({folder}, platformFileSystem());
-        RenameEngine engine(platformFileSystem());
-        engine.rules.prefix = L"2024_";
-        engine.files = &list.entries;
-        engine.preview();
+        RuleSettings rules;
+        rules.prefix = L"2024_";
+        RenameEngine(platformFileSystem()).preview(rules, list.entries);
         list.sortColumn = 0;
         int32_t selected = -1;
         list.reorder(selected);
@@ -96,9 +95,7 @@ void BM_Intake(benchmark::State& state) {
     for (auto _ : state) {
         FileList list;
         list.addPaths({folder}, platformFileSystem());
-        RenameEngine engine(platformFileSystem());
-        engine.files = &list.entries;
-        engine.preview();
+        RenameEngine(platformFileSystem()).preview(RuleSettings{}, list.entries);
         int32_t selected = -1;
         list.reorder(selected);
         benchmark::DoNotOptimize(list.displayOrder.data());

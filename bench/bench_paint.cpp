@@ -32,10 +32,10 @@ void fillList(MainWindow& w) {
         FileEntry& e = w.list.entries[k];
         e.newName = L"trip_" + std::to_wstring(k) + L".jpg";
         if (k % 7 == 0) {
-            e.status = Renamed;
+            e.status = EntryStatus::Renamed;
             e.renamedName = e.newName;
         } else if (k % 11 == 0) {
-            e.status = Conflict;
+            e.status = EntryStatus::Conflict;
         }
     }
     w.scrollY = FileCount / 2 * 32;

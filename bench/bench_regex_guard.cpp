@@ -14,7 +14,7 @@ namespace {
 void BM_RunawayPattern(benchmark::State& state) {
     const std::wstring name(255, L'a');
     const std::wstring pattern = L"(a*)*b" + std::wstring(size_t(state.range(0)), L'c');
-    for (auto _ : state) benchmark::DoNotOptimize(replaceInName(name, pattern, L"x", false, false, true));
+    for (auto _ : state) benchmark::DoNotOptimize(replaceInName(name, {pattern, L"x", false, false, true}));
     state.SetLabel("pattern of " + std::to_string(pattern.size()) + " units, name of 255");
 }
 BENCHMARK(BM_RunawayPattern)->Arg(0)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
@@ -23,7 +23,7 @@ BENCHMARK(BM_RunawayPattern)->Arg(0)->Arg(300)->Arg(1000)->Arg(3000)->Unit(bench
 void BM_OrdinaryPattern(benchmark::State& state) {
     const std::wstring name = std::wstring(120, L'a') + L"_2024-01-05_" + std::wstring(120, L'b');
     for (auto _ : state)
-        benchmark::DoNotOptimize(replaceInName(name, L"(\\d+)-(\\d+)-(\\d+)", L"$3.$2.$1", false, false, true));
+        benchmark::DoNotOptimize(replaceInName(name, {L"(\\d+)-(\\d+)-(\\d+)", L"$3.$2.$1", false, false, true}));
 }
 BENCHMARK(BM_OrdinaryPattern)->Unit(benchmark::kMicrosecond);
 
@@ -73,7 +73,7 @@ void BM_OrdinaryPatternOverNames(benchmark::State& state) {
     for (auto _ : state) {
         RegexCache cache;
         for (const auto& name : names)
-            benchmark::DoNotOptimize(replaceInName(name, p.find, p.replacement, p.ignoreCase, false, true, &cache));
+            benchmark::DoNotOptimize(replaceInName(name, {p.find, p.replacement, p.ignoreCase, false, true}, &cache));
     }
     std::string label;
     for (const wchar_t* c = p.find; *c; ++c) label.push_back(*c < 0x80 ? char(*c) : '?');

@@ -100,18 +100,16 @@ std::wstring asFileName(std::wstring s) {
 
 int folderOf(const std::wstring& path) { return parentPath(path, posixPathStyle()) == Folders[1] ? 1 : 0; }
 
-void checkPlan(RenameEngine& engine, MemoryFileSystem& fs) {
-    std::vector<PlanItem> plan;
-    std::wstring reason;
-    if (!engine.buildPlan(plan, reason)) fuzz::fail("a plan over a list is always built");
-    if (plan.size() != engine.files->size()) fuzz::fail("one item per entry");
+void checkPlan(RenameEngine& engine, const RuleSettings& rules, std::vector<FileEntry>& files, MemoryFileSystem& fs) {
+    const std::vector<PlanItem> plan = engine.buildPlan(rules, files);
+    if (plan.size() != files.size()) fuzz::fail("one item per entry");
 
     std::unordered_set<std::wstring> lowered[2], claimed;
     for (int f = 0; f < 2; ++f)
         for (const auto& n : fs.names[f]) lowered[f].insert(asciiLowerCopy(n));
     for (const PlanItem& item : plan) {
-        if (item.status != Pending) continue;
-        const FileEntry& entry = (*engine.files)[size_t(item.entryIndex)];
+        if (item.status != PlanStatus::Pending) continue;
+        const FileEntry& entry = files[size_t(item.entryIndex)];
         const int f = folderOf(item.source);
         const std::wstring current = fileNameOf(item.source, posixPathStyle());
         const std::wstring target = fileNameOf(item.target, posixPathStyle());
@@ -125,11 +123,11 @@ void checkPlan(RenameEngine& engine, MemoryFileSystem& fs) {
 }
 
 // What the preview wrote into the entries.
-std::vector<std::wstring> previewResult(RenameEngine& engine) {
-    engine.preview();
+std::vector<std::wstring> previewResult(RenameEngine& engine, const RuleSettings& rules, std::vector<FileEntry>& files) {
+    engine.preview(rules, files);
     std::vector<std::wstring> out;
-    for (const FileEntry& e : *engine.files)
-        out.push_back(e.newName + L'|' + std::to_wstring(e.status) + L'|' + e.message);
+    for (const FileEntry& e : files)
+        out.push_back(e.newName + L'|' + std::to_wstring(int(e.status)) + L'|' + std::to_wstring(int(e.conflict)));
     return out;
 }
 
@@ -145,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.rangeStart = in.number();
     r.rangeCount = in.number();
     const int32_t index = in.number();
-    r.casePolicy = int8_t(in.byte());
+    r.casePolicy = static_cast<CasePolicy>(int8_t(in.byte()));
     const uint8_t a = in.byte(), b = in.byte();
     r.padDigits = a & 1;
     r.letterCodes = a & 2;
@@ -175,7 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     MemoryFileSystem fs;
     RenameEngine engine(fs);
-    engine.rules = r;
 
     // One entry alone, at any index.
     FileEntry entry;
@@ -183,11 +180,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     entry.path = joinPath(Folders[0], names[0], posixPathStyle());
     entry.index = index;
     std::wstring out = L"untouched", again;
-    const bool ok = engine.computeName(entry, out);
+    const bool ok = computeName(r, entry, out);
     if (ok == (!r.nameTemplate.empty() && hasForbiddenTemplateUnit(r.nameTemplate)))
         fuzz::fail("only a template with a forbidden unit fails");
     if (!ok && out != L"untouched") fuzz::fail("a failure leaves the output alone");
-    if (ok && (!engine.computeName(entry, again) || again != out)) fuzz::fail("the rules are a pure function");
+    if (ok && (!computeName(r, entry, again) || again != out)) fuzz::fail("the rules are a pure function");
     if (ok && !r.includeExtension) {
         const std::wstring extension = splitExtension(applyCasePolicy(entry.name, r.casePolicy)).second;
         if (out.size() < extension.size() || out.compare(out.size() - extension.size(), extension.size(), extension) != 0)
@@ -209,12 +206,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             files.push_back(std::move(e));
         }
     }
-    engine.files = &files;
     // Existence answered from one listing or path by path: the same marks.
     fs.exact = true;
-    const std::vector<std::wstring> fromListing = previewResult(engine);
+    const std::vector<std::wstring> fromListing = previewResult(engine, r, files);
     fs.exact = false;
-    if (previewResult(engine) != fromListing) fuzz::fail("a listing answers as status does");
-    checkPlan(engine, fs);
+    if (previewResult(engine, r, files) != fromListing) fuzz::fail("a listing answers as status does");
+    checkPlan(engine, r, files, fs);
     return 0;
 }

@@ -58,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring& replacement = rest;
     const bool ignoreCase = flags & 1, firstOnly = flags & 2, useRegex = flags & 4;
 
-    const std::wstring out = replaceInName(name, find, replacement, ignoreCase, firstOnly, useRegex);
+    const std::wstring out = replaceInName(name, {find, replacement, ignoreCase, firstOnly, useRegex});
 
     // A pass over the list compiles the pattern once: the cache never changes a result.
     RegexCache cache;
     const std::wstring other = replacement + name;
-    if (replaceInName(name, find, replacement, ignoreCase, firstOnly, useRegex, &cache) != out ||
-        replaceInName(other, find, replacement, ignoreCase, firstOnly, useRegex, &cache) !=
-            replaceInName(other, find, replacement, ignoreCase, firstOnly, useRegex))
+    if (replaceInName(name, {find, replacement, ignoreCase, firstOnly, useRegex}, &cache) != out ||
+        replaceInName(other, {find, replacement, ignoreCase, firstOnly, useRegex}, &cache) !=
+            replaceInName(other, {find, replacement, ignoreCase, firstOnly, useRegex}))
         fuzz::fail("a cached pattern replaces as a fresh one");
     if (find.empty() && out != replacement + name) fuzz::fail("nothing to find puts the replacement in front");
     if (find.empty()) return 0;
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The same text as an escaped pattern does the same, case folding included.
         if (flags & 8) {
             const std::wstring viaRegex =
-                replaceInName(name, escapePattern(find, flags & 16), escapeFormat(replacement), ignoreCase, firstOnly, true);
+                replaceInName(name, {escapePattern(find, flags & 16), escapeFormat(replacement), ignoreCase, firstOnly, true});
             if (viaRegex != out) fuzz::fail("an escaped pattern replaces like plain text");
         }
     }

@@ -8,6 +8,7 @@
 
 #include "engine/fs.h"
 #include "engine/model.h"
+#include "engine/naming.h"
 #include "engine/text.h"
 
 namespace {
@@ -28,8 +29,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     FileSystem& fs = platformFileSystem();
-    RenameEngine engine(fs);
-    RuleSettings& r = engine.rules;
+    RuleSettings r;
     r.padDigits = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         else if (a == "--ignore-case") r.ignoreCase = true;
         else if (a == "--prefix") r.prefix = value();
         else if (a == "--suffix") r.suffix = value();
-        else if (a == "--case") r.casePolicy = number();
+        else if (a == "--case") r.casePolicy = static_cast<CasePolicy>(number());
         else if (a == "--ext") r.includeExtension = true;
         else { usage(); return 2; }
     }
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& e : entries) {
         std::wstring out;
-        if (!engine.computeName(e, out)) out = L"(rules failed)";
+        if (!computeName(r, e, out)) out = L"(rules failed)";
         std::printf("%s -> %s\n", wideToUtf8(e.name).c_str(), wideToUtf8(out).c_str());
     }
     return 0;

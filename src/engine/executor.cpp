@@ -12,13 +12,8 @@ namespace zv {
 
 namespace {
 
-// The temporary name is ".~zv_tmp_%d_%d" (process id, counter), spelled out
+// The temporary name is ".~zv_tmp_%d_%d" (process id, count), spelled out
 // here by hand: swprintf alone cost more than the rest of a move's bookkeeping.
-constexpr const wchar_t* TempNamePrefix = L".~zv_tmp_";
-
-// Raised before each temporary name and never reset, so names stay unique
-// across runs of one process.
-uint32_t tempCounter = 0;
 
 // %d of the value read as int, as the pattern prints it (std::to_wstring
 // would go through swprintf again).
@@ -38,80 +33,67 @@ void appendDecimal(std::wstring& out, uint32_t value) {
 std::wstring tempName(uint32_t processId, uint32_t counter) {
     std::wstring name;
     name.reserve(32);
-    name += TempNamePrefix;
+    name += TemporaryNamePrefix;
     appendDecimal(name, processId);
     name += L'_';
     appendDecimal(name, counter);
     return name;
 }
 
-std::wstring nextTempName(FileSystem& fs) {
-    ++tempCounter;
-    return tempName(fs.processId(), tempCounter);
-}
-
 }  // namespace
 
-std::wstring temporaryPathBeside(FileSystem& fs, const std::wstring& path) {
-    const PathStyle& style = fs.pathStyle();
-    return joinPath(parentPath(path, style), nextTempName(fs), style);
-}
-
-std::vector<std::wstring> RenameEngine::upcomingTempPaths(const std::vector<PlanItem>& plan) const {
-    // Only a Pending item raises the counter, once, as it is executed.
+std::wstring TemporaryNames::upcomingBeside(const std::wstring& path, uint32_t ahead) const {
     const PathStyle& style = fs->pathStyle();
-    const uint32_t pid = fs->processId();
-    uint32_t counter = tempCounter;
-    std::vector<std::wstring> paths(plan.size());
-    for (size_t i = 0; i < plan.size(); ++i) {
-        if (plan[i].status != Pending) continue;
-        ++counter;
-        paths[i] = joinPath(parentPath(plan[i].source, style), tempName(pid, counter), style);
-    }
-    return paths;
+    return joinPath(parentPath(path, style), tempName(fs->processId(), used + ahead), style);
 }
 
-int32_t RenameEngine::executeItem(PlanItem& item) {
+std::wstring TemporaryNames::takeBeside(const std::wstring& path) {
+    std::wstring next = upcomingBeside(path, 1);
+    take();
+    return next;
+}
+
+void markRenamed(FileEntry& entry, const PlanItem& item, const PathStyle& style) {
+    entry.path = item.target;
+    entry.renamedName = fileNameQuick(item.target, style);
+    entry.status = EntryStatus::Renamed;
+}
+
+PlanStatus RenameEngine::executeItem(PlanItem& item) {
     switch (item.status) {
-        case Skipped: ++counters.skipped; return Skipped;
-        case Unchanged: ++counters.unchanged; return Unchanged;
-        case Failed: ++counters.failed; return Failed;
-        case Pending: break;
-        default: return item.status;  // already executed: nothing to do twice
+        case PlanStatus::Skipped: ++counters.skipped; return PlanStatus::Skipped;
+        case PlanStatus::Unchanged: ++counters.unchanged; return PlanStatus::Unchanged;
+        case PlanStatus::Failed: ++counters.failed; return PlanStatus::Failed;
+        case PlanStatus::Pending: break;
+        case PlanStatus::Done: return PlanStatus::Done;  // already executed: nothing to do twice
     }
 
-    const PathStyle& style = fs->pathStyle();
-    item.tempPath = joinPath(parentPath(item.source, style), nextTempName(*fs), style);
-
+    // The plan gave the item its name; using it raises the count, so the
+    // next plan's names follow it.
+    temps.take();
     std::wstring error;
     if (moveFile(*fs, item.source, item.tempPath, error) != MoveOk) {
-        item.status = Failed;
+        item.status = PlanStatus::Failed;
         item.message = text::FirstMoveFailed + error;
         ++counters.failed;
-        return Failed;
+        return PlanStatus::Failed;
     }
 
     if (moveFile(*fs, item.tempPath, item.target, error) != MoveOk) {
         std::wstring rollbackError;
         const bool rolledBack = moveFile(*fs, item.tempPath, item.source, rollbackError) == MoveOk;
-        item.status = Failed;
+        item.status = PlanStatus::Failed;
         // Without the roll-back the file keeps its temporary name, which the
         // error text names.
         item.message = text::SecondMoveFailed + error;
         if (rolledBack) item.message += text::RolledBack;
         ++counters.failed;
-        return Failed;
+        return PlanStatus::Failed;
     }
 
-    item.status = Done;
+    item.status = PlanStatus::Done;
     ++counters.renamed;
-    if (files && item.entryIndex >= 0 && static_cast<size_t>(item.entryIndex) < files->size()) {
-        FileEntry& entry = (*files)[static_cast<size_t>(item.entryIndex)];
-        entry.path = item.target;
-        entry.renamedName = fileNameQuick(item.target, style);
-        entry.status = Renamed;
-    }
-    return Done;
+    return PlanStatus::Done;
 }
 
 }  // namespace zv

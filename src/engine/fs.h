@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/text.h"
+
 namespace zv {
 
 // Move error classes, with the codes the error texts are keyed by.
@@ -83,14 +85,7 @@ private:
         size_t length = Empty;
     };
 
-    static uint64_t hash(std::wstring_view name) {
-        uint64_t h = 14695981039346656037ull;  // FNV-1a
-        for (const wchar_t c : name) {
-            h ^= static_cast<uint32_t>(c);
-            h *= 1099511628211ull;
-        }
-        return h;
-    }
+    static uint64_t hash(std::wstring_view name) { return fnv1a(name); }
     // The slot holding the name, or the empty slot where it would go.
     size_t find(std::wstring_view name, uint64_t h) const {
         const size_t mask = slots.size() - 1;

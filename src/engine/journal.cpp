@@ -23,8 +23,6 @@ constexpr size_t ChecksumSize = 4;
 constexpr size_t SmallestRecord = 3 * 8;  // three texts, nothing new in any
 constexpr const wchar_t* JournalPrefix = L"run-";
 constexpr const wchar_t* JournalSuffix = L".journal";
-// Recovery only ever renames a file that carries the executor's temporary name.
-constexpr const wchar_t* TempNamePrefix = L".~zv_tmp_";
 
 uint32_t crc32(const char* data, size_t size) {
     static const std::array<uint32_t, 256> table = [] {
@@ -153,7 +151,7 @@ std::wstring uniqueToken() {
 bool plausible(const JournalEntry& e, const PathStyle& style) {
     if (e.source.empty() || e.tempPath.empty()) return false;
     const std::wstring name = fileNameOf(e.tempPath, style);
-    return name.compare(0, std::wcslen(TempNamePrefix), TempNamePrefix) == 0 &&
+    return name.compare(0, std::wcslen(TemporaryNamePrefix), TemporaryNamePrefix) == 0 &&
            parentPath(e.tempPath, style) == parentPath(e.source, style);
 }
 
@@ -256,12 +254,11 @@ bool decodeJournal(const std::string& bytes, RunJournal& out) {
     return true;
 }
 
-RunJournal journalForPlan(const RenameEngine& engine, const std::vector<PlanItem>& plan) {
+RunJournal journalForPlan(FileSystem& fs, const std::vector<PlanItem>& plan) {
     RunJournal journal;
-    journal.processId = engine.fileSystem().processId();
-    const std::vector<std::wstring> temps = engine.upcomingTempPaths(plan);
-    for (size_t i = 0; i < plan.size(); ++i)
-        if (plan[i].status == Pending) journal.entries.push_back({plan[i].source, temps[i], plan[i].target});
+    journal.processId = fs.processId();
+    for (const PlanItem& item : plan)
+        if (item.status == PlanStatus::Pending) journal.entries.push_back({item.source, item.tempPath, item.target});
     return journal;
 }
 

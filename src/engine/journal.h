@@ -47,8 +47,8 @@ bool encodeJournal(const RunJournal& journal, std::string& bytes);
 bool decodeJournal(const std::string& bytes, RunJournal& out);
 
 // The journal of a plan about to run: one entry per Pending item, in plan
-// order, with the temporary path the executor will give it.
-RunJournal journalForPlan(const RenameEngine& engine, const std::vector<PlanItem>& plan);
+// order, with the temporary path the plan gave it (the one the executor uses).
+RunJournal journalForPlan(FileSystem& fs, const std::vector<PlanItem>& plan);
 
 // A run's journal on disk and the lock that marks it as a live run's: held
 // from before the journal is written until the run has ended, and dropped by
@@ -105,33 +105,5 @@ RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateF
 // nothing is left.
 std::wstring leftoverNotice(const std::vector<JournalEntry>& unsettled, const std::vector<std::wstring>& unreachable,
                             FileSystem& fs);
-
-// Log texts of the journal and of recovery.
-namespace text {
-inline constexpr const wchar_t* JournalWriteFailed = L"无法写入中断恢复记录：";
-inline constexpr const wchar_t* JournalUnreadable = L"中断恢复记录无法读取，未作处理：";
-inline constexpr const wchar_t* RecoveryFailed = L"恢复原名失败：";
-// The summary of one journal's recovery: "中断恢复完成: ok=3 fail=1".
-inline constexpr const wchar_t* RecoverySummary = L"中断恢复完成: ok=";
-inline constexpr const wchar_t* RecoverySummaryFailed = L" fail=";
-inline constexpr const wchar_t* RecoveryFolderUnreachable = L"中断恢复：无法访问文件夹，记录保留待下次启动：";
-inline constexpr const wchar_t* RecoveryExtraNameRemoved = L"中断恢复：已删除同一文件的多余名称：";
-// What the user reads of files left under temporary names (leftoverNotice):
-// "以下文件夹暂时无法访问，其中的文件将在下次启动时恢复：\n  /media/u/相册\n"
-// "以下 2 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：\n"
-// "  /a/.~zv_tmp_7_1（原名 a.txt，计划改为 b.txt）\n"  ... "  ……等共 12 个文件\n"
-inline constexpr const wchar_t* LeftUnreachableHead = L"以下文件夹暂时无法访问，其中的文件将在下次启动时恢复：";
-inline constexpr const wchar_t* LeftFilesHeadPrefix = L"以下 ";
-inline constexpr const wchar_t* LeftFilesHeadSuffix = L" 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：";
-inline constexpr const wchar_t* LeftFileSource = L"（原名 ";
-inline constexpr const wchar_t* LeftFileTarget = L"，计划改为 ";
-inline constexpr const wchar_t* LeftFileEnd = L"）";
-inline constexpr const wchar_t* LeftFilesMorePrefix = L"……等共 ";
-inline constexpr const wchar_t* LeftFilesMoreSuffix = L" 个文件";
-// Before a run that has no journal (no usable state folder, or it could not
-// be written there): the user may decline.
-inline constexpr const wchar_t* NoJournalQuestion =
-    L"无法在程序状态文件夹中保存中断恢复记录。若改名过程中程序意外退出，部分文件可能留在临时文件名下，且不会自动恢复。\n\n仍要开始改名吗？";
-}  // namespace text
 
 }  // namespace zv

@@ -1,5 +1,7 @@
-// A small process-wide log of what the renaming did: the newest records in
-// memory, and optionally each record appended to a UTF-16LE text file.
+// A small process-wide log of what the renaming did: the newest records, in
+// memory. What the user must know of a failure is shown where it happens (the
+// result box, the notice of files left under a temporary name); the log keeps
+// the detail of every failure for whoever looks into a run.
 #pragma once
 
 #include <atomic>
@@ -11,8 +13,6 @@
 #include "engine/model.h"
 
 namespace zv {
-
-class FileSystem;
 
 struct LogRecord {
     int32_t level = 0;  // 0 information, 1 error
@@ -36,10 +36,6 @@ public:
     static RenameLog& shared();
 
     void write(int32_t level, const std::wstring& text);
-
-    // Every record is then also appended to `path` through `fs`, as UTF-16LE
-    // followed by CR LF. An empty path (the default) writes no file.
-    void setLogFile(FileSystem* fs, const std::wstring& path);
 
     // The records held, oldest first.
     std::vector<LogRecord> records() const;
@@ -74,8 +70,6 @@ private:
     std::vector<LogRecord> ring;
     uint64_t nextSlot = 0;
     uint64_t held = 0;
-    FileSystem* fileSystem = nullptr;
-    std::wstring logFilePath;
 };
 
 // The summary line of a finished run: "重命名完成: ok=3 skip=1 fail=0".

@@ -2,14 +2,9 @@
 
 namespace zv {
 
-void RuleSettings::copyRulesFrom(const RuleSettings& other) {
-    if (this == &other) return;
-    *this = other;
-}
-
 void RuleSettings::setAutoResolve(bool on) {
     autoResolve = on;
-    conflictPolicy = on ? AutoNumber : Skip;
+    conflictPolicy = on ? ConflictPolicy::AutoNumber : ConflictPolicy::Skip;
 }
 
 std::pair<std::wstring, std::wstring> splitExtension(const std::wstring& name) {

@@ -1,5 +1,5 @@
-// The rename engine's data model: rules, file entries, plan items, counters
-// and every status text the engine writes.
+// The rename engine's data model: rules, file entries, plan items, counters.
+// The texts the engine writes are in engine/texts.h.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/texts.h"
+
 namespace zv {
 
 class FileSystem;
-class RegexCache;
+struct PathStyle;
 
-// Case policies, in the order of the case combo box.
-enum CasePolicy : int32_t {
+// Case policies, in the order of the case combo box (CasePolicyCount of them).
+enum class CasePolicy : int32_t {
     KeepCase = 0,
     LowerStem = 1,
     LowerExtension = 2,
@@ -22,9 +24,8 @@ enum CasePolicy : int32_t {
     UpperExtension = 5,
     UpperBoth = 6,
 };
-inline constexpr int32_t CasePolicyCount = 7;
 
-enum ConflictPolicy : int32_t {
+enum class ConflictPolicy : int32_t {
     AutoNumber = 0,
     Skip = 1,
 };
@@ -39,7 +40,7 @@ struct RuleSettings {
     bool letterCodes = false;
     bool lowerLetters = false;
     bool includeExtension = false;
-    int32_t casePolicy = KeepCase;
+    CasePolicy casePolicy = CasePolicy::KeepCase;
     bool autoResolve = true;
     std::wstring findText;
     std::wstring replaceText;
@@ -55,17 +56,24 @@ struct RuleSettings {
     bool rangeEnabled = false;
     int32_t rangeStart = 1;
     int32_t rangeCount = 1;
-    int32_t conflictPolicy = AutoNumber;
+    ConflictPolicy conflictPolicy = ConflictPolicy::AutoNumber;
 
-    void copyRulesFrom(const RuleSettings& other);
     // "自动解决命名冲突": the checkbox and the policy the plan reads move together.
     void setAutoResolve(bool on);
 };
 
-enum EntryStatus : int32_t {
-    None = 0,
-    Renamed = 1,
-    Conflict = 4,
+enum class EntryStatus : int32_t {
+    None,
+    Renamed,   // by the last run
+    Conflict,  // the preview's new name cannot be had as it stands
+};
+
+// Why the preview marks an entry: its new name is another entry's too, or
+// a file of its folder has it already.
+enum class ConflictKind : int32_t {
+    None,
+    DuplicateInBatch,
+    ExistsInFolder,
 };
 
 struct FileEntry {
@@ -73,25 +81,25 @@ struct FileEntry {
     std::wstring name;
     std::wstring newName;
     std::wstring renamedName;
-    int32_t status = None;
+    EntryStatus status = EntryStatus::None;
+    ConflictKind conflict = ConflictKind::None;  // None unless status is Conflict
     int32_t index = 0;
-    std::wstring message;
 };
 
-enum PlanStatus : int32_t {
-    Pending = 0,
-    Done = 1,
-    Failed = 2,
-    Skipped = 3,
-    Unchanged = 4,
+enum class PlanStatus : int32_t {
+    Pending,
+    Done,
+    Failed,
+    Skipped,
+    Unchanged,
 };
 
 struct PlanItem {
     std::wstring source;
     std::wstring target;
     std::wstring tempPath;
-    int32_t status = Pending;
-    std::wstring message;
+    PlanStatus status = PlanStatus::Pending;
+    std::wstring message;  // why an item failed or was skipped (engine/texts.h)
     int32_t entryIndex = 0;
 };
 
@@ -102,73 +110,68 @@ struct RunCounters {
     int32_t unchanged = 0;
 };
 
-// Texts the engine writes into entries and plan items, verbatim.
-namespace text {
-inline constexpr const wchar_t* DuplicateInBatch = L"与本批次其他文件目标重复";
-inline constexpr const wchar_t* ExistsInFolder = L"目标目录中已存在同名文件";
-inline constexpr const wchar_t* RulesFailed = L"规则计算失败";
-inline constexpr const wchar_t* InvalidTargetName = L"目标文件名包含非法字符";
-inline constexpr const wchar_t* SkippedConflict = L"命名冲突，已跳过";
-inline constexpr const wchar_t* AutoNumberExhausted = L"自动编号已达上限，无法解决命名冲突";
-inline constexpr const wchar_t* FirstMoveFailed = L"第一步失败：";
-inline constexpr const wchar_t* SecondMoveFailed = L"第二步失败：";
-inline constexpr const wchar_t* RolledBack = L"；已回滚";
-inline constexpr const wchar_t* EmptyList = L"文件列表为空";
-inline constexpr const wchar_t* UndoFailed = L"撤销失败：";
-
-// The case combo box, by policy value.
-inline constexpr const wchar_t* CasePolicyNames[CasePolicyCount] = {
-    L"不改变", L"文件名小写", L"扩展名小写", L"文件名和扩展名小写",
-    L"文件名大写", L"扩展名大写", L"文件名和扩展名大写",
-};
-}  // namespace text
-
 // Stem and extension at the last dot, unless that dot is the first character.
 // The extension keeps its dot.
 std::pair<std::wstring, std::wstring> splitExtension(const std::wstring& name);
 
-class RenameEngine {
+// Every temporary name of ours starts so; recovery renames only such files.
+inline constexpr const wchar_t* TemporaryNamePrefix = L".~zv_tmp_";
+
+// The temporary names of moves that go in two steps: ".~zv_tmp_<process
+// id>_<n>" in the file's own folder, n counting the names this owner has
+// taken. The window's engine owns one for the life of the process, so its
+// names never repeat within a process; a name that is taken on the disk all
+// the same (left by an earlier process of the same id) only fails the move,
+// which never replaces a file.
+class TemporaryNames {
 public:
-    explicit RenameEngine(FileSystem& fileSystem) : fs(&fileSystem) {}
+    explicit TemporaryNames(FileSystem& fileSystem) : fs(&fileSystem) {}
 
-    RuleSettings rules;
-    std::vector<FileEntry>* files = nullptr;
-    RunCounters counters;
-
-    // Applies every rule to one entry; false (out untouched) only for a
-    // template holding a character no file name may hold.
-    bool computeName(const FileEntry& entry, std::wstring& out) const;
-    // The same, with a regular expression compiled once for a whole pass.
-    bool computeName(const FileEntry& entry, std::wstring& out, RegexCache* cache) const;
-
-    // Fills newName, status and message of every entry.
-    void preview();
-    // Sets newName of every entry (empty where naming fails). Naming one entry
-    // reads only that entry and the rules, so a long list is named in one
-    // piece per core.
-    void nameEntries(std::vector<FileEntry>& entries) const;
-
-    // One item per entry, in list order. False only when files is null.
-    bool buildPlan(std::vector<PlanItem>& plan, std::wstring& reason);
-
-    // Executes one item in place (two moves through a temporary name) and
-    // returns its final PlanStatus.
-    int32_t executeItem(PlanItem& item);
-
-    // The temporary path each Pending item of `plan` will get when the items
-    // are executed in plan order from now on, one entry per item (empty for
-    // the others). Changes nothing: the executor still makes each name when it
-    // gets to the item.
-    std::vector<std::wstring> upcomingTempPaths(const std::vector<PlanItem>& plan) const;
-
-    FileSystem& fileSystem() const { return *fs; }
+    // The path the `ahead`-th name from now (1: the next) gives beside
+    // `path`. Changes nothing.
+    std::wstring upcomingBeside(const std::wstring& path, uint32_t ahead) const;
+    // One name is used: the next name is the one after it.
+    void take() { ++used; }
+    // The next name beside `path`, taken.
+    std::wstring takeBeside(const std::wstring& path);
 
 private:
     FileSystem* fs;
+    uint32_t used = 0;  // raised once per name, never reset
 };
 
-// A temporary name of the executor's kind beside `path` (in its folder),
-// taken from the same count, for a move that must go in two steps.
-std::wstring temporaryPathBeside(FileSystem& fs, const std::wstring& path);
+// What a Done item makes of its entry: the target as its path, the name it
+// got, marked renamed. The list moves the entry's key along itself.
+void markRenamed(FileEntry& entry, const PlanItem& item, const PathStyle& style);
+
+// The names, conflicts, plans and moves of a list. The list's owner hands in
+// the rules and the entries for each pass; the engine keeps only what a run
+// counts and the temporary names it has used.
+class RenameEngine {
+public:
+    explicit RenameEngine(FileSystem& fileSystem) : fs(&fileSystem), temps(fileSystem) {}
+
+    RunCounters counters;
+
+    // Fills newName, status and conflict of every entry.
+    void preview(const RuleSettings& rules, std::vector<FileEntry>& entries) const;
+
+    // The plan of a run about to start: one item per entry, in list order,
+    // each Pending item with the temporary path the executor will use for it
+    // (the names after the last one used, in plan order; nothing is taken
+    // before an item is executed). Sets newName of every entry it names.
+    std::vector<PlanItem> buildPlan(const RuleSettings& rules, std::vector<FileEntry>& entries) const;
+
+    // Executes one item in place (two moves through its temporary path) and
+    // returns its final status. The entry is the caller's: a Done item is
+    // shown through markRenamed.
+    PlanStatus executeItem(PlanItem& item);
+
+    TemporaryNames& temporaryNames() { return temps; }
+
+private:
+    FileSystem* fs;
+    TemporaryNames temps;
+};
 
 }  // namespace zv

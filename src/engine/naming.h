@@ -5,11 +5,26 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/fs.h"
 #include "engine/model.h"
+#include "engine/text.h"
 
 namespace zv {
+
+class RegexCache;
+
+// Applies every rule to one entry: a function of the rules and the entry
+// alone. False (out untouched) only for a template holding a character no
+// file name may hold. A cache compiles a regular expression once for a whole
+// pass (null: compiled for this call).
+bool computeName(const RuleSettings& rules, const FileEntry& entry, std::wstring& out, RegexCache* cache = nullptr);
+
+// Sets newName of every entry (empty where naming fails). Naming one entry
+// reads only that entry and the rules, so a long list is named in one piece
+// per core.
+void nameEntries(const RuleSettings& rules, std::vector<FileEntry>& entries);
 
 // Expands rules.nameTemplate: '*' is the working name, '#' the entry's code.
 // False (out untouched) when the template holds \ / : " < > ? or |.
@@ -19,11 +34,15 @@ bool applyTemplate(const RuleSettings& rules, const std::wstring& workingName, i
 // Bijective base 26: 1 → A, 26 → Z, 27 → AA; "?" for n ≤ 0.
 std::wstring letterCode(int64_t n, bool lower);
 
-// Plain or regular-expression replacement. A pattern that is invalid, or that
-// the matcher gives up on, leaves the input unchanged.
-std::wstring replaceInName(const std::wstring& input, const std::wstring& find,
-                           const std::wstring& replacement, bool ignoreCase, bool firstOnly,
-                           bool useRegex);
+// One find-and-replace: the texts are views of the caller's strings, which
+// must outlive the call.
+struct ReplaceRule {
+    std::wstring_view find;
+    std::wstring_view replacement;
+    bool ignoreCase = false;  // 'A'..'Z' match 'a'..'z'
+    bool firstOnly = false;   // the first match only, else every match
+    bool regex = false;       // find is a regular expression, replacement may name groups
+};
 
 // A regular expression compiled once for a whole pass over the list (a
 // preview, a plan) instead of once per name. replaceInName with a cache gives
@@ -39,14 +58,14 @@ public:
 private:
     struct Compiled;
     std::unique_ptr<Compiled> compiled;
-    friend std::wstring replaceInName(const std::wstring&, const std::wstring&, const std::wstring&, bool, bool,
-                                      bool, RegexCache*);
+    friend std::wstring replaceInName(const std::wstring&, const ReplaceRule&, RegexCache*);
 };
 
-// As above, compiling through the cache (null: compile for this call only).
-std::wstring replaceInName(const std::wstring& input, const std::wstring& find,
-                           const std::wstring& replacement, bool ignoreCase, bool firstOnly,
-                           bool useRegex, RegexCache* cache);
+// Plain or regular-expression replacement, compiling through the cache (null:
+// compile for this call only). A pattern that is invalid, or that the
+// matcher gives up on, leaves the input unchanged. An empty find puts the
+// replacement in front.
+std::wstring replaceInName(const std::wstring& input, const ReplaceRule& rule, RegexCache* cache = nullptr);
 
 // fileNameOf, the short way where paths have one kind of separator and no
 // drive roots (everything after the last separator); the long way elsewhere.
@@ -73,7 +92,27 @@ private:
     std::wstring_view currentName;
 };
 
-std::wstring applyCasePolicy(const std::wstring& name, int32_t policy);
+// ---- the checks the preview and the plan share -----------------------------
+// Both first ask how the new name stands to the file's current name. The same
+// name needs no move and is in nobody's way. A change of letter case alone
+// must not count the file itself as a file of that name (a case-blind folder
+// answers with it): only a name spelled exactly so stands in the way.
+//
+// Where they differ, on purpose: the preview marks a new name that another
+// entry of the batch has too whatever their folders (entries that would read
+// alike in the list), and asks the disk whether a file has the name (a status
+// query: the folder's own case rule); it leaves names the disk would refuse
+// to the plan. The plan must decide before anything moves: it checks names
+// per folder against the folder's listing with 'A'..'Z' folded, so a name
+// counts as taken in any spelling wherever case might be folded, and it
+// resolves what it finds (a number or a skip) where the preview only marks.
+enum class NameChange { Same, LetterCaseOnly, Other };
+inline NameChange nameChangeOf(std::wstring_view newName, std::wstring_view currentName) {
+    if (newName == currentName) return NameChange::Same;
+    return equalIgnoringCase(newName, currentName) ? NameChange::LetterCaseOnly : NameChange::Other;
+}
+
+std::wstring applyCasePolicy(const std::wstring& name, CasePolicy policy);
 std::wstring insertAt(const std::wstring& text, int32_t position, const std::wstring& insertText);
 std::wstring deleteRange(const std::wstring& text, int32_t start, int32_t count);
 

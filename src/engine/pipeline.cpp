@@ -47,17 +47,12 @@ void PathSplitter::split(const std::wstring& path) {
     }
 }
 
-bool RenameEngine::computeName(const FileEntry& entry, std::wstring& out) const {
-    return computeName(entry, out, nullptr);
-}
-
 // Runs for every entry on every keystroke, so it copies the name only where a
 // rule changes it.
-bool RenameEngine::computeName(const FileEntry& entry, std::wstring& out, RegexCache* cache) const {
-    const RuleSettings& r = rules;
+bool computeName(const RuleSettings& r, const FileEntry& entry, std::wstring& out, RegexCache* cache) {
     std::wstring casedCopy;
     const std::wstring* cased = &entry.name;
-    if (r.casePolicy != KeepCase) {
+    if (r.casePolicy != CasePolicy::KeepCase) {
         casedCopy = applyCasePolicy(entry.name, r.casePolicy);
         cased = &casedCopy;
     }
@@ -76,11 +71,11 @@ bool RenameEngine::computeName(const FileEntry& entry, std::wstring& out, RegexC
     }
     // The steps below give new strings; copied back, the name keeps its room.
     if (!r.findText.empty() || !r.replaceText.empty())
-        working.assign(replaceInName(working, r.findText, r.replaceText, r.ignoreCase, r.firstOnly, r.useRegex, cache));
+        working.assign(replaceInName(working, {r.findText, r.replaceText, r.ignoreCase, r.firstOnly, r.useRegex}, cache));
     if (!r.prefix.empty()) working.insert(0, r.prefix);
     if (!r.suffix.empty()) working += r.suffix;
     if (r.insertEnabled && !r.insertText.empty()) working.assign(insertAt(working, r.insertPosition, r.insertText));
-    if (!r.deleteText.empty()) working.assign(replaceInName(working, r.deleteText, std::wstring(), false, false, false));
+    if (!r.deleteText.empty()) working.assign(replaceInName(working, {r.deleteText, {}}));
     if (r.rangeEnabled && r.rangeCount > 0 && r.rangeStart >= 1)
         working.assign(deleteRange(working, r.rangeStart, r.rangeCount));
     working += extension;

@@ -15,13 +15,6 @@ namespace zv {
 
 namespace {
 
-bool equalIgnoringCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    return true;
-}
-
 void assignLowered(std::wstring& out, const std::wstring& s) {
     out.assign(s);
     asciiLowerInPlace(out);
@@ -50,14 +43,13 @@ public:
 
     // Decides the target of an item whose new name is valid and differs from
     // the file's current name.
-    void place(PlanItem& item, const std::wstring& newName, std::wstring_view currentName,
-               const std::wstring& folder) {
+    void place(PlanItem& item, const std::wstring& newName, NameChange change, const std::wstring& folder) {
         FolderNames& names = listing(folder);
         item.target = joinPath(folder, newName, style);
         assignLowered(lowerName, newName);
 
         bool taken;
-        if (equalIgnoringCase(newName, currentName)) {
+        if (change == NameChange::LetterCaseOnly) {
             // The file's own entry answers to the new name; only another file
             // spelled exactly so (possible where case matters) or an earlier
             // item moving into this name stands in the way.
@@ -72,8 +64,8 @@ public:
             return;
         }
 
-        if (rules.conflictPolicy != AutoNumber) {
-            item.status = Skipped;
+        if (rules.conflictPolicy != ConflictPolicy::AutoNumber) {
+            item.status = PlanStatus::Skipped;
             item.message = text::SkippedConflict;
             return;
         }
@@ -145,7 +137,7 @@ private:
             names.claimed.emplace(lowerName, false);  // keeps an earlier mover's mark
             return;
         }
-        item.status = Failed;
+        item.status = PlanStatus::Failed;
         item.message = text::AutoNumberExhausted;
     }
 
@@ -162,47 +154,46 @@ private:
 
 }  // namespace
 
-bool RenameEngine::buildPlan(std::vector<PlanItem>& plan, std::wstring& reason) {
-    plan.clear();
-    if (!files) {
-        reason = text::EmptyList;
-        return false;
-    }
-    plan.reserve(files->size());
+std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, std::vector<FileEntry>& entries) const {
+    std::vector<PlanItem> plan;
+    plan.reserve(entries.size());
     PlanBuilder builder(*fs, rules);
     RegexCache regexes;
     PathSplitter paths(fs->pathStyle());
 
     std::wstring newName;
-    for (size_t i = 0; i < files->size(); ++i) {
-        FileEntry& entry = (*files)[i];
+    uint32_t pending = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        FileEntry& entry = entries[i];
         PlanItem item;
         item.source = entry.path;
-        item.status = Pending;
+        item.status = PlanStatus::Pending;
         item.entryIndex = static_cast<int32_t>(i);
 
-        if (!computeName(entry, newName, &regexes)) {
-            item.status = Failed;
+        if (!computeName(rules, entry, newName, &regexes)) {
+            item.status = PlanStatus::Failed;
             item.message = text::RulesFailed;
         } else {
             entry.newName = newName;
             // The current file name, which after a run is no longer the name
             // at intake: a second start with the same rules renames nothing.
             paths.split(entry.path);
-            const std::wstring_view currentName = paths.name();
+            const NameChange change = nameChangeOf(newName, paths.name());
             if (!isValidFileName(newName)) {
-                item.status = Failed;
+                item.status = PlanStatus::Failed;
                 item.message = text::InvalidTargetName;
-            } else if (newName == currentName) {
+            } else if (change == NameChange::Same) {
                 item.target = item.source;
-                item.status = Unchanged;
+                item.status = PlanStatus::Unchanged;
             } else {
-                builder.place(item, newName, currentName, paths.folder());
+                builder.place(item, newName, change, paths.folder());
             }
         }
+        // The executor takes one name per Pending item, in plan order.
+        if (item.status == PlanStatus::Pending) item.tempPath = temps.upcomingBeside(item.source, ++pending);
         plan.push_back(std::move(item));
     }
-    return true;
+    return plan;
 }
 
 }  // namespace zv

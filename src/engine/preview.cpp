@@ -18,13 +18,6 @@ namespace zv {
 
 namespace {
 
-bool equalIgnoringCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    return true;
-}
-
 bool exists(PathKind kind) {
     return kind == PathKind::File || kind == PathKind::Folder || kind == PathKind::Other;
 }
@@ -63,14 +56,7 @@ private:
         const std::wstring* name = nullptr;
     };
 
-    static uint64_t hash(const std::wstring& name) {
-        uint64_t h = 14695981039346656037ull;  // FNV-1a over the folded units
-        for (const wchar_t c : name) {
-            h ^= static_cast<uint32_t>(asciiLower(c));
-            h *= 1099511628211ull;
-        }
-        return h;
-    }
+    static uint64_t hash(const std::wstring& name) { return fnv1a(name, asciiLower); }
     void grow() {
         std::vector<Slot> old = std::move(slots);
         slots.assign(old.size() * 2, Slot{});
@@ -160,7 +146,7 @@ private:
 
 }  // namespace
 
-void RenameEngine::nameEntries(std::vector<FileEntry>& entries) const {
+void nameEntries(const RuleSettings& rules, std::vector<FileEntry>& entries) {
     // Below this a second thread costs more than it saves.
     constexpr size_t MinPerThread = 4096;
     const size_t n = entries.size();
@@ -172,7 +158,7 @@ void RenameEngine::nameEntries(std::vector<FileEntry>& entries) const {
         for (size_t i = begin; i < end; ++i) {
             FileEntry& entry = entries[i];
             std::wstring result;
-            if (computeName(entry, result, &regexes)) entry.newName = std::move(result);
+            if (computeName(rules, entry, result, &regexes)) entry.newName = std::move(result);
             else entry.newName.clear();
         }
     };
@@ -194,41 +180,37 @@ void RenameEngine::nameEntries(std::vector<FileEntry>& entries) const {
     for (std::thread& t : helpers) t.join();
 }
 
-void RenameEngine::preview() {
-    if (!files) return;
+void RenameEngine::preview(const RuleSettings& rules, std::vector<FileEntry>& entries) const {
     const PathStyle& style = fs->pathStyle();
-    SeenNames seen(files->size());
+    SeenNames seen(entries.size());
     ExactNames exactNames(*fs);
     FolderProbe probe(*fs);
     PathSplitter paths(style);
 
-    nameEntries(*files);
-    for (FileEntry& entry : *files) {
-        entry.status = None;
-        entry.message.clear();
+    nameEntries(rules, entries);
+    auto mark = [](FileEntry& entry, ConflictKind kind) {
+        entry.status = EntryStatus::Conflict;
+        entry.conflict = kind;
+    };
+    for (FileEntry& entry : entries) {
+        entry.status = EntryStatus::None;
+        entry.conflict = ConflictKind::None;
 
         if (!entry.newName.empty() && !seen.insert(entry.newName)) {
-            entry.status = Conflict;
-            entry.message = text::DuplicateInBatch;
+            mark(entry, ConflictKind::DuplicateInBatch);
             continue;
         }
         if (entry.newName.empty()) continue;
         // Compared with the file's current name, not the name at intake, so a
         // list that was just renamed does not see its own files as conflicts.
         paths.split(entry.path);
-        const std::wstring_view currentName = paths.name();
-        if (entry.newName == currentName) continue;
+        const NameChange change = nameChangeOf(entry.newName, paths.name());
+        if (change == NameChange::Same) continue;
 
         const std::wstring& folder = paths.folder();
-        bool taken;
-        if (equalIgnoringCase(entry.newName, currentName))
-            taken = exactNames.contains(folder, entry.newName);
-        else
-            taken = probe.taken(folder, entry.newName);
-        if (taken) {
-            entry.status = Conflict;
-            entry.message = text::ExistsInFolder;
-        }
+        const bool taken = change == NameChange::LetterCaseOnly ? exactNames.contains(folder, entry.newName)
+                                                                : probe.taken(folder, entry.newName);
+        if (taken) mark(entry, ConflictKind::ExistsInFolder);
     }
 }
 

@@ -20,26 +20,25 @@ namespace {
 // milliseconds per name.
 int64_t stepBudgetFor(const std::wstring& input) { return 2000000 + 4000 * int64_t(input.size()); }
 
-std::wstring replacePlain(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,
-                          bool ignoreCase, bool firstOnly) {
+std::wstring replacePlain(const std::wstring& input, const ReplaceRule& rule) {
     std::wstring foldedInput, foldedFind;
     const std::wstring* haystack = &input;
-    const std::wstring* needle = &find;
-    if (ignoreCase) {
+    std::wstring_view needle = rule.find;
+    if (rule.ignoreCase) {
         foldedInput = asciiLowerCopy(input);
-        foldedFind = asciiLowerCopy(find);
+        foldedFind = asciiLowerCopy(rule.find);
         haystack = &foldedInput;
-        needle = &foldedFind;
+        needle = foldedFind;
     }
     std::wstring out;
     size_t p = 0;
     for (;;) {
-        const size_t q = haystack->find(*needle, p);
+        const size_t q = haystack->find(needle, p);
         if (q == std::wstring::npos) break;
         out.append(input, p, q - p);
-        out += replacement;
-        p = q + find.size();
-        if (firstOnly) break;
+        out += rule.replacement;
+        p = q + rule.find.size();
+        if (rule.firstOnly) break;
     }
     out.append(input, p, std::wstring::npos);
     return out;
@@ -57,7 +56,7 @@ void appendGroup(std::wstring& out, const std::wstring& input, const Captures& m
 // ECMAScript replacement patterns (GetSubstitution): $$, $&, $`, $', $n, $nn
 // and, when the pattern names groups, $<name>; anything else is copied as it
 // stands.
-void appendFormatted(std::wstring& out, const std::wstring& fmt, const Captures& m, const std::wstring& input,
+void appendFormatted(std::wstring& out, std::wstring_view fmt, const Captures& m, const std::wstring& input,
                      const ecma::Regex& re) {
     const size_t groups = re.groupCount();
     const auto& names = re.groupNames();
@@ -99,11 +98,11 @@ void appendFormatted(std::wstring& out, const std::wstring& fmt, const Captures&
             }
         } else if (n == L'<' && !names.empty()) {
             const size_t close = fmt.find(L'>', i + 2);
-            if (close == std::wstring::npos) {
+            if (close == std::wstring_view::npos) {
                 out.push_back(L'$');
                 continue;
             }
-            const std::wstring name = fmt.substr(i + 2, close - i - 2);
+            const std::wstring_view name = fmt.substr(i + 2, close - i - 2);
             for (const auto& [groupName, group] : names)
                 if (groupName == name) appendGroup(out, input, m, size_t(group));
             i = close;
@@ -116,7 +115,7 @@ void appendFormatted(std::wstring& out, const std::wstring& fmt, const Captures&
 // String.prototype.replace: with "all", each search starts where the last
 // match ended, one unit further after an empty match. False when the search
 // ran out of steps.
-bool replaceRegex(const std::wstring& input, const ecma::Regex& re, const std::wstring& replacement, bool firstOnly,
+bool replaceRegex(const std::wstring& input, const ecma::Regex& re, std::wstring_view replacement, bool firstOnly,
                   std::wstring& out) {
     int64_t steps = stepBudgetFor(input);
     Captures m;
@@ -149,29 +148,23 @@ struct RegexCache::Compiled {
 RegexCache::RegexCache() = default;
 RegexCache::~RegexCache() = default;
 
-std::wstring replaceInName(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,
-                           bool ignoreCase, bool firstOnly, bool useRegex, RegexCache* cache) {
-    if (find.empty()) return replacement + input;
-    if (!useRegex) return replacePlain(input, find, replacement, ignoreCase, firstOnly);
+std::wstring replaceInName(const std::wstring& input, const ReplaceRule& rule, RegexCache* cache) {
+    if (rule.find.empty()) return std::wstring(rule.replacement) + input;
+    if (!rule.regex) return replacePlain(input, rule);
     RegexCache local;
     if (!cache) cache = &local;
     auto& compiled = cache->compiled;
-    if (!compiled || compiled->find != find || compiled->ignoreCase != ignoreCase) {
+    if (!compiled || compiled->find != rule.find || compiled->ignoreCase != rule.ignoreCase) {
         compiled = std::make_unique<RegexCache::Compiled>();
-        compiled->find = find;
-        compiled->ignoreCase = ignoreCase;
-        compiled->re = ecma::Regex::compile(find, ignoreCase);
+        compiled->find = rule.find;
+        compiled->ignoreCase = rule.ignoreCase;
+        compiled->re = ecma::Regex::compile(compiled->find, rule.ignoreCase);
     }
     if (!compiled->re) return input;  // an invalid pattern: every name passes unchanged
     std::wstring out;
     // A search that runs out of steps leaves the name unchanged.
-    if (!replaceRegex(input, *compiled->re, replacement, firstOnly, out)) return input;
+    if (!replaceRegex(input, *compiled->re, rule.replacement, rule.firstOnly, out)) return input;
     return out;
-}
-
-std::wstring replaceInName(const std::wstring& input, const std::wstring& find, const std::wstring& replacement,
-                           bool ignoreCase, bool firstOnly, bool useRegex) {
-    return replaceInName(input, find, replacement, ignoreCase, firstOnly, useRegex, nullptr);
 }
 
 }  // namespace zv

@@ -11,6 +11,29 @@ namespace zv {
 inline wchar_t asciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c + 32) : c; }
 inline wchar_t asciiUpper(wchar_t c) { return (c >= L'a' && c <= L'z') ? wchar_t(c - 32) : c; }
 
+// Equal with 'A'..'Z' folded and nothing else.
+inline bool equalIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    return true;
+}
+
+// FNV-1a over UTF-16 units, each mapped first (asciiLower: a hash for tables
+// that compare names with letter case aside).
+template <typename Map>
+uint64_t fnv1a(std::wstring_view s, Map map) {
+    uint64_t h = 14695981039346656037ull;
+    for (const wchar_t c : s) {
+        h ^= static_cast<uint32_t>(map(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+inline uint64_t fnv1a(std::wstring_view s) {
+    return fnv1a(s, [](wchar_t c) { return c; });
+}
+
 // Folds 'A'..'Z' to 'a'..'z' and nothing else; the length never changes.
 std::wstring asciiLowerCopy(std::wstring_view s);
 std::wstring asciiUpperCopy(std::wstring_view s);

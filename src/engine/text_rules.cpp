@@ -3,17 +3,18 @@
 
 namespace zv {
 
-std::wstring applyCasePolicy(const std::wstring& name, int32_t policy) {
-    if (policy <= KeepCase || policy >= CasePolicyCount) return name;
+std::wstring applyCasePolicy(const std::wstring& name, CasePolicy policy) {
+    const int32_t value = static_cast<int32_t>(policy);
+    if (value <= 0 || value >= CasePolicyCount) return name;  // keep, or no policy at all
     auto [stem, ext] = splitExtension(name);
     switch (policy) {
-        case LowerStem: stem = asciiLowerCopy(stem); break;
-        case LowerExtension: ext = asciiLowerCopy(ext); break;
-        case LowerBoth: stem = asciiLowerCopy(stem); ext = asciiLowerCopy(ext); break;
-        case UpperStem: stem = asciiUpperCopy(stem); break;
-        case UpperExtension: ext = asciiUpperCopy(ext); break;
-        case UpperBoth: stem = asciiUpperCopy(stem); ext = asciiUpperCopy(ext); break;
-        default: break;
+        case CasePolicy::LowerStem: stem = asciiLowerCopy(stem); break;
+        case CasePolicy::LowerExtension: ext = asciiLowerCopy(ext); break;
+        case CasePolicy::LowerBoth: stem = asciiLowerCopy(stem); ext = asciiLowerCopy(ext); break;
+        case CasePolicy::UpperStem: stem = asciiUpperCopy(stem); break;
+        case CasePolicy::UpperExtension: ext = asciiUpperCopy(ext); break;
+        case CasePolicy::UpperBoth: stem = asciiUpperCopy(stem); ext = asciiUpperCopy(ext); break;
+        case CasePolicy::KeepCase: break;
     }
     return stem + ext;
 }

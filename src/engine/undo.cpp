@@ -36,8 +36,8 @@ bool caseOnlyPair(const std::wstring& current, const std::wstring& former, const
 
 // Moves through a temporary name beside the file; back where it was when the
 // second move fails.
-int32_t moveInTwoSteps(FileSystem& fs, const std::wstring& from, const std::wstring& to) {
-    const std::wstring temp = temporaryPathBeside(fs, from);
+int32_t moveInTwoSteps(FileSystem& fs, TemporaryNames& temps, const std::wstring& from, const std::wstring& to) {
+    const std::wstring temp = temps.takeBeside(from);
     int32_t code = fs.move(from, temp, false);
     if (code != MoveOk) return code;
     code = fs.move(temp, to, false);
@@ -50,13 +50,13 @@ int32_t moveInTwoSteps(FileSystem& fs, const std::wstring& from, const std::wstr
 void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
     UndoBatch batch;
     for (const PlanItem& item : plan)
-        if (item.status == Done) batch.push_back(UndoPair{item.target, item.source});
+        if (item.status == PlanStatus::Done) batch.push_back(UndoPair{item.target, item.source});
     if (batch.empty()) return;
     if (batches.size() >= MaxBatches) batches.erase(batches.begin(), batches.begin() + (batches.size() - MaxBatches + 1));
     batches.push_back(std::move(batch));
 }
 
-std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs) {
+std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temps) {
     std::vector<UndoPair> undone;
     if (batches.empty()) return undone;
     const UndoBatch batch = std::move(batches.back());
@@ -70,10 +70,10 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs) {
         // does one whose former name is "taken" by the file itself (a
         // case-insensitive file system that folds more than ASCII).
         int32_t code = caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle())
-                           ? moveInTwoSteps(fs, it->currentPath, it->formerPath)
+                           ? moveInTwoSteps(fs, temps, it->currentPath, it->formerPath)
                            : fs.move(it->currentPath, it->formerPath, true);
         if (code == TargetExists && takenOnlyByAnotherSpelling(fs, it->currentPath, it->formerPath))
-            code = moveInTwoSteps(fs, it->currentPath, it->formerPath);
+            code = moveInTwoSteps(fs, temps, it->currentPath, it->formerPath);
         if (code == MoveOk)
             undone.push_back(*it);
         else

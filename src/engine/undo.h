@@ -30,8 +30,9 @@ struct UndoHistory {
 
     // Moves the newest batch's files back, last rename first, and drops the
     // batch. Returns the pairs really moved back, in that order; each pair that
-    // could not be moved is logged and left where it is.
-    std::vector<UndoPair> undoLast(FileSystem& fs);
+    // could not be moved is logged and left where it is. A move that must go
+    // in two steps takes its temporary name from `temps`.
+    std::vector<UndoPair> undoLast(FileSystem& fs, TemporaryNames& temps);
 
     bool empty() const { return batches.empty(); }
     size_t size() const { return batches.size(); }

@@ -4,6 +4,7 @@
 
 #include "engine/fs.h"
 #include "engine/text.h"
+#include "engine/texts.h"
 
 namespace zv {
 
@@ -16,15 +17,15 @@ struct MoveErrorText {
 };
 constexpr std::array<MoveErrorText, 10> moveErrorTexts{{
     {MoveOk, L""},
-    {InvalidName, L"目标文件名包含非法字符"},
-    {SameName, L"目标名与源名相同"},
-    {TargetExists, L"目标文件已存在"},
-    {InUse, L"文件被其他程序占用"},
-    {AccessDenied, L"无写入权限或文件只读"},
-    {PathTooLong, L"路径过长"},
-    {SourceMissing, L"源文件不存在"},
-    {NoSafeMove, L"此文件系统不支持不覆盖已有文件的改名"},
-    {Unknown, L"未知错误"},
+    {InvalidName, text::MoveInvalidName},
+    {SameName, text::MoveSameName},
+    {TargetExists, text::MoveTargetExists},
+    {InUse, text::MoveInUse},
+    {AccessDenied, text::MoveAccessDenied},
+    {PathTooLong, text::MovePathTooLong},
+    {SourceMissing, text::MoveSourceMissing},
+    {NoSafeMove, text::MoveNoSafeMove},
+    {Unknown, text::MoveUnknown},
 }};
 
 constexpr const wchar_t* reservedNames[] = {

@@ -56,33 +56,26 @@ void MainWindow::startRename() {
     }
     commitIfFocused();
     engine.counters = RunCounters{};
-    engine.rules.copyRulesFrom(uiRules);
-    engine.files = &list.entries;
-    plan.clear();
     cancelRequested = false;
-    std::wstring reason;
-    if (engine.buildPlan(plan, reason)) {
-        // On the disk before the first move: a crash mid-run can then be undone
-        // at the next start. Without it the user decides whether to go on.
-        const RunJournal planned = journalForPlan(engine, plan);
-        if (!planned.entries.empty() &&
-            !(beginRunJournal(fs, stateFolder, journal) && writeRunJournal(fs, journal.path, planned))) {
-            endRunJournal(fs, journal, {});
-            if (!host.askYesNo(text::NoJournalQuestion, uitext::CaptionNotice)) {
-                plan.clear();
-                refreshPreview();
-                return;
-            }
+    plan = engine.buildPlan(uiRules, list.entries);
+    // On the disk before the first move: a crash mid-run can then be undone
+    // at the next start. Without it the user decides whether to go on.
+    const RunJournal planned = journalForPlan(fs, plan);
+    if (!planned.entries.empty() &&
+        !(beginRunJournal(fs, stateFolder, journal) && writeRunJournal(fs, journal.path, planned))) {
+        endRunJournal(fs, journal, {});
+        if (!host.askYesNo(text::NoJournalQuestion, uitext::CaptionNotice)) {
+            plan.clear();
+            refreshPreview();
+            return;
         }
-        closeAfterRun = false;
-        running = true;
-        nextStep = 0;
-        stepsDone = 0;
-        host.setTimer(RunTimer, RunTimerPeriodMs);
-        host.invalidate();
-    } else {
-        host.messageBox(uitext::PlanFailedPrefix + reason, uitext::CaptionNotice, MessageIcon::Warning);
     }
+    closeAfterRun = false;
+    running = true;
+    nextStep = 0;
+    stepsDone = 0;
+    host.setTimer(RunTimer, RunTimerPeriodMs);
+    host.invalidate();
 }
 
 void MainWindow::requestCancel() {
@@ -104,15 +97,13 @@ void MainWindow::runTick() {
     for (int32_t k = 0; k < StepsPerTick; ++k) {
         if (nextStep >= int32_t(plan.size()) || cancelRequested) break;
         PlanItem& item = plan[size_t(nextStep)];
-        const int32_t status = engine.executeItem(item);
+        const PlanStatus status = engine.executeItem(item);
         ++stepsDone;
         ++nextStep;
         const int32_t e = item.entryIndex;
-        if (status == Done && e >= 0 && size_t(e) < list.entries.size()) {
-            // The executor gave the entry its new path; move its key along.
-            std::wstring renamedPath = list.entries[size_t(e)].path;
-            list.entries[size_t(e)].path = item.source;
-            list.setEntryPath(e, renamedPath);
+        if (status == PlanStatus::Done && e >= 0 && size_t(e) < list.entries.size()) {
+            list.setEntryPath(e, item.target);  // the key moves with the path
+            markRenamed(list.entries[size_t(e)], item, fs.pathStyle());
         }
     }
     host.invalidate();
@@ -127,7 +118,7 @@ void MainWindow::runTick() {
     std::vector<JournalEntry> unsettled;
     for (int32_t i = 0; i < nextStep && size_t(i) < plan.size(); ++i) {
         const PlanItem& item = plan[size_t(i)];
-        if (item.status == Failed && !item.tempPath.empty() && fs.status(item.tempPath) != PathKind::Missing)
+        if (item.status == PlanStatus::Failed && !item.tempPath.empty() && fs.status(item.tempPath) != PathKind::Missing)
             unsettled.push_back({item.source, item.tempPath, item.target});
     }
     endRunJournal(fs, journal, unsettled);
@@ -159,7 +150,7 @@ void MainWindow::showResults(const std::vector<JournalEntry>& unsettled) {
 
 void MainWindow::undo() {
     if (running || undoHistory.empty()) return;
-    const std::vector<UndoPair> pairs = undoHistory.undoLast(fs);
+    const std::vector<UndoPair> pairs = undoHistory.undoLast(fs, engine.temporaryNames());
     // Each pair goes to the first entry holding its path exactly. The holders of
     // each path, lowest index first, are gathered once and kept up to date, so
     // a large batch costs no scan of the list per pair.
@@ -180,7 +171,7 @@ void MainWindow::undo() {
         FileEntry& entry = list.entries[size_t(i)];
         entry.name = fileNameOf(p.formerPath, fs.pathStyle());
         entry.renamedName.clear();
-        entry.status = None;
+        entry.status = EntryStatus::None;
     }
     refreshPreview();
     host.messageBox(uitext::UndoDonePrefix + std::to_wstring(pairs.size()) + uitext::UndoDoneSuffix,

@@ -59,8 +59,8 @@ void paintRow(const MainWindow& w, Canvas& c, int32_t i) {
     const bool selected = i == w.selectedRow;
 
     Color fill = p.surface;
-    if (e.status == Renamed) fill = p.successTint;
-    else if (e.status == Conflict) fill = p.errorTint;
+    if (e.status == EntryStatus::Renamed) fill = p.successTint;
+    else if (e.status == EntryStatus::Conflict) fill = p.errorTint;
     c.fillRoundRect({x, y, x + rw, y + ListRowHeight}, selected ? p.selectedFill : fill, 0);
     if (selected) c.fillRoundRect({x, y, x + 3, y + ListRowHeight}, p.accent, 0);
 
@@ -74,7 +74,7 @@ void paintRow(const MainWindow& w, Canvas& c, int32_t i) {
                        ParaCenter);
     };
     cell(e.name, s.x0, s.b1, p.text);
-    cell(e.newName, s.b1, s.b2, e.status == Conflict ? p.danger : p.text);
+    cell(e.newName, s.b1, s.b2, e.status == EntryStatus::Conflict ? p.danger : p.text);
     cell(e.renamedName, s.b2, x + rw, p.text);
 }
 

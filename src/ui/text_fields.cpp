@@ -76,15 +76,13 @@ void MainWindow::commitFields() {
     num(WidgetId::RangeStartNum, uiRules.rangeStart);
     num(WidgetId::RangeCountNum, uiRules.rangeCount);
     uiRules.deleteText = field(WidgetId::DeleteTextEdit).text;
-    uiRules.casePolicy = caseIndex;
+    uiRules.casePolicy = static_cast<CasePolicy>(caseIndex);
 }
 
 void MainWindow::refreshPreview() {
     previewPending = false;
     commitFields();
-    engine.rules.copyRulesFrom(uiRules);
-    engine.files = &list.entries;
-    engine.preview();
+    engine.preview(uiRules, list.entries);
     list.reorder(selectedRow);
     host.invalidate();
 }

@@ -11,7 +11,6 @@ inline constexpr const wchar_t* CaptionNotice = L"Tolvane";
 inline constexpr const wchar_t* CaptionResults = L"Tolvane · 结果";
 inline constexpr const wchar_t* CaptionUndo = L"Tolvane · 撤销";
 inline constexpr const wchar_t* EmptyListNotice = L"文件列表为空，请先添加需要重命名的文件。";
-inline constexpr const wchar_t* PlanFailedPrefix = L"无法生成重命名计划：";
 // The buttons of a box the program paints itself.
 inline constexpr const wchar_t* MessageBoxOk = L"确定";
 inline constexpr const wchar_t* MessageBoxYes = L"是";

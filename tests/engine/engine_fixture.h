@@ -1,6 +1,7 @@
 // Shared pieces of the engine's disk tests: a list over a real temporary
-// folder, a file system that can be made to fail on purpose, and the checks
-// that no file content was lost or duplicated.
+// folder (through the scripted file system of tests/support, which can be
+// made to fail on purpose), and the checks that no file content was lost or
+// duplicated.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,67 +23,10 @@
 #include "engine/fs.h"
 #include "engine/model.h"
 #include "engine/text.h"
+#include "support/scripted_fs.h"
 #include "support/temp_dir.h"
 
 namespace zv::test {
-
-// Passes everything to another file system, except what a test scripts.
-class ScriptedFileSystem : public FileSystem {
-public:
-    explicit ScriptedFileSystem(FileSystem& inner) : inner(inner) {}
-
-    // Asked before every move with the 1-based number of the move; a value
-    // makes the move fail with that error instead of reaching the disk.
-    std::function<std::optional<int32_t>(int, const std::wstring&, const std::wstring&)> moveFault;
-    // A listing that replaces the real one of this exact folder.
-    std::map<std::wstring, std::vector<FolderItem>> listings;
-
-    int moves = 0;
-    int listingsRead = 0;
-    int statusQueries = 0;
-
-    const PathStyle& pathStyle() const override { return inner.pathStyle(); }
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
-        ++moves;
-        if (moveFault)
-            if (auto error = moveFault(moves, from, to)) return *error;
-        return inner.move(from, to, allowCopy);
-    }
-    PathKind status(const std::wstring& path) override {
-        ++statusQueries;
-        return inner.status(path);
-    }
-    bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) override {
-        ++listingsRead;
-        auto it = listings.find(folder);
-        if (it == listings.end()) return inner.listFolder(folder, out);
-        out.insert(out.end(), it->second.begin(), it->second.end());
-        return true;
-    }
-    uint32_t processId() override { return inner.processId(); }
-    bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
-        return inner.appendToFile(path, data, size);
-    }
-    bool writeWholeFile(const std::wstring& path, const void* data, size_t size) override {
-        return inner.writeWholeFile(path, data, size);
-    }
-    bool readWholeFile(const std::wstring& path, std::string& out) override { return inner.readWholeFile(path, out); }
-    bool removeFile(const std::wstring& path) override {
-        if (removeFault && removeFault(path)) return false;
-        return inner.removeFile(path);
-    }
-    uint64_t acquireLock(const std::wstring& path, bool createNew) override {
-        return inner.acquireLock(path, createNew);
-    }
-    void releaseLock(uint64_t lock) override { inner.releaseLock(lock); }
-    bool sameFile(const std::wstring& a, const std::wstring& b) override { return inner.sameFile(a, b); }
-
-    // True makes the removal of that path fail without reaching the disk.
-    std::function<bool(const std::wstring&)> removeFault;
-
-private:
-    FileSystem& inner;
-};
 
 // Every file's content, without the names: a rename may change names but
 // must never lose or duplicate what is in the files.
@@ -105,10 +49,9 @@ struct DiskList {
     TempDir dir;
     ScriptedFileSystem fs{platformFileSystem()};
     std::vector<FileEntry> entries;
+    RuleSettings rules;
     RenameEngine engine{fs};
     std::vector<PlanItem> plan;
-
-    DiskList() { engine.files = &entries; }
 
     // Creates the file (its content is its name unless given) and lists it.
     FileEntry& add(const std::string& relPath, std::optional<std::string> content = std::nullopt) {
@@ -126,12 +69,19 @@ struct DiskList {
     }
 
     bool build() {
-        std::wstring reason;
         engine.counters = RunCounters{};
-        return engine.buildPlan(plan, reason);
+        plan = engine.buildPlan(rules, entries);
+        return plan.size() == entries.size();
+    }
+    void preview() { engine.preview(rules, entries); }
+    // Executes one item and shows a Done one in its entry, as the window does.
+    PlanStatus execute(PlanItem& item) {
+        const PlanStatus status = engine.executeItem(item);
+        if (status == PlanStatus::Done) markRenamed(entries[size_t(item.entryIndex)], item, fs.pathStyle());
+        return status;
     }
     void executeAll() {
-        for (PlanItem& item : plan) engine.executeItem(item);
+        for (PlanItem& item : plan) execute(item);
     }
     // Plan and execute, as one start of the run does.
     void run() {

@@ -30,18 +30,18 @@ TEST(Executor, RenamesThroughATemporaryNameInTheSameFolder) {
     DiskList l;
     l.add("sub/a.txt", "A");
     l.entries[0].index = 0;
-    l.engine.rules.findText = L"a";
-    l.engine.rules.replaceText = L"b";
+    l.rules.findText = L"a";
+    l.rules.replaceText = L"b";
     ASSERT_TRUE(l.build());
     std::vector<std::wstring> moves;
     l.fs.moveFault = [&](int, const std::wstring& from, const std::wstring& to) {
         moves.push_back(from + L">" + to);
         return std::optional<int32_t>();
     };
-    EXPECT_EQ(l.engine.executeItem(l.plan[0]), Done);
+    EXPECT_EQ(l.execute(l.plan[0]), PlanStatus::Done);
 
     const PlanItem& item = l.plan[0];
-    EXPECT_EQ(item.status, Done);
+    EXPECT_EQ(item.status, PlanStatus::Done);
     EXPECT_EQ(item.message, L"");
     EXPECT_EQ(parentPath(item.tempPath, platformFileSystem().pathStyle()), l.dir.wat("sub"));
     EXPECT_TRUE(test::startsWith(tempNameOf(item), L".~zv_tmp_" + std::to_wstring(getpid()) + L"_"));
@@ -53,13 +53,13 @@ TEST(Executor, RenamesThroughATemporaryNameInTheSameFolder) {
     const FileEntry& e = l.entries[0];
     EXPECT_EQ(e.path, l.dir.wat("sub/b.txt"));
     EXPECT_EQ(e.renamedName, L"b.txt");
-    EXPECT_EQ(e.status, Renamed);
+    EXPECT_EQ(e.status, EntryStatus::Renamed);
     EXPECT_EQ(e.name, L"a.txt");  // the name at intake stays
     EXPECT_EQ(l.engine.counters.renamed, 1);
     EXPECT_EQ(l.engine.counters.failed + l.engine.counters.skipped + l.engine.counters.unchanged, 0);
 
     // Executing it again does nothing.
-    EXPECT_EQ(l.engine.executeItem(l.plan[0]), Done);
+    EXPECT_EQ(l.execute(l.plan[0]), PlanStatus::Done);
     EXPECT_EQ(moves.size(), 2u);
     EXPECT_EQ(l.engine.counters.renamed, 1);
 }
@@ -68,12 +68,12 @@ TEST(Executor, TemporaryNamesCountOnWithinTheProcess) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     l.run();
     const std::wstring first = tempNameOf(l.plan[0]), second = tempNameOf(l.plan[1]);
     const int n1 = std::stoi(wideToUtf8(first.substr(first.rfind(L'_') + 1)));
     EXPECT_EQ(second, L".~zv_tmp_" + std::to_wstring(getpid()) + L"_" + std::to_wstring(n1 + 1));
-    l.engine.rules.prefix = L"y";
+    l.rules.prefix = L"y";
     l.run();  // a second run goes on counting
     const std::wstring third = tempNameOf(l.plan[0]);
     EXPECT_EQ(third, L".~zv_tmp_" + std::to_wstring(getpid()) + L"_" + std::to_wstring(n1 + 2));
@@ -87,12 +87,12 @@ TEST(Executor, FirstTemporaryNameOfAProcessEndsInOne) {
         DiskList l;
         l.add("a.txt");
         l.add("b.txt");
-        l.engine.rules.prefix = L"x";
+        l.rules.prefix = L"x";
         l.run();
         const std::wstring head = L".~zv_tmp_" + std::to_wstring(getpid()) + L"_";
         EXPECT_EQ(tempNameOf(l.plan[0]), head + L"1");
         EXPECT_EQ(tempNameOf(l.plan[1]), head + L"2");
-        l.engine.rules.prefix = L"y";
+        l.rules.prefix = L"y";
         l.run();
         EXPECT_EQ(tempNameOf(l.plan[0]), head + L"3");
         return;
@@ -116,15 +116,15 @@ TEST(Executor, SourceThatVanishedBeforeItsMove) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt", "B");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
     ASSERT_EQ(unlink(l.dir.at("a.txt").c_str()), 0);
     l.executeAll();
     const PlanItem& item = l.plan[0];
-    EXPECT_EQ(item.status, Failed);
+    EXPECT_EQ(item.status, PlanStatus::Failed);
     EXPECT_EQ(item.message, L"第一步失败：" + moveText(L"源文件不存在", item.source, item.tempPath));
-    EXPECT_EQ(l.plan[1].status, Done);  // a failure never stops the run
-    EXPECT_EQ(l.entries[0].status, None);
+    EXPECT_EQ(l.plan[1].status, PlanStatus::Done);  // a failure never stops the run
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
     EXPECT_EQ(l.entries[0].path, l.dir.wat("a.txt"));
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"xb.txt", "B"}}));
     EXPECT_EQ(l.engine.counters.failed, 1);
@@ -134,13 +134,13 @@ TEST(Executor, SourceThatVanishedBeforeItsMove) {
 TEST(Executor, TargetCreatedAfterThePlanIsRolledBack) {
     DiskList l;
     l.add("a.txt", "A");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
     l.dir.write("xa.txt", "someone else's");
     const auto before = test::contents(l.dir);
     l.executeAll();
     const PlanItem& item = l.plan[0];
-    EXPECT_EQ(item.status, Failed);
+    EXPECT_EQ(item.status, PlanStatus::Failed);
     EXPECT_EQ(item.message, L"第二步失败：" + moveText(L"目标文件已存在", item.tempPath, item.target) + L"；已回滚");
     EXPECT_TRUE(test::endsWith(item.message, L"；已回滚"));
     EXPECT_EQ(l.dir.read("a.txt"), "A");
@@ -154,7 +154,7 @@ TEST(Executor, TargetCreatedAfterThePlanIsRolledBack) {
 TEST(Executor, SecondMoveAndRollBackBothFail) {
     DiskList l;
     l.add("a.txt", "A");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
     l.dir.write("xa.txt", "someone else's");  // the second move fails for real
     l.fs.moveFault = [](int n, const std::wstring&, const std::wstring&) {
@@ -164,7 +164,7 @@ TEST(Executor, SecondMoveAndRollBackBothFail) {
     l.executeAll();
     const PlanItem& item = l.plan[0];
     EXPECT_EQ(l.fs.moves, 3);
-    EXPECT_EQ(item.status, Failed);
+    EXPECT_EQ(item.status, PlanStatus::Failed);
     // The text names the temporary path the file was left under.
     EXPECT_EQ(item.message, L"第二步失败：" + moveText(L"目标文件已存在", item.tempPath, item.target));
     EXPECT_EQ(test::contents(l.dir), before);
@@ -179,15 +179,15 @@ TEST(Executor, TemporaryNameAlreadyTaken) {
     DiskList l;
     l.add("a.txt", "A");
     l.add("b.txt", "B");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
-    l.engine.executeItem(l.plan[0]);
+    l.execute(l.plan[0]);
     const std::wstring used = tempNameOf(l.plan[0]);
     const int n = std::stoi(wideToUtf8(used.substr(used.rfind(L'_') + 1)));
     const std::string next = ".~zv_tmp_" + std::to_string(getpid()) + "_" + std::to_string(n + 1);
     l.dir.write(next, "stray");
-    l.engine.executeItem(l.plan[1]);
-    EXPECT_EQ(l.plan[1].status, Failed);
+    l.execute(l.plan[1]);
+    EXPECT_EQ(l.plan[1].status, PlanStatus::Failed);
     EXPECT_EQ(l.plan[1].message, L"第一步失败：" + moveText(L"目标文件已存在", l.plan[1].source, l.plan[1].tempPath));
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{
                                     {"xa.txt", "A"}, {"b.txt", "B"}, {next, "stray"}}));
@@ -197,7 +197,7 @@ TEST(Executor, FileInUse) {
     // Linux has no lock that stops a rename; the file layer's class for it is injected.
     DiskList l;
     l.add("a.txt", "A");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
     l.fs.moveFault = [](int n, const std::wstring&, const std::wstring&) {
         return n == 1 ? std::optional<int32_t>(InUse) : std::nullopt;
@@ -211,9 +211,9 @@ TEST(Executor, FileInUse) {
 TEST(Executor, NameTooLongForTheFileSystem) {
     DiskList l;
     l.add("a.txt", "A");
-    l.engine.rules.suffix = std::wstring(251, L'x');  // 252 + ".txt" = 256 bytes
+    l.rules.suffix = std::wstring(251, L'x');  // 252 + ".txt" = 256 bytes
     ASSERT_TRUE(l.build());
-    ASSERT_EQ(l.plan[0].status, Pending);
+    ASSERT_EQ(l.plan[0].status, PlanStatus::Pending);
     l.executeAll();
     const PlanItem& item = l.plan[0];
     EXPECT_EQ(item.message, L"第二步失败：" + moveText(L"路径过长", item.tempPath, item.target) + L"；已回滚");
@@ -225,17 +225,17 @@ TEST(Executor, NameTooLongForTheFileSystem) {
 TEST(Executor, FolderThatMayNotBeWritten) {
     DiskList l;
     l.add("locked/a.txt", "A");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     ASSERT_EQ(chmod(l.dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(l.dir.at("locked").c_str(), 0555), 0);
     const auto result = test::runAsNobody([&] {
         l.run();
-        return std::to_string(l.plan[0].status) + "|" + wideToUtf8(l.plan[0].message) + "|" +
+        return std::to_string(int(l.plan[0].status)) + "|" + wideToUtf8(l.plan[0].message) + "|" +
                wideToUtf8(l.plan[0].source) + "|" + wideToUtf8(l.plan[0].tempPath);
     });
     ASSERT_TRUE(result.has_value());
     const size_t bar = result->find('|');
-    EXPECT_EQ(result->substr(0, bar), std::to_string(Failed));
+    EXPECT_EQ(result->substr(0, bar), std::to_string(int(PlanStatus::Failed)));
     const std::string rest = result->substr(bar + 1);
     const std::string message = rest.substr(0, rest.find('|'));
     const std::string paths = rest.substr(rest.find('|') + 1);
@@ -253,16 +253,18 @@ TEST(Executor, DecidedItemsAreOnlyCounted) {
     l.add("b.txt", "B");
     l.add("c.txt", "C");
     ASSERT_TRUE(l.build());
-    l.plan[0].status = Skipped;
+    l.plan[0].status = PlanStatus::Skipped;
     l.plan[0].message = L"命名冲突，已跳过";
-    l.plan[1].status = Unchanged;
-    l.plan[2].status = Failed;
+    l.plan[1].status = PlanStatus::Unchanged;
+    l.plan[2].status = PlanStatus::Failed;
     l.plan[2].message = L"规则计算失败";
     l.plan[2].target = l.dir.wat("z.txt");
+    std::vector<std::wstring> temps;
+    for (const auto& item : l.plan) temps.push_back(item.tempPath);
     const auto before = l.dir.snapshot();
-    EXPECT_EQ(l.engine.executeItem(l.plan[0]), Skipped);
-    EXPECT_EQ(l.engine.executeItem(l.plan[1]), Unchanged);
-    EXPECT_EQ(l.engine.executeItem(l.plan[2]), Failed);
+    EXPECT_EQ(l.execute(l.plan[0]), PlanStatus::Skipped);
+    EXPECT_EQ(l.execute(l.plan[1]), PlanStatus::Unchanged);
+    EXPECT_EQ(l.execute(l.plan[2]), PlanStatus::Failed);
     EXPECT_EQ(l.fs.moves, 0);
     EXPECT_EQ(l.dir.snapshot(), before);
     EXPECT_EQ(l.engine.counters.skipped, 1);
@@ -271,28 +273,28 @@ TEST(Executor, DecidedItemsAreOnlyCounted) {
     EXPECT_EQ(l.engine.counters.renamed, 0);
     EXPECT_EQ(l.plan[0].message, L"命名冲突，已跳过");
     EXPECT_EQ(l.plan[2].message, L"规则计算失败");
-    for (const auto& item : l.plan) EXPECT_EQ(item.tempPath, L"");
+    for (size_t i = 0; i < l.plan.size(); ++i) EXPECT_EQ(l.plan[i].tempPath, temps[i]);  // only read
 }
 
 TEST(Executor, SwapOfTwoNames) {
     // 1.txt → 2.txt and 2.txt → 1.txt: counting down from 2.
     const struct {
-        int32_t policy;
-        int32_t status;
+        ConflictPolicy policy;
+        PlanStatus status;
         std::map<std::string, std::string> after;
     } cases[] = {
-        {Skip, Skipped, {{"1.txt", "one"}, {"2.txt", "two"}}},
-        {AutoNumber, Done, {{"2 (1).txt", "one"}, {"1 (1).txt", "two"}}},
+        {ConflictPolicy::Skip, PlanStatus::Skipped, {{"1.txt", "one"}, {"2.txt", "two"}}},
+        {ConflictPolicy::AutoNumber, PlanStatus::Done, {{"2 (1).txt", "one"}, {"1 (1).txt", "two"}}},
     };
     for (const auto& c : cases) {
         DiskList l;
         l.add("1.txt", "one");
         l.add("2.txt", "two");
-        l.engine.rules.nameTemplate = L"#";
-        l.engine.rules.startNumber = 2;
-        l.engine.rules.step = -1;
-        l.engine.rules.padDigits = false;
-        l.engine.rules.conflictPolicy = c.policy;
+        l.rules.nameTemplate = L"#";
+        l.rules.startNumber = 2;
+        l.rules.step = -1;
+        l.rules.padDigits = false;
+        l.rules.conflictPolicy = c.policy;
         l.run();
         EXPECT_EQ(l.entries[0].newName, L"2.txt");
         EXPECT_EQ(l.entries[1].newName, L"1.txt");

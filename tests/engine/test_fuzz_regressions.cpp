@@ -36,7 +36,7 @@ TEST(FuzzRegressions, EscapedPunctuationMatchesItself) {
         {L"word", L"\\bw", L"W", false, false, L"Word"},       // other escapes keep their meaning
     };
     for (const auto& c : cases)
-        EXPECT_EQ(replaceInName(c.input, c.find, c.replacement, c.ignoreCase, c.firstOnly, true), c.expected)
+        EXPECT_EQ(replaceInName(c.input, {c.find, c.replacement, c.ignoreCase, c.firstOnly, true}), c.expected)
             << "find " << c.find;
 }
 
@@ -48,16 +48,16 @@ TEST(FuzzRegressions, EscapedPunctuationMatchesItself) {
 TEST(FuzzRegressions, LongRunawayPatternLeavesTheNameUnchanged) {
     const std::wstring name(255, L'a');
     const std::wstring pattern = L"(a*)*b" + std::wstring(1000, L'c');
-    EXPECT_EQ(replaceInName(name, pattern, L"x", false, false, true), name);
-    EXPECT_EQ(replaceInName(name, pattern, L"x", true, true, true), name);
+    EXPECT_EQ(replaceInName(name, {pattern, L"x", false, false, true}), name);
+    EXPECT_EQ(replaceInName(name, {pattern, L"x", true, true, true}), name);
 }
 
 // The guard must not touch ordinary patterns, however long.
 TEST(FuzzRegressions, LongOrdinaryPatternsStillReplace) {
     std::wstring words;
     for (int i = 0; i < 400; ++i) words += L"w" + std::to_wstring(1000 + i) + L"|";
-    EXPECT_EQ(replaceInName(L"a_needle_w1399_W1000", words + L"needle", L"X", false, false, true), L"a_X_X_W1000");
-    EXPECT_EQ(replaceInName(L"a_needle_w1399_W1000", words + L"needle", L"X", true, false, true), L"a_X_X_X");
+    EXPECT_EQ(replaceInName(L"a_needle_w1399_W1000", {words + L"needle", L"X", false, false, true}), L"a_X_X_W1000");
+    EXPECT_EQ(replaceInName(L"a_needle_w1399_W1000", {words + L"needle", L"X", true, false, true}), L"a_X_X_X");
 
     // A long name with many matches: every one is replaced.
     std::wstring name, expected;
@@ -65,7 +65,7 @@ TEST(FuzzRegressions, LongOrdinaryPatternsStillReplace) {
         name += L"ab" + std::to_wstring(i % 10);
         expected += L"[" + std::to_wstring(i % 10) + L"]b";
     }
-    EXPECT_EQ(replaceInName(name, L"a(b)(\\d)", L"[$2]$1", false, false, true), expected);
+    EXPECT_EQ(replaceInName(name, {L"a(b)(\\d)", L"[$2]$1", false, false, true}), expected);
 }
 
 #ifndef _WIN32
@@ -86,22 +86,20 @@ TEST(FuzzRegressions, PlanSeesTheNamesOfFoldersThatDifferOnlyInCase) {
         files[size_t(i)].index = i;
     }
 
-    for (const int32_t policy : {AutoNumber, Skip}) {
+    for (const ConflictPolicy policy : {ConflictPolicy::AutoNumber, ConflictPolicy::Skip}) {
         RenameEngine engine(fs);
-        engine.rules.nameTemplate = L"n#";  // a.txt → n001.txt, b.txt → n002.txt
-        engine.rules.setAutoResolve(policy == AutoNumber);
-        engine.files = &files;
-        std::vector<PlanItem> plan;
-        std::wstring reason;
-        ASSERT_TRUE(engine.buildPlan(plan, reason));
+        RuleSettings rules;
+        rules.nameTemplate = L"n#";  // a.txt → n001.txt, b.txt → n002.txt
+        rules.setAutoResolve(policy == ConflictPolicy::AutoNumber);
+        const std::vector<PlanItem> plan = engine.buildPlan(rules, files);
         ASSERT_EQ(plan.size(), 2u);
-        EXPECT_EQ(plan[0].status, Pending);
+        EXPECT_EQ(plan[0].status, PlanStatus::Pending);
         EXPECT_EQ(plan[0].target, dir.wat("dir/n001.txt"));
-        if (policy == AutoNumber) {
-            EXPECT_EQ(plan[1].status, Pending);
+        if (policy == ConflictPolicy::AutoNumber) {
+            EXPECT_EQ(plan[1].status, PlanStatus::Pending);
             EXPECT_EQ(plan[1].target, dir.wat("DIR/n002 (1).txt"));
         } else {
-            EXPECT_EQ(plan[1].status, Skipped);
+            EXPECT_EQ(plan[1].status, PlanStatus::Skipped);
         }
     }
 }

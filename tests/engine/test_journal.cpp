@@ -302,15 +302,15 @@ TEST(JournalPlan, PredictsTheTemporaryNamesTheExecutorGives) {
     l.add("照片 a.jpg", "P");
     l.add("da.txt", "D");
     l.dir.write("dz.txt", "taken");
-    l.engine.rules.findText = L"a";
-    l.engine.rules.replaceText = L"z";
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.findText = L"a";
+    l.rules.replaceText = L"z";
+    l.rules.conflictPolicy = ConflictPolicy::Skip;
     ASSERT_TRUE(l.build());
-    ASSERT_EQ(l.plan[1].status, Unchanged);
-    ASSERT_EQ(l.plan[3].status, Skipped);
+    ASSERT_EQ(l.plan[1].status, PlanStatus::Unchanged);
+    ASSERT_EQ(l.plan[3].status, PlanStatus::Skipped);
 
     for (int run = 0; run < 2; ++run) {
-        const RunJournal j = journalForPlan(l.engine, l.plan);
+        const RunJournal j = journalForPlan(l.fs, l.plan);
         EXPECT_EQ(j.processId, disk().processId());
         ASSERT_EQ(j.entries.size(), 2u);  // the Pending items only
         l.executeAll();
@@ -333,16 +333,16 @@ TEST(JournalPlan, PredictsTheTemporaryNamesTheExecutorGives) {
 TEST(JournalPlan, AStoppedRunLeavesTheCountWhereTheExecutorLeftIt) {
     DiskList l;
     for (int i = 0; i < 5; ++i) l.add("f" + std::to_string(i) + ".txt");
-    l.engine.rules.nameTemplate = L"g*";
+    l.rules.nameTemplate = L"g*";
     ASSERT_TRUE(l.build());
-    l.engine.executeItem(l.plan[0]);
-    l.engine.executeItem(l.plan[1]);  // cancelled here: three items never ran
+    l.execute(l.plan[0]);
+    l.execute(l.plan[1]);  // cancelled here: three items never ran
 
     DiskList m;
     m.add("h.txt");
-    m.engine.rules.nameTemplate = L"i*";
+    m.rules.nameTemplate = L"i*";
     ASSERT_TRUE(m.build());
-    const RunJournal j = journalForPlan(m.engine, m.plan);
+    const RunJournal j = journalForPlan(m.fs, m.plan);
     m.executeAll();
     ASSERT_EQ(j.entries.size(), 1u);
     EXPECT_EQ(j.entries[0].tempPath, m.plan[0].tempPath);
@@ -352,7 +352,7 @@ TEST(JournalPlan, EachRunGetsANewJournalUnderItsOwnLock) {
     DiskList l;
     TempDir state;
     l.add("a.txt");
-    l.engine.rules.nameTemplate = L"b";
+    l.rules.nameTemplate = L"b";
     ASSERT_TRUE(l.build());
     RunJournalFile first, second;
     ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), first));
@@ -364,7 +364,7 @@ TEST(JournalPlan, EachRunGetsANewJournalUnderItsOwnLock) {
     // A lock held is a lock nobody else gets, this process included.
     EXPECT_EQ(disk().acquireLock(first.path + L".lock", false), 0u);
 
-    ASSERT_TRUE(writeRunJournal(disk(), first.path, journalForPlan(l.engine, l.plan)));
+    ASSERT_TRUE(writeRunJournal(disk(), first.path, journalForPlan(l.fs, l.plan)));
     std::string bytes;
     RunJournal j;
     ASSERT_TRUE(disk().readWholeFile(first.path, bytes));
@@ -383,7 +383,7 @@ TEST(JournalPlan, EachRunGetsANewJournalUnderItsOwnLock) {
     RunJournalFile third;
     ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), third));
     const std::wstring path = third.path;
-    RunJournal two = journalForPlan(l.engine, l.plan);
+    RunJournal two = journalForPlan(l.fs, l.plan);
     two.entries.push_back({l.dir.wat("c.txt"), l.dir.wat(".~zv_tmp_9_9"), l.dir.wat("d.txt")});
     ASSERT_TRUE(writeRunJournal(disk(), path, two));
     endRunJournal(disk(), third, {two.entries[1]});
@@ -400,7 +400,7 @@ TEST(JournalPlan, EachRunGetsANewJournalUnderItsOwnLock) {
     EXPECT_FALSE(beginRunJournal(disk(), L"", none));
     EXPECT_FALSE(beginRunJournal(disk(), state.wat("missing"), none));
     EXPECT_EQ(none.lock, 0u);
-    EXPECT_FALSE(writeRunJournal(disk(), state.wat("missing/run-1.journal"), journalForPlan(l.engine, l.plan)));
+    EXPECT_FALSE(writeRunJournal(disk(), state.wat("missing/run-1.journal"), journalForPlan(l.fs, l.plan)));
     EXPECT_TRUE(logHas(text::JournalWriteFailed + state.wat("missing/run-1.journal")));
 }
 
@@ -415,12 +415,12 @@ struct InterruptedRun {
 
     InterruptedRun(const std::vector<std::string>& names, size_t fullItems) {
         for (const std::string& n : names) l.add(n, "content of " + n);
-        l.engine.rules.nameTemplate = L"new_#";
+        l.rules.nameTemplate = L"new_#";
         before = test::contents(l.dir);
         EXPECT_TRUE(l.build());
-        journal = journalForPlan(l.engine, l.plan);
+        journal = journalForPlan(l.fs, l.plan);
         if (journal.entries.size() <= fullItems) return;
-        for (size_t i = 0; i < fullItems; ++i) l.engine.executeItem(l.plan[i]);
+        for (size_t i = 0; i < fullItems; ++i) l.execute(l.plan[i]);
         // The next item's first move, through the executor's own door.
         const JournalEntry& cut = journal.entries[fullItems];
         EXPECT_EQ(disk().move(cut.source, cut.tempPath, false), MoveOk);
@@ -680,12 +680,12 @@ TEST(Recovery, AfterAProcessKilledBetweenTheTwoMoves) {
         TempDir state;
         for (int i = 0; i < 6; ++i) l.add("文件 " + std::to_string(i) + ".dat", "payload " + std::to_string(i));
         const auto before = test::contents(l.dir);
-        l.engine.rules.nameTemplate = L"renamed_#";
+        l.rules.nameTemplate = L"renamed_#";
         ASSERT_TRUE(l.build());
         RunJournalFile file;
         ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), file));
         const std::wstring path = file.path;
-        ASSERT_TRUE(writeRunJournal(disk(), path, journalForPlan(l.engine, l.plan)));
+        ASSERT_TRUE(writeRunJournal(disk(), path, journalForPlan(l.fs, l.plan)));
 
         ASSERT_TRUE(test::executeKilledAfterMove(l, killAt));
         ASSERT_EQ(test::leftoverTemps(l.dir).size(), killAt % 2 == 1 ? 1u : 0u);

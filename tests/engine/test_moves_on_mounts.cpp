@@ -39,7 +39,7 @@ TEST(OnThisFileSystem, ARunRenamesEveryFileAndReplacesNone) {
     }
     l.dir.write("keep.txt", "not in the list");
     want["keep.txt"] = "not in the list";
-    l.engine.rules.nameTemplate = L"trip_#";
+    l.rules.nameTemplate = L"trip_#";
     l.run();
     EXPECT_EQ(l.engine.counters.renamed, 12);
     EXPECT_EQ(l.engine.counters.failed, 0) << wideToUtf8(l.plan[0].message);
@@ -63,13 +63,13 @@ TEST(OnThisFileSystem, ACaseOnlyRenameAndItsUndo) {
     l.add("Photo.JPG", "P");
     if (l.dir.snapshot().count("Photo.JPG") == 0)  // lowntfs-3g with ignore_case lists every name in lower case
         GTEST_SKIP() << "this file system does not keep the case of a name";
-    l.engine.rules.casePolicy = LowerBoth;
+    l.rules.casePolicy = CasePolicy::LowerBoth;
     l.run();
     ASSERT_EQ(l.engine.counters.renamed, 1) << wideToUtf8(l.plan[0].message);
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"photo.jpg", "P"}}));
     UndoHistory history;
     history.recordBatch(l.plan);
-    EXPECT_EQ(history.undoLast(l.fs).size(), 1u);
+    EXPECT_EQ(history.undoLast(l.fs, l.engine.temporaryNames()).size(), 1u);
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"Photo.JPG", "P"}}));
 }
 
@@ -81,11 +81,11 @@ TEST(OnThisFileSystem, AKillBetweenTheTwoMovesIsRecovered) {
     test::TempDir state;
     for (int i = 0; i < 6; ++i) l.add("f" + std::to_string(i) + ".dat", "payload " + std::to_string(i));
     const auto before = test::contents(l.dir);
-    l.engine.rules.nameTemplate = L"r_#";
+    l.rules.nameTemplate = L"r_#";
     ASSERT_TRUE(l.build());
     RunJournalFile file;
     ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), file));
-    ASSERT_TRUE(writeRunJournal(disk(), file.path, journalForPlan(l.engine, l.plan)));
+    ASSERT_TRUE(writeRunJournal(disk(), file.path, journalForPlan(l.fs, l.plan)));
     ASSERT_TRUE(test::executeKilledAfterMove(l, 5));  // after item 3's first move
     ASSERT_EQ(test::leftoverTemps(l.dir).size(), 1u);
     disk().releaseLock(file.lock);  // as the process's end would

@@ -23,46 +23,23 @@ TEST(RuleSettings, DefaultsOfAFreshRecord) {
     EXPECT_FALSE(r.letterCodes);
     EXPECT_FALSE(r.lowerLetters);
     EXPECT_FALSE(r.includeExtension);
-    EXPECT_EQ(r.casePolicy, 0);
+    EXPECT_EQ(r.casePolicy, CasePolicy::KeepCase);
     EXPECT_TRUE(r.autoResolve);
     EXPECT_FALSE(r.ignoreCase || r.firstOnly || r.useRegex || r.insertEnabled || r.rangeEnabled);
     EXPECT_EQ(r.insertPosition, 1);
     EXPECT_EQ(r.rangeStart, 1);
     EXPECT_EQ(r.rangeCount, 1);
-    EXPECT_EQ(r.conflictPolicy, AutoNumber);
+    EXPECT_EQ(r.conflictPolicy, ConflictPolicy::AutoNumber);
 }
 
-TEST(RuleSettings, CopyTakesEveryFieldAndSelfCopyChangesNothing) {
-    RuleSettings a;
-    a.nameTemplate = L"x_#";
-    a.startNumber = -4;
-    a.digits = 7;
-    a.letterCodes = true;
-    a.casePolicy = 5;
-    a.findText = L"f";
-    a.replaceText = L"r";
-    a.useRegex = true;
-    a.suffix = L"_s";
-    a.rangeCount = 9;
-    a.setAutoResolve(false);
-    RuleSettings b;
-    b.copyRulesFrom(a);
-    EXPECT_EQ(b.nameTemplate, L"x_#");
-    EXPECT_EQ(b.startNumber, -4);
-    EXPECT_EQ(b.digits, 7);
-    EXPECT_TRUE(b.letterCodes);
-    EXPECT_EQ(b.casePolicy, 5);
-    EXPECT_EQ(b.findText, L"f");
-    EXPECT_EQ(b.replaceText, L"r");
-    EXPECT_TRUE(b.useRegex);
-    EXPECT_EQ(b.suffix, L"_s");
-    EXPECT_EQ(b.rangeCount, 9);
-    EXPECT_FALSE(b.autoResolve);
-    EXPECT_EQ(b.conflictPolicy, Skip);
-    b.copyRulesFrom(b);
-    EXPECT_EQ(b.nameTemplate, L"x_#");
-    b.setAutoResolve(true);
-    EXPECT_EQ(b.conflictPolicy, AutoNumber);
+TEST(RuleSettings, AutoResolveMovesThePolicyAlong) {
+    RuleSettings r;
+    r.setAutoResolve(false);
+    EXPECT_FALSE(r.autoResolve);
+    EXPECT_EQ(r.conflictPolicy, ConflictPolicy::Skip);
+    r.setAutoResolve(true);
+    EXPECT_TRUE(r.autoResolve);
+    EXPECT_EQ(r.conflictPolicy, ConflictPolicy::AutoNumber);
 }
 
 TEST(SplitExtension, AtTheLastDotUnlessFirst) {
@@ -80,8 +57,6 @@ TEST(SplitExtension, AtTheLastDotUnlessFirst) {
 }
 
 TEST(StatusTexts, Verbatim) {
-    EXPECT_STREQ(text::DuplicateInBatch, L"与本批次其他文件目标重复");
-    EXPECT_STREQ(text::ExistsInFolder, L"目标目录中已存在同名文件");
     EXPECT_STREQ(text::RulesFailed, L"规则计算失败");
     EXPECT_STREQ(text::InvalidTargetName, L"目标文件名包含非法字符");
     EXPECT_STREQ(text::SkippedConflict, L"命名冲突，已跳过");
@@ -89,7 +64,6 @@ TEST(StatusTexts, Verbatim) {
     EXPECT_STREQ(text::FirstMoveFailed, L"第一步失败：");
     EXPECT_STREQ(text::SecondMoveFailed, L"第二步失败：");
     EXPECT_STREQ(text::RolledBack, L"；已回滚");
-    EXPECT_STREQ(text::EmptyList, L"文件列表为空");
     EXPECT_STREQ(text::CasePolicyNames[6], L"文件名和扩展名大写");
 }
 
@@ -180,7 +154,7 @@ struct ReplaceCase {
 template <size_t N>
 void expectReplaced(const ReplaceCase (&cases)[N]) {
     for (const auto& c : cases) {
-        EXPECT_EQ(replaceInName(c.input, c.find, c.replacement, c.ignoreCase, c.firstOnly, c.regex), c.expected)
+        EXPECT_EQ(replaceInName(c.input, {c.find, c.replacement, c.ignoreCase, c.firstOnly, c.regex}), c.expected)
             << "input " << c.input << " find " << c.find << " repl " << c.replacement;
     }
 }
@@ -311,33 +285,33 @@ TEST(ReplaceInName, SurrogatePairsAreTwoUnits) {
     const std::wstring emoji = {wchar_t(0xD83D), wchar_t(0xDE00)};  // one character outside the BMP
     const std::wstring name = L"a" + emoji + L"b";
     // '.' matches one UTF-16 unit, as it does on Windows.
-    EXPECT_EQ(replaceInName(name, L"a.", L"", false, true, true), std::wstring(1, wchar_t(0xDE00)) + L"b");
-    EXPECT_EQ(replaceInName(name, L"^.{4}$", L"four", false, false, true), L"four");
-    EXPECT_EQ(replaceInName(name, emoji, L"x", false, false, false), L"axb");
+    EXPECT_EQ(replaceInName(name, {L"a.", L"", false, true, true}), std::wstring(1, wchar_t(0xDE00)) + L"b");
+    EXPECT_EQ(replaceInName(name, {L"^.{4}$", L"four", false, false, true}), L"four");
+    EXPECT_EQ(replaceInName(name, {emoji, L"x", false, false, false}), L"axb");
 }
 
 TEST(ReplaceInName, RunawayPatternsGiveUpAndLeaveTheNameUnchanged) {
     const std::wstring as(250, L'a');
-    EXPECT_EQ(replaceInName(as, L"(a*)*b", L"x", false, false, true), as);
-    EXPECT_EQ(replaceInName(as, L"(a*)*b", L"x", false, true, true), as);
-    EXPECT_EQ(replaceInName(as, L"(a|aa)*c", L"x", false, false, true), as);
-    EXPECT_EQ(replaceInName(as + L"!", L"(\\w+\\w+)+$", L"x", false, false, true), as + L"!");
+    EXPECT_EQ(replaceInName(as, {L"(a*)*b", L"x", false, false, true}), as);
+    EXPECT_EQ(replaceInName(as, {L"(a*)*b", L"x", false, true, true}), as);
+    EXPECT_EQ(replaceInName(as, {L"(a|aa)*c", L"x", false, false, true}), as);
+    EXPECT_EQ(replaceInName(as + L"!", {L"(\\w+\\w+)+$", L"x", false, false, true}), as + L"!");
     // The same with the unit they end in present further on, so that the
     // search cannot tell at once that they fail.
     for (const wchar_t* pattern : {L"(a*)*b", L"(a|aa)*b"})
-        EXPECT_EQ(replaceInName(as + L"!b", pattern, L"x", false, false, true), as + L"!b") << pattern;
+        EXPECT_EQ(replaceInName(as + L"!b", {pattern, L"x", false, false, true}), as + L"!b") << pattern;
     // Very deep groups: compiled or refused, never a crash.
     const std::wstring deep = std::wstring(5000, L'(') + L"a" + std::wstring(5000, L')');
-    const std::wstring r = replaceInName(L"a", deep, L"x", false, false, true);
+    const std::wstring r = replaceInName(L"a", {deep, L"x", false, false, true});
     EXPECT_TRUE(r == L"a" || r == L"x");
     // Deep but not absurdly so: read as ECMAScript reads it.
     const std::wstring nested = std::wstring(250, L'(') + L"a" + std::wstring(250, L')');
-    EXPECT_EQ(replaceInName(L"ba", nested, L"[$250]", false, false, true), L"b[a0]");  // $25, then 0
+    EXPECT_EQ(replaceInName(L"ba", {nested, L"[$250]", false, false, true}), L"b[a0]");  // $25, then 0
     // Mandatory repetitions of nothing do not eat memory until the steps run out.
-    EXPECT_EQ(replaceInName(as, L"(?:){1000000000}b", L"x", false, false, true), as);
-    EXPECT_EQ(replaceInName(as, L"(?:(?=a)){999999999}b|(){99999999}c", L"x", false, false, true), as);
-    EXPECT_EQ(replaceInName(as + L"bc", L"(?:){1000000000}b", L"x", false, false, true), as + L"bc");
-    EXPECT_EQ(replaceInName(as + L"bc", L"(?:(?=a)){999999999}b|(){99999999}c", L"x", false, false, true), as + L"bc");
+    EXPECT_EQ(replaceInName(as, {L"(?:){1000000000}b", L"x", false, false, true}), as);
+    EXPECT_EQ(replaceInName(as, {L"(?:(?=a)){999999999}b|(){99999999}c", L"x", false, false, true}), as);
+    EXPECT_EQ(replaceInName(as + L"bc", {L"(?:){1000000000}b", L"x", false, false, true}), as + L"bc");
+    EXPECT_EQ(replaceInName(as + L"bc", {L"(?:(?=a)){999999999}b|(){99999999}c", L"x", false, false, true}), as + L"bc");
 }
 
 // ---------------------------------------------------------------- case, insert, delete
@@ -353,7 +327,8 @@ TEST(ApplyCasePolicy, Table) {
         {L".Profile", 1, L".profile"},     {L"照片Ab.JPG", 3, L"照片ab.jpg"},
         {L"Éa.TXT", 6, L"ÉA.TXT"},
     };
-    for (const auto& c : cases) EXPECT_EQ(applyCasePolicy(c.name, c.policy), c.expected) << c.name << " " << c.policy;
+    for (const auto& c : cases)
+        EXPECT_EQ(applyCasePolicy(c.name, static_cast<CasePolicy>(c.policy)), c.expected) << c.name << " " << c.policy;
 }
 
 TEST(InsertAt, Table) {
@@ -377,33 +352,20 @@ TEST(DeleteRange, Table) {
 
 // ---------------------------------------------------------------- pipeline
 
-class NoDisk : public FileSystem {
-public:
-    const PathStyle& pathStyle() const override { return posixPathStyle(); }
-    int32_t move(const std::wstring&, const std::wstring&, bool) override { return Unknown; }
-    PathKind status(const std::wstring&) override { return PathKind::Missing; }
-    bool listFolder(const std::wstring&, std::vector<FolderItem>&) override { return false; }
-    uint32_t processId() override { return 1; }
-    bool appendToFile(const std::wstring&, const void*, size_t) override { return false; }
-};
-
 std::wstring compute(const RuleSettings& rules, const wchar_t* name, int32_t index = 0, bool* ok = nullptr) {
-    NoDisk disk;
-    RenameEngine engine(disk);
-    engine.rules.copyRulesFrom(rules);
     FileEntry e;
     e.name = name;
     e.path = std::wstring(L"/d/") + name;
     e.index = index;
     std::wstring out = L"<untouched>";
-    const bool result = engine.computeName(e, out);
+    const bool result = computeName(rules, e, out);
     if (ok) *ok = result;
     return out;
 }
 
 TEST(ComputeName, StepsInOrder) {
     RuleSettings r;
-    r.casePolicy = 2;
+    r.casePolicy = CasePolicy::LowerExtension;
     r.nameTemplate = L"trip_#";
     r.digits = 3;
     r.padDigits = true;
@@ -448,7 +410,7 @@ TEST(ComputeName, StepsInOrder) {
 
     // Every step at once, checking that each works on the previous result.
     RuleSettings all;
-    all.casePolicy = 4;                    // PHOTO.jpg
+    all.casePolicy = CasePolicy::UpperStem;  // PHOTO.jpg
     all.nameTemplate = L"*-#";             // PHOTO-7
     all.startNumber = 7;
     all.padDigits = false;

@@ -21,42 +21,14 @@ namespace {
 
 using test::TempDir;
 
-// The platform's file system with its folder listings hidden, so every
-// existence test of a preview is a status query: the slow way.
-class QueriesOnly final : public test::ScriptedFileSystem {
-public:
+// The platform's file system as the scripted one passes it on: by default
+// with its folder listings hidden, so every existence test of a preview is a
+// status query (the slow way); with them, the fast way.
+struct QueriesOnly final : test::ScriptedFileSystem {
     QueriesOnly() : ScriptedFileSystem(platformFileSystem()) {}
-    bool listExactNames(const std::wstring&, NameSet&) override { return false; }
-    bool listingCovers(const std::wstring&) const override { return false; }
 };
-
-// The platform's file system, counting the status queries it answers.
-class CountingQueries final : public FileSystem {
-public:
-    FileSystem& inner = platformFileSystem();
-    int statusQueries = 0;
-    int listings = 0;
-
-    const PathStyle& pathStyle() const override { return inner.pathStyle(); }
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
-        return inner.move(from, to, allowCopy);
-    }
-    PathKind status(const std::wstring& path) override {
-        ++statusQueries;
-        return inner.status(path);
-    }
-    bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) override {
-        return inner.listFolder(folder, out);
-    }
-    uint32_t processId() override { return inner.processId(); }
-    bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
-        return inner.appendToFile(path, data, size);
-    }
-    bool listExactNames(const std::wstring& folder, NameSet& names) override {
-        ++listings;
-        return inner.listExactNames(folder, names);
-    }
-    bool listingCovers(const std::wstring& name) const override { return inner.listingCovers(name); }
+struct CountingQueries final : test::ScriptedFileSystem {
+    CountingQueries() : ScriptedFileSystem(platformFileSystem()) { exactListings = true; }
 };
 
 // Enough entries asking about one folder that the fast pass lists it.
@@ -85,7 +57,7 @@ void expectSameMarks(const std::vector<FileEntry>& fast, const std::vector<FileE
         SCOPED_TRACE(wideToUtf8(slow[i].name));
         EXPECT_EQ(fast[i].newName, slow[i].newName);
         EXPECT_EQ(fast[i].status, slow[i].status);
-        EXPECT_EQ(fast[i].message, slow[i].message);
+        EXPECT_EQ(fast[i].conflict, slow[i].conflict);
     }
 }
 
@@ -104,38 +76,34 @@ TEST(FastPreview, ListingAnswersAsStatusQueriesDo) {
 
     struct Case {
         std::wstring target;
-        int32_t status;
+        EntryStatus status;
     };
     const std::vector<Case> cases = {
-        {L"taken.txt", Conflict},
-        {L"deeper", Conflict},                     // a folder
-        {L"tofile", Conflict},                     // a link to a file
-        {L"dangling", None},                       // a link to nothing is nothing
-        {L"loop", None},                           // so is a link to itself
-        {L"fifo", Conflict},                       // neither file nor folder
-        {L"\u00E9.txt", Conflict},                 // listed under its UTF-8 bytes
-        {std::wstring{0xDCC3, 0xDCA9} + L".txt", Conflict},  // the same bytes, escaped one by one
-        {std::wstring{0xDCFF} + L".txt", Conflict},          // a byte that is no UTF-8
-        {L"deeper/x", Conflict},                   // reaches into a subfolder
-        {L"..", Conflict},
-        {std::wstring(L"taken.txt\0tail", 14), Conflict},  // the path ends at the NUL
-        {L"missing.txt", None},
-        {std::wstring(300, L'n'), None},           // too long for a name
+        {L"taken.txt", EntryStatus::Conflict},
+        {L"deeper", EntryStatus::Conflict},                     // a folder
+        {L"tofile", EntryStatus::Conflict},                     // a link to a file
+        {L"dangling", EntryStatus::None},                       // a link to nothing is nothing
+        {L"loop", EntryStatus::None},                           // so is a link to itself
+        {L"fifo", EntryStatus::Conflict},                       // neither file nor folder
+        {L"\u00E9.txt", EntryStatus::Conflict},                 // listed under its UTF-8 bytes
+        {std::wstring{0xDCC3, 0xDCA9} + L".txt", EntryStatus::Conflict},  // the same bytes, escaped one by one
+        {std::wstring{0xDCFF} + L".txt", EntryStatus::Conflict},          // a byte that is no UTF-8
+        {L"deeper/x", EntryStatus::Conflict},                   // reaches into a subfolder
+        {L"..", EntryStatus::Conflict},
+        {std::wstring(L"taken.txt\0tail", 14), EntryStatus::Conflict},  // the path ends at the NUL
+        {L"missing.txt", EntryStatus::None},
+        {std::wstring(300, L'n'), EntryStatus::None},           // too long for a name
     };
     std::vector<std::wstring> targets;
     for (const auto& c : cases) targets.push_back(c.target);
 
     CountingQueries fastFs;
     std::vector<FileEntry> fast = entriesAiming(dir, targets);
-    RenameEngine fastEngine(fastFs);
-    fastEngine.files = &fast;
-    fastEngine.preview();
+    RenameEngine(fastFs).preview(RuleSettings{}, fast);
 
     QueriesOnly slowFs;
     std::vector<FileEntry> slow = entriesAiming(dir, targets);
-    RenameEngine slowEngine(slowFs);
-    slowEngine.files = &slow;
-    slowEngine.preview();
+    RenameEngine(slowFs).preview(RuleSettings{}, slow);
 
     expectSameMarks(fast, slow);
     for (size_t k = 0; k < cases.size(); ++k) {
@@ -146,7 +114,7 @@ TEST(FastPreview, ListingAnswersAsStatusQueriesDo) {
     // Where the folder's file system makes the promise, the listing did the work.
     NameSet names;
     if (platformFileSystem().listExactNames(dir.wpath(), names)) {
-        EXPECT_EQ(fastFs.listings, 1);
+        EXPECT_EQ(fastFs.exactListingsRead, 1);
         EXPECT_LT(fastFs.statusQueries, Filler);
         // Case matters on such a file system: only "Case.txt" is there.
         EXPECT_FALSE(names.contains(L"case.txt"));
@@ -221,15 +189,10 @@ TEST(FastPreview, RulesThatChangeEveryNameGiveTheSameMarks) {
     std::vector<FileEntry> fast = listed(), slow = listed();
     CountingQueries fastFs;
     QueriesOnly slowFs;
-    RenameEngine fastEngine(fastFs), slowEngine(slowFs);
-    fastEngine.rules = rules;
-    slowEngine.rules = rules;
-    fastEngine.files = &fast;
-    slowEngine.files = &slow;
-    fastEngine.preview();
-    slowEngine.preview();
+    RenameEngine(fastFs).preview(rules, fast);
+    RenameEngine(slowFs).preview(rules, slow);
     expectSameMarks(fast, slow);
-    EXPECT_EQ(slow[5].status, Conflict);
+    EXPECT_EQ(slow[5].status, EntryStatus::Conflict);
 }
 
 // A table of patterns, each over a few names: with one cache for the whole
@@ -259,17 +222,17 @@ TEST(RegexCache, SameResultsAsCompilingForEachName) {
         for (const auto& p : patterns) {
             for (const auto& n : names) {
                 SCOPED_TRACE(wideToUtf8(p.find + L" on " + n));
-                const std::wstring once = replaceInName(n, p.find, p.replacement, p.ignoreCase, p.firstOnly, true);
+                const std::wstring once = replaceInName(n, {p.find, p.replacement, p.ignoreCase, p.firstOnly, true});
                 const std::wstring cached =
-                    replaceInName(n, p.find, p.replacement, p.ignoreCase, p.firstOnly, true, &cache);
+                    replaceInName(n, {p.find, p.replacement, p.ignoreCase, p.firstOnly, true}, &cache);
                 EXPECT_EQ(cached, once);
             }
         }
     }
-    EXPECT_EQ(replaceInName(L"a1b22", L"(\\d+)", L"[$1]", false, false, true, &cache), L"a[1]b[22]");
-    EXPECT_EQ(replaceInName(L"a1b22", L"(", L"x", false, false, true, &cache), L"a1b22");
-    EXPECT_EQ(replaceInName(L"IMG", L"img", L"P", true, false, true, &cache), L"P");
-    EXPECT_EQ(replaceInName(L"IMG", L"img", L"P", false, false, true, &cache), L"IMG");
+    EXPECT_EQ(replaceInName(L"a1b22", {L"(\\d+)", L"[$1]", false, false, true}, &cache), L"a[1]b[22]");
+    EXPECT_EQ(replaceInName(L"a1b22", {L"(", L"x", false, false, true}, &cache), L"a1b22");
+    EXPECT_EQ(replaceInName(L"IMG", {L"img", L"P", true, false, true}, &cache), L"P");
+    EXPECT_EQ(replaceInName(L"IMG", {L"img", L"P", false, false, true}, &cache), L"IMG");
 }
 
 // A preview and a plan with a regular expression give what computeName
@@ -277,14 +240,14 @@ TEST(RegexCache, SameResultsAsCompilingForEachName) {
 TEST(RegexCache, PassesAgreeWithNamesComputedOneByOne) {
     test::DiskList l;
     for (const char* n : {"a1.txt", "b22.txt", "c.txt", "IMG_7.JPG"}) l.add(n);
-    l.engine.rules.useRegex = true;
-    l.engine.rules.findText = L"([a-z])(\\d*)";
-    l.engine.rules.replaceText = L"$2$1";
-    l.engine.rules.ignoreCase = true;
-    l.engine.preview();
+    l.rules.useRegex = true;
+    l.rules.findText = L"([a-z])(\\d*)";
+    l.rules.replaceText = L"$2$1";
+    l.rules.ignoreCase = true;
+    l.preview();
     for (const FileEntry& e : l.entries) {
         std::wstring one;
-        ASSERT_TRUE(l.engine.computeName(e, one));
+        ASSERT_TRUE(computeName(l.rules, e, one));
         EXPECT_EQ(e.newName, one);
     }
     EXPECT_EQ(l.entries[0].newName, L"1a.txt");

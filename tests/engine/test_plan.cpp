@@ -13,34 +13,26 @@ namespace {
 
 using test::DiskList;
 
-TEST(Plan, NullListIsTheOnlyFailure) {
+TEST(Plan, EmptyListGivesAnEmptyPlan) {
     DiskList l;
     l.plan.push_back(PlanItem{});
-    l.engine.files = nullptr;
-    std::wstring reason;
-    EXPECT_FALSE(l.engine.buildPlan(l.plan, reason));
-    EXPECT_EQ(reason, L"文件列表为空");
-    EXPECT_TRUE(l.plan.empty());
-
-    std::vector<FileEntry> none;
-    l.engine.files = &none;
-    reason.clear();
-    EXPECT_TRUE(l.engine.buildPlan(l.plan, reason));
-    EXPECT_EQ(reason, L"");
+    ASSERT_TRUE(l.build());
     EXPECT_TRUE(l.plan.empty());
 }
 
 TEST(Plan, PendingItemAndItsEntry) {
     DiskList l;
     l.add("a.txt");
-    l.engine.rules.prefix = L"new_";
+    l.rules.prefix = L"new_";
     ASSERT_TRUE(l.build());
     ASSERT_EQ(l.plan.size(), 1u);
     const PlanItem& item = l.plan[0];
-    EXPECT_EQ(item.status, Pending);
+    EXPECT_EQ(item.status, PlanStatus::Pending);
     EXPECT_EQ(item.source, l.dir.wat("a.txt"));
     EXPECT_EQ(item.target, l.dir.wat("new_a.txt"));
-    EXPECT_EQ(item.tempPath, L"");
+    // The first name of this engine, beside the file: the executor and the
+    // journal both read it from here.
+    EXPECT_EQ(item.tempPath, l.dir.wat(".~zv_tmp_" + std::to_string(l.fs.processId()) + "_1"));
     EXPECT_EQ(item.message, L"");
     EXPECT_EQ(item.entryIndex, 0);
     EXPECT_EQ(l.entries[0].newName, L"new_a.txt");
@@ -52,12 +44,13 @@ TEST(Plan, RulesThatFailMakeEveryItemFailedAndKeepTheOldPreview) {
     l.add("a.txt");
     l.add("b.txt");
     l.entries[0].newName = L"from the preview";
-    l.engine.rules.nameTemplate = L"a:b";
+    l.rules.nameTemplate = L"a:b";
     ASSERT_TRUE(l.build());
     for (const auto& item : l.plan) {
-        EXPECT_EQ(item.status, Failed);
+        EXPECT_EQ(item.status, PlanStatus::Failed);
         EXPECT_EQ(item.message, L"规则计算失败");
         EXPECT_EQ(item.target, L"");
+        EXPECT_EQ(item.tempPath, L"");  // only a Pending item is given a name
     }
     EXPECT_EQ(l.entries[0].newName, L"from the preview");
 }
@@ -66,14 +59,14 @@ TEST(Plan, InvalidNewNameFails) {
     DiskList l;
     l.add("a.txt");
     l.add("con.txt");
-    l.engine.rules.findText = L"a";
-    l.engine.rules.replaceText = L"*";
+    l.rules.findText = L"a";
+    l.rules.replaceText = L"*";
     ASSERT_TRUE(l.build());
-    EXPECT_EQ(l.plan[0].status, Failed);
+    EXPECT_EQ(l.plan[0].status, PlanStatus::Failed);
     EXPECT_EQ(l.plan[0].message, L"目标文件名包含非法字符");
     EXPECT_EQ(l.plan[0].target, L"");
     EXPECT_EQ(l.entries[0].newName, L"*.txt");  // the computed name is still shown
-    EXPECT_EQ(l.plan[1].status, Failed);  // unchanged, but a reserved device name
+    EXPECT_EQ(l.plan[1].status, PlanStatus::Failed);  // unchanged, but a reserved device name
     EXPECT_EQ(l.plan[1].message, L"目标文件名包含非法字符");
 }
 
@@ -81,27 +74,27 @@ TEST(Plan, UnchangedNameTargetsItself) {
     DiskList l;
     l.add("a.txt");
     ASSERT_TRUE(l.build());
-    EXPECT_EQ(l.plan[0].status, Unchanged);
+    EXPECT_EQ(l.plan[0].status, PlanStatus::Unchanged);
     EXPECT_EQ(l.plan[0].target, l.plan[0].source);
 }
 
 TEST(Plan, ConflictWithAnExistingFile) {
     const struct {
-        int32_t policy;
-        int32_t status;
+        ConflictPolicy policy;
+        PlanStatus status;
         const wchar_t* message;
         const char* target;
     } cases[] = {
-        {Skip, Skipped, L"命名冲突，已跳过", "b.txt"},
-        {AutoNumber, Pending, L"", "b (1).txt"},
+        {ConflictPolicy::Skip, PlanStatus::Skipped, L"命名冲突，已跳过", "b.txt"},
+        {ConflictPolicy::AutoNumber, PlanStatus::Pending, L"", "b (1).txt"},
     };
     for (const auto& c : cases) {
         DiskList l;
         l.add("a.txt");
         l.dir.write("b.txt", "B");
-        l.engine.rules.findText = L"a";
-        l.engine.rules.replaceText = L"b";
-        l.engine.rules.conflictPolicy = c.policy;
+        l.rules.findText = L"a";
+        l.rules.replaceText = L"b";
+        l.rules.conflictPolicy = c.policy;
         ASSERT_TRUE(l.build());
         EXPECT_EQ(l.plan[0].status, c.status);
         EXPECT_EQ(l.plan[0].message, c.message);
@@ -113,11 +106,11 @@ TEST(Plan, ExistingNameIsComparedWithoutLetterCase) {
     DiskList l;
     l.add("a.txt");
     l.dir.write("B.TXT", "B");
-    l.engine.rules.findText = L"a";
-    l.engine.rules.replaceText = L"b";
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.findText = L"a";
+    l.rules.replaceText = L"b";
+    l.rules.conflictPolicy = ConflictPolicy::Skip;
     ASSERT_TRUE(l.build());
-    EXPECT_EQ(l.plan[0].status, Skipped);
+    EXPECT_EQ(l.plan[0].status, PlanStatus::Skipped);
 }
 
 TEST(Plan, SameTargetThreeTimesIsNumbered) {
@@ -125,20 +118,20 @@ TEST(Plan, SameTargetThreeTimesIsNumbered) {
     l.add("p.jpg");
     l.add("q.jpg");
     l.add("r.jpg");
-    l.engine.rules.nameTemplate = L"x";
-    l.engine.rules.conflictPolicy = AutoNumber;
+    l.rules.nameTemplate = L"x";
+    l.rules.conflictPolicy = ConflictPolicy::AutoNumber;
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].target, l.dir.wat("x.jpg"));
     EXPECT_EQ(l.plan[1].target, l.dir.wat("x (1).jpg"));
     EXPECT_EQ(l.plan[2].target, l.dir.wat("x (2).jpg"));
-    for (const auto& item : l.plan) EXPECT_EQ(item.status, Pending);
+    for (const auto& item : l.plan) EXPECT_EQ(item.status, PlanStatus::Pending);
 
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.conflictPolicy = ConflictPolicy::Skip;
     ASSERT_TRUE(l.build());
-    EXPECT_EQ(l.plan[0].status, Pending);
-    EXPECT_EQ(l.plan[1].status, Skipped);
+    EXPECT_EQ(l.plan[0].status, PlanStatus::Pending);
+    EXPECT_EQ(l.plan[1].status, PlanStatus::Skipped);
     EXPECT_EQ(l.plan[1].target, l.dir.wat("x.jpg"));
-    EXPECT_EQ(l.plan[2].status, Skipped);
+    EXPECT_EQ(l.plan[2].status, PlanStatus::Skipped);
 }
 
 TEST(Plan, NumberingSkipsTakenNumbers) {
@@ -146,7 +139,7 @@ TEST(Plan, NumberingSkipsTakenNumbers) {
     l.add("p.jpg");
     l.add("q.jpg");
     l.dir.write("x (1).jpg", "1");
-    l.engine.rules.nameTemplate = L"x";
+    l.rules.nameTemplate = L"x";
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].target, l.dir.wat("x.jpg"));
     EXPECT_EQ(l.plan[1].target, l.dir.wat("x (2).jpg"));
@@ -161,7 +154,7 @@ TEST(Plan, NumberingIsRememberedPerFolderAndStem) {
     l.add("q.jpg");
     l.add("sub/r.txt");
     l.add("s.txt");
-    l.engine.rules.nameTemplate = L"a";
+    l.rules.nameTemplate = L"a";
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].target, l.dir.wat("a (1).txt"));
     EXPECT_EQ(l.plan[1].target, l.dir.wat("a (2).jpg"));  // same stem, other extension: goes on from 1
@@ -176,11 +169,11 @@ TEST(Plan, SameNameInDifferentFoldersIsNoConflict) {
     DiskList l;
     l.add("one/a.txt");
     l.add("two/b.txt");
-    l.engine.rules.nameTemplate = L"x";
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.nameTemplate = L"x";
+    l.rules.conflictPolicy = ConflictPolicy::Skip;
     ASSERT_TRUE(l.build());
-    EXPECT_EQ(l.plan[0].status, Pending);
-    EXPECT_EQ(l.plan[1].status, Pending);
+    EXPECT_EQ(l.plan[0].status, PlanStatus::Pending);
+    EXPECT_EQ(l.plan[1].status, PlanStatus::Pending);
     EXPECT_EQ(l.plan[1].target, l.dir.wat("two/x.txt"));
 }
 
@@ -188,7 +181,7 @@ TEST(Plan, EachFolderIsListedOnce) {
     DiskList l;
     for (int i = 0; i < 5; ++i) l.add("one/f" + std::to_string(i) + ".txt");
     for (int i = 0; i < 3; ++i) l.add("two/f" + std::to_string(i) + ".txt");
-    l.engine.rules.prefix = L"new_";
+    l.rules.prefix = L"new_";
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.fs.listingsRead, 2);
 }
@@ -204,14 +197,14 @@ TEST(Plan, AutoNumberLimit) {
     listing.push_back(FolderItem{L"p.txt"});
     listing.push_back(FolderItem{L"x.txt"});
     for (int32_t n = 1; n < AutoNumberLimit; ++n) listing.push_back(FolderItem{L"x (" + std::to_wstring(n) + L").txt"});
-    l.engine.rules.nameTemplate = L"x";
-    l.engine.rules.conflictPolicy = AutoNumber;
+    l.rules.nameTemplate = L"x";
+    l.rules.conflictPolicy = ConflictPolicy::AutoNumber;
     ASSERT_TRUE(l.build());
     // The last number allowed is still given out …
-    EXPECT_EQ(l.plan[0].status, Pending);
+    EXPECT_EQ(l.plan[0].status, PlanStatus::Pending);
     EXPECT_EQ(l.plan[0].target, l.dir.wat("x (1000000).txt"));
     // … and the next one is not.
-    EXPECT_EQ(l.plan[1].status, Failed);
+    EXPECT_EQ(l.plan[1].status, PlanStatus::Failed);
     EXPECT_EQ(l.plan[1].message, L"自动编号已达上限，无法解决命名冲突");
     EXPECT_EQ(l.plan[1].target, l.dir.wat("x.txt"));  // the conflicting target, nothing claimed
 }
@@ -220,28 +213,28 @@ TEST(Plan, AutoNumberLimit) {
 TEST(Plan, ChangeOfLetterCaseOnly) {
     const struct {
         bool anotherFileSpelledSo;
-        int32_t policy;
-        int32_t status;
+        ConflictPolicy policy;
+        PlanStatus status;
         const char* target;
     } cases[] = {
-        {false, Skip, Pending, "photo.jpg"},
-        {false, AutoNumber, Pending, "photo.jpg"},
-        {true, Skip, Skipped, "photo.jpg"},
-        {true, AutoNumber, Pending, "photo (1).jpg"},
+        {false, ConflictPolicy::Skip, PlanStatus::Pending, "photo.jpg"},
+        {false, ConflictPolicy::AutoNumber, PlanStatus::Pending, "photo.jpg"},
+        {true, ConflictPolicy::Skip, PlanStatus::Skipped, "photo.jpg"},
+        {true, ConflictPolicy::AutoNumber, PlanStatus::Pending, "photo (1).jpg"},
     };
     for (const auto& c : cases) {
         DiskList l;
         l.add("photo.JPG", "mine");
         if (c.anotherFileSpelledSo) l.dir.write("photo.jpg", "another");
-        l.engine.rules.casePolicy = LowerExtension;
-        l.engine.rules.conflictPolicy = c.policy;
+        l.rules.casePolicy = CasePolicy::LowerExtension;
+        l.rules.conflictPolicy = c.policy;
         ASSERT_TRUE(l.build());
         EXPECT_EQ(l.plan[0].status, c.status);
         EXPECT_EQ(l.plan[0].target, l.dir.wat(c.target));
         const auto before = test::contents(l.dir);
         l.executeAll();
         EXPECT_EQ(test::contents(l.dir), before);
-        if (c.status == Pending) {
+        if (c.status == PlanStatus::Pending) {
             EXPECT_EQ(l.dir.read(c.target), "mine");
         }
         if (c.anotherFileSpelledSo) {
@@ -256,20 +249,20 @@ TEST(Plan, ChangeOfLetterCaseAndAContestedName) {
     DiskList l;
     l.add("other.txt", "other");
     l.add("Photo.txt", "photo");
-    l.engine.rules.useRegex = true;
-    l.engine.rules.findText = L"^(other|Photo)$";
-    l.engine.rules.replaceText = L"photo";
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.useRegex = true;
+    l.rules.findText = L"^(other|Photo)$";
+    l.rules.replaceText = L"photo";
+    l.rules.conflictPolicy = ConflictPolicy::Skip;
     ASSERT_TRUE(l.build());
     // other.txt → photo.txt collides with Photo.txt in the folder: skipped,
     // which leaves the change of case of Photo.txt free.
-    EXPECT_EQ(l.plan[0].status, Skipped);
-    EXPECT_EQ(l.plan[1].status, Pending);
+    EXPECT_EQ(l.plan[0].status, PlanStatus::Skipped);
+    EXPECT_EQ(l.plan[1].status, PlanStatus::Pending);
 
-    l.engine.rules.conflictPolicy = AutoNumber;
+    l.rules.conflictPolicy = ConflictPolicy::AutoNumber;
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].target, l.dir.wat("photo (1).txt"));
-    EXPECT_EQ(l.plan[1].status, Pending);  // the contested name is still its own
+    EXPECT_EQ(l.plan[1].status, PlanStatus::Pending);  // the contested name is still its own
     EXPECT_EQ(l.plan[1].target, l.dir.wat("photo.txt"));
 }
 
@@ -280,12 +273,12 @@ TEST(Plan, TwoChangesOfLetterCaseOntoOneName) {
     DiskList l;
     l.add("Photo.txt", "first");
     l.add("PHOTO.txt", "second");
-    l.engine.rules.casePolicy = LowerStem;
-    l.engine.rules.conflictPolicy = AutoNumber;
+    l.rules.casePolicy = CasePolicy::LowerStem;
+    l.rules.conflictPolicy = ConflictPolicy::AutoNumber;
     ASSERT_TRUE(l.build());
-    EXPECT_EQ(l.plan[0].status, Pending);
+    EXPECT_EQ(l.plan[0].status, PlanStatus::Pending);
     EXPECT_EQ(l.plan[0].target, l.dir.wat("photo.txt"));
-    EXPECT_EQ(l.plan[1].status, Pending);
+    EXPECT_EQ(l.plan[1].status, PlanStatus::Pending);
     EXPECT_EQ(l.plan[1].target, l.dir.wat("photo (1).txt"));
     l.executeAll();
     EXPECT_EQ(l.dir.read("photo.txt"), "first");
@@ -298,12 +291,12 @@ TEST(Plan, SecondStartAfterARunRenamesNothing) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.engine.rules.nameTemplate = L"n_#";
+    l.rules.nameTemplate = L"n_#";
     l.run();
     ASSERT_EQ(l.engine.counters.renamed, 2);
     ASSERT_TRUE(l.build());
     for (const auto& item : l.plan) {
-        EXPECT_EQ(item.status, Unchanged);
+        EXPECT_EQ(item.status, PlanStatus::Unchanged);
         EXPECT_EQ(item.target, item.source);
     }
     EXPECT_EQ(l.plan[0].source, l.dir.wat("n_001.txt"));
@@ -312,11 +305,11 @@ TEST(Plan, SecondStartAfterARunRenamesNothing) {
 TEST(Plan, NewRulesAfterARunStartFromTheCurrentFile) {
     DiskList l;
     l.add("a.txt", "A");
-    l.engine.rules.prefix = L"x_";
+    l.rules.prefix = L"x_";
     l.run();
-    l.engine.rules = RuleSettings{};  // back to the name at intake
+    l.rules = RuleSettings{};  // back to the name at intake
     ASSERT_TRUE(l.build());
-    EXPECT_EQ(l.plan[0].status, Pending);
+    EXPECT_EQ(l.plan[0].status, PlanStatus::Pending);
     EXPECT_EQ(l.plan[0].source, l.dir.wat("x_a.txt"));
     EXPECT_EQ(l.plan[0].target, l.dir.wat("a.txt"));
     l.executeAll();
@@ -331,17 +324,17 @@ TEST(Plan, FolderThatCannotBeListedCountsAsEmptyAndTheMoveStillRefuses) {
     l.dir.write("box/b.txt", "B");
     ASSERT_EQ(chmod(l.dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(l.dir.at("box").c_str(), 0333), 0);  // may be written and entered, not read
-    l.engine.rules.findText = L"a";
-    l.engine.rules.replaceText = L"b";
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.findText = L"a";
+    l.rules.replaceText = L"b";
+    l.rules.conflictPolicy = ConflictPolicy::Skip;
     const auto result = test::runAsNobody([&] {
         l.build();
-        std::string out = std::to_string(l.plan[0].status);
+        std::string out = std::to_string(int(l.plan[0].status));
         l.executeAll();
-        return out + "|" + std::to_string(l.plan[0].status) + "|" + wideToUtf8(l.plan[0].message);
+        return out + "|" + std::to_string(int(l.plan[0].status)) + "|" + wideToUtf8(l.plan[0].message);
     });
     ASSERT_TRUE(result.has_value());
-    const std::string prefix = std::to_string(Pending) + "|" + std::to_string(Failed) + "|第二步失败：目标文件已存在（";
+    const std::string prefix = std::to_string(int(PlanStatus::Pending)) + "|" + std::to_string(int(PlanStatus::Failed)) + "|第二步失败：目标文件已存在（";
     EXPECT_EQ(result->substr(0, prefix.size()), prefix);
     EXPECT_TRUE(result->ends_with("；已回滚"));
     ASSERT_EQ(chmod(l.dir.at("box").c_str(), 0755), 0);

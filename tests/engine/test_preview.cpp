@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/naming.h"
 #include "engine_fixture.h"
 
 namespace zv {
@@ -17,14 +18,14 @@ TEST(Preview, DuplicateWithinTheBatchMarksOnlyTheLaterEntry) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.engine.rules.nameTemplate = L"x";
-    l.engine.preview();
+    l.rules.nameTemplate = L"x";
+    l.preview();
     EXPECT_EQ(l.entries[0].newName, L"x.txt");
-    EXPECT_EQ(l.entries[0].status, None);
-    EXPECT_EQ(l.entries[0].message, L"");
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
+    EXPECT_EQ(l.entries[0].conflict, ConflictKind::None);
     EXPECT_EQ(l.entries[1].newName, L"x.txt");
-    EXPECT_EQ(l.entries[1].status, Conflict);
-    EXPECT_EQ(l.entries[1].message, L"与本批次其他文件目标重复");
+    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
+    EXPECT_EQ(l.entries[1].conflict, ConflictKind::DuplicateInBatch);
 }
 
 TEST(Preview, DuplicatesIgnoreLetterCaseAndFolders) {
@@ -33,22 +34,22 @@ TEST(Preview, DuplicatesIgnoreLetterCaseAndFolders) {
     l.add("b.txt");
     l.add("one/c.txt");
     l.add("two/d.txt");
-    l.engine.rules.useRegex = true;
-    l.engine.rules.findText = L"^[Ab]$";  // A → Same, b → same
-    l.engine.rules.replaceText = L"Same";
-    l.engine.rules.includeExtension = false;
-    l.engine.preview();
+    l.rules.useRegex = true;
+    l.rules.findText = L"^[Ab]$";  // A → Same, b → same
+    l.rules.replaceText = L"Same";
+    l.rules.includeExtension = false;
+    l.preview();
     EXPECT_EQ(l.entries[0].newName, L"Same.txt");
     EXPECT_EQ(l.entries[1].newName, L"Same.txt");
-    EXPECT_EQ(l.entries[1].status, Conflict);
+    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
 
-    l.engine.rules = RuleSettings{};
-    l.engine.rules.nameTemplate = L"x";
+    l.rules = RuleSettings{};
+    l.rules.nameTemplate = L"x";
     l.entries.erase(l.entries.begin(), l.entries.begin() + 2);
-    l.engine.preview();
-    EXPECT_EQ(l.entries[0].status, None);  // one/c.txt → one/x.txt
-    EXPECT_EQ(l.entries[1].status, Conflict);  // two/d.txt → two/x.txt: same name, other folder
-    EXPECT_EQ(l.entries[1].message, L"与本批次其他文件目标重复");
+    l.preview();
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);  // one/c.txt → one/x.txt
+    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);  // two/d.txt → two/x.txt: same name, other folder
+    EXPECT_EQ(l.entries[1].conflict, ConflictKind::DuplicateInBatch);
 }
 
 TEST(Preview, SomethingOfThatNameInTheFolder) {
@@ -58,13 +59,13 @@ TEST(Preview, SomethingOfThatNameInTheFolder) {
     l.add("c.txt");
     l.dir.write("new_b.txt", "other");
     std::filesystem::create_directory(l.dir.at("new_c.txt"));
-    l.engine.rules.prefix = L"new_";
-    l.engine.preview();
-    EXPECT_EQ(l.entries[0].status, None);
-    EXPECT_EQ(l.entries[1].status, Conflict);
-    EXPECT_EQ(l.entries[1].message, L"目标目录中已存在同名文件");
-    EXPECT_EQ(l.entries[2].status, Conflict);  // a folder counts too
-    EXPECT_EQ(l.entries[2].message, L"目标目录中已存在同名文件");
+    l.rules.prefix = L"new_";
+    l.preview();
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
+    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
+    EXPECT_EQ(l.entries[1].conflict, ConflictKind::ExistsInFolder);
+    EXPECT_EQ(l.entries[2].status, EntryStatus::Conflict);  // a folder counts too
+    EXPECT_EQ(l.entries[2].conflict, ConflictKind::ExistsInFolder);
 }
 
 #ifndef _WIN32  // POSIX links, modes, pipes or users
@@ -75,10 +76,10 @@ TEST(Preview, LinksAreFollowed) {
     l.dir.write("real.txt", "r");
     ASSERT_EQ(symlink("real.txt", l.dir.at("new_a.txt").c_str()), 0);
     ASSERT_EQ(symlink("nowhere.txt", l.dir.at("new_b.txt").c_str()), 0);
-    l.engine.rules.prefix = L"new_";
-    l.engine.preview();
-    EXPECT_EQ(l.entries[0].status, Conflict);
-    EXPECT_EQ(l.entries[1].status, None);  // a dangling link answers "nothing there"
+    l.rules.prefix = L"new_";
+    l.preview();
+    EXPECT_EQ(l.entries[0].status, EntryStatus::Conflict);
+    EXPECT_EQ(l.entries[1].status, EntryStatus::None);  // a dangling link answers "nothing there"
 }
 #endif
 
@@ -86,52 +87,46 @@ TEST(Preview, UnchangedNameIsNotMarkedButStillCountsForDuplicates) {
     DiskList l;
     l.add("x.txt");
     l.add("y.txt");
-    l.engine.rules.findText = L"y";
-    l.engine.rules.replaceText = L"x";
-    l.engine.preview();
+    l.rules.findText = L"y";
+    l.rules.replaceText = L"x";
+    l.preview();
     EXPECT_EQ(l.entries[0].newName, L"x.txt");
-    EXPECT_EQ(l.entries[0].status, None);  // its own file does not count
-    EXPECT_EQ(l.entries[1].status, Conflict);
-    EXPECT_EQ(l.entries[1].message, L"与本批次其他文件目标重复");
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);  // its own file does not count
+    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
+    EXPECT_EQ(l.entries[1].conflict, ConflictKind::DuplicateInBatch);
 }
 
 TEST(Preview, FailedRulesLeaveAnEmptyNameAndNoMark) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.entries[0].status = Conflict;
-    l.entries[0].message = L"old";
-    l.engine.rules.nameTemplate = L"a:b";
+    l.entries[0].status = EntryStatus::Conflict;
+    l.entries[0].conflict = ConflictKind::ExistsInFolder;
+    l.rules.nameTemplate = L"a:b";
     const int before = l.fs.statusQueries;
-    l.engine.preview();
+    l.preview();
     for (const auto& e : l.entries) {
         EXPECT_EQ(e.newName, L"");
-        EXPECT_EQ(e.status, None);
-        EXPECT_EQ(e.message, L"");
+        EXPECT_EQ(e.status, EntryStatus::None);
+        EXPECT_EQ(e.conflict, ConflictKind::None);
     }
     EXPECT_EQ(l.fs.statusQueries, before);  // empty names are never looked up
 }
 
-TEST(Preview, NullListOrEmptyListDoNothing) {
+TEST(Preview, EmptyListDoesNothing) {
     DiskList l;
-    l.add("a.txt");
-    l.entries[0].newName = L"kept";
-    l.engine.files = nullptr;
-    l.engine.preview();
-    EXPECT_EQ(l.entries[0].newName, L"kept");
-    std::vector<FileEntry> none;
-    l.engine.files = &none;
-    l.engine.preview();
-    EXPECT_TRUE(none.empty());
+    l.preview();
+    EXPECT_TRUE(l.entries.empty());
+    EXPECT_EQ(l.fs.statusQueries + l.fs.listingsRead, 0);
 }
 
 TEST(Preview, ChangeOfLetterCaseOnlyIsNotAConflictWithItself) {
     DiskList l;
     l.add("photo.JPG");
-    l.engine.rules.casePolicy = LowerExtension;
-    l.engine.preview();
+    l.rules.casePolicy = CasePolicy::LowerExtension;
+    l.preview();
     EXPECT_EQ(l.entries[0].newName, L"photo.jpg");
-    EXPECT_EQ(l.entries[0].status, None);
+    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
 }
 
 #ifndef _WIN32  // names differing only in letter case cannot both exist there
@@ -140,10 +135,10 @@ TEST(Preview, ChangeOfLetterCaseOntoAnotherFileSpelledSoIsAConflict) {
     DiskList l;
     l.add("photo.JPG");
     l.dir.write("photo.jpg", "another picture");
-    l.engine.rules.casePolicy = LowerExtension;
-    l.engine.preview();
-    EXPECT_EQ(l.entries[0].status, Conflict);
-    EXPECT_EQ(l.entries[0].message, L"目标目录中已存在同名文件");
+    l.rules.casePolicy = CasePolicy::LowerExtension;
+    l.preview();
+    EXPECT_EQ(l.entries[0].status, EntryStatus::Conflict);
+    EXPECT_EQ(l.entries[0].conflict, ConflictKind::ExistsInFolder);
 }
 #endif
 
@@ -151,13 +146,13 @@ TEST(Preview, AfterARunTheListLooksSettled) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.engine.rules.prefix = L"new_";
+    l.rules.prefix = L"new_";
     l.run();
-    ASSERT_EQ(l.entries[0].status, Renamed);
-    l.engine.preview();
+    ASSERT_EQ(l.entries[0].status, EntryStatus::Renamed);
+    l.preview();
     for (const auto& e : l.entries) {
-        EXPECT_EQ(e.status, None) << wideToUtf8(e.path);
-        EXPECT_EQ(e.message, L"");
+        EXPECT_EQ(e.status, EntryStatus::None) << wideToUtf8(e.path);
+        EXPECT_EQ(e.conflict, ConflictKind::None);
     }
     EXPECT_EQ(l.entries[0].newName, L"new_a.txt");
 }
@@ -180,29 +175,26 @@ TEST(Preview, ALongListNamedInPiecesMatchesNamingOneByOne) {
         entries[i].path = L"/nonexistent-tolvane-folder/" + entries[i].name;
         entries[i].index = int32_t(i);
     }
-    engine.files = &entries;
     RuleSettings regex;
     regex.useRegex = true;
     regex.findText = L"(\\w+) (\\d+)";
     regex.replaceText = L"$2-$1";
     RuleSettings numbered;
     numbered.nameTemplate = L"img_#_*";
-    numbered.casePolicy = 1;
+    numbered.casePolicy = CasePolicy::LowerStem;
     for (const RuleSettings& rules : {regex, numbered}) {
-        engine.rules = rules;
-        engine.preview();
+        engine.preview(rules, entries);
         for (size_t i = 0; i < entries.size(); i += 997) {
             std::wstring alone;
-            ASSERT_TRUE(engine.computeName(entries[i], alone));
+            ASSERT_TRUE(computeName(rules, entries[i], alone));
             EXPECT_EQ(entries[i].newName, alone) << i;
         }
     }
-    engine.rules = regex;
-    engine.preview();
+    engine.preview(regex, entries);
     EXPECT_EQ(entries[100].newName, L"100-Shot.JPG");
-    EXPECT_EQ(entries[100].status, None);
+    EXPECT_EQ(entries[100].status, EntryStatus::None);
     EXPECT_EQ(entries[15100].newName, L"100-Shot.JPG");
-    EXPECT_EQ(entries[15100].status, Conflict);
+    EXPECT_EQ(entries[15100].status, EntryStatus::Conflict);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ TEST(Undo, MovesBackNewestRenameFirst) {
     DiskList l;
     l.add("a.txt", "A");
     l.add("c.txt", "C");
-    l.engine.rules.useRegex = true;
-    l.engine.rules.findText = L"[ac]";
-    l.engine.rules.replaceText = L"$&_";  // a → a_, c → c_
+    l.rules.useRegex = true;
+    l.rules.findText = L"[ac]";
+    l.rules.replaceText = L"$&_";  // a → a_, c → c_
     l.run();
     ASSERT_EQ(l.engine.counters.renamed, 2);
     UndoHistory history;
@@ -26,7 +26,7 @@ TEST(Undo, MovesBackNewestRenameFirst) {
     ASSERT_EQ(history.size(), 1u);
     const auto before = test::contents(l.dir);
 
-    const auto pairs = history.undoLast(l.fs);
+    const auto pairs = history.undoLast(l.fs, l.engine.temporaryNames());
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_EQ(pairs[0].currentPath, l.dir.wat("c_.txt"));
     EXPECT_EQ(pairs[0].formerPath, l.dir.wat("c.txt"));
@@ -35,15 +35,15 @@ TEST(Undo, MovesBackNewestRenameFirst) {
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"a.txt", "A"}, {"c.txt", "C"}}));
     EXPECT_EQ(test::contents(l.dir), before);
     EXPECT_TRUE(history.empty());
-    EXPECT_TRUE(history.undoLast(l.fs).empty());  // nothing left to undo
+    EXPECT_TRUE(history.undoLast(l.fs, l.engine.temporaryNames()).empty());  // nothing left to undo
 }
 
 TEST(Undo, RunWithoutRenamesLeavesNoBatch) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.engine.rules.nameTemplate = L"x";
-    l.engine.rules.conflictPolicy = Skip;
+    l.rules.nameTemplate = L"x";
+    l.rules.conflictPolicy = ConflictPolicy::Skip;
     l.dir.write("x.txt", "taken");
     l.run();  // both skipped
     UndoHistory history;
@@ -58,19 +58,19 @@ TEST(Undo, OnlyTheNewestHundredRunsCanBeUndone) {
     l.add("f.txt", "content");
     UndoHistory history;
     for (int run = 1; run <= 101; ++run) {
-        l.engine.rules.nameTemplate = L"n" + std::to_wstring(run);
+        l.rules.nameTemplate = L"n" + std::to_wstring(run);
         l.run();
-        ASSERT_EQ(l.plan[0].status, Done) << run;
+        ASSERT_EQ(l.plan[0].status, PlanStatus::Done) << run;
         history.recordBatch(l.plan);
     }
     EXPECT_EQ(history.size(), 100u);
     for (int run = 101; run >= 2; --run) {
-        const auto pairs = history.undoLast(l.fs);
+        const auto pairs = history.undoLast(l.fs, l.engine.temporaryNames());
         ASSERT_EQ(pairs.size(), 1u) << run;
         EXPECT_EQ(pairs[0].currentPath, l.dir.wat("n" + std::to_string(run) + ".txt"));
     }
     EXPECT_TRUE(history.empty());
-    EXPECT_TRUE(history.undoLast(l.fs).empty());
+    EXPECT_TRUE(history.undoLast(l.fs, l.engine.temporaryNames()).empty());
     // The first run's rename is no longer known.
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"n1.txt", "content"}}));
 }
@@ -79,13 +79,13 @@ TEST(Undo, FormerNameTakenAgainIsLoggedAndLeft) {
     DiskList l;
     l.add("a.txt", "A");
     l.add("c.txt", "C");
-    l.engine.rules.prefix = L"x";
+    l.rules.prefix = L"x";
     l.run();
     UndoHistory history;
     history.recordBatch(l.plan);
     l.dir.write("a.txt", "new a");  // the user makes a.txt again
 
-    const auto pairs = history.undoLast(l.fs);
+    const auto pairs = history.undoLast(l.fs, l.engine.temporaryNames());
     ASSERT_EQ(pairs.size(), 1u);
     EXPECT_EQ(pairs[0].formerPath, l.dir.wat("c.txt"));
     EXPECT_EQ(l.dir.snapshot(),
@@ -102,12 +102,12 @@ TEST(Undo, TwoUndosTakeTheTwoNewestBatches) {
     l.add("a.txt", "A");
     UndoHistory history;
     for (const wchar_t* prefix : {L"1_", L"2_", L"3_"}) {
-        l.engine.rules.prefix = prefix;
+        l.rules.prefix = prefix;
         l.run();
         history.recordBatch(l.plan);
     }
-    EXPECT_EQ(history.undoLast(l.fs).at(0).formerPath, l.dir.wat("2_a.txt"));
-    EXPECT_EQ(history.undoLast(l.fs).at(0).formerPath, l.dir.wat("1_a.txt"));
+    EXPECT_EQ(history.undoLast(l.fs, l.engine.temporaryNames()).at(0).formerPath, l.dir.wat("2_a.txt"));
+    EXPECT_EQ(history.undoLast(l.fs, l.engine.temporaryNames()).at(0).formerPath, l.dir.wat("1_a.txt"));
     EXPECT_EQ(history.size(), 1u);
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"1_a.txt", "A"}}));
 }
@@ -132,19 +132,17 @@ TEST(Undo, ACaseOnlyRenameGoesBackThroughATemporaryName) {
     DiskList l;
     CaseBlind blind(platformFileSystem());
     RenameEngine engine(blind);
-    engine.files = &l.entries;
     l.add("Photo.JPG", "P");
     l.add("Other.txt", "O");
-    engine.rules.casePolicy = LowerBoth;
-    std::wstring reason;
-    ASSERT_TRUE(engine.buildPlan(l.plan, reason));
+    l.rules.casePolicy = CasePolicy::LowerBoth;
+    l.plan = engine.buildPlan(l.rules, l.entries);
     for (PlanItem& item : l.plan) engine.executeItem(item);
     ASSERT_EQ(engine.counters.renamed, 2);
     ASSERT_TRUE(l.dir.exists("photo.jpg"));
     UndoHistory history;
     history.recordBatch(l.plan);
 
-    const auto pairs = history.undoLast(blind);
+    const auto pairs = history.undoLast(blind, engine.temporaryNames());
     EXPECT_EQ(pairs.size(), 2u);
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"Photo.JPG", "P"}, {"Other.txt", "O"}}));
     EXPECT_TRUE(test::leftoverTemps(l.dir).empty());

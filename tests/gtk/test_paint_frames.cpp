@@ -84,7 +84,7 @@ struct PaintFixture : test::WindowFixture {
     }
 
     // n entries, straight into the list (no files needed for looks).
-    void fillList(int n, int32_t status = None) {
+    void fillList(int n, EntryStatus status = EntryStatus::None) {
         for (int i = 0; i < n; ++i) {
             FileEntry e;
             e.path = L"/nowhere/file" + std::to_wstring(i) + L".txt";
@@ -148,8 +148,8 @@ TEST(PaintFrame, ConflictRowsAreTintedAndSelectionWins) {
     t.win.field(WidgetId::TemplateEdit).text = L"same";
     t.win.addPaths({dir.wat("a.txt"), dir.wat("b.txt")});
     ASSERT_EQ(t.win.list.entries.size(), 2u);
-    ASSERT_EQ(t.win.list.entries[0].status, Conflict);  // the name is taken in the folder
-    ASSERT_EQ(t.win.list.entries[1].status, Conflict);  // and twice in the batch
+    ASSERT_EQ(t.win.list.entries[0].status, EntryStatus::Conflict);  // the name is taken in the folder
+    ASSERT_EQ(t.win.list.entries[1].status, EntryStatus::Conflict);  // and twice in the batch
     const RectF body = t.win.layout.listBodyRect;
     const ColumnSplit s = splitColumns(body.x, body.w - 10);
     ImageFrame& f = t.render("list-conflict");
@@ -170,7 +170,7 @@ TEST(PaintFrame, ConflictRowsAreTintedAndSelectionWins) {
 
 TEST(PaintFrame, RenamedRowsAreGreen) {
     PaintFixture t;
-    t.fillList(1, Renamed);
+    t.fillList(1, EntryStatus::Renamed);
     t.win.list.entries[0].renamedName = L"done.txt";
     ImageFrame& f = t.render();
     const RectF body = t.win.layout.listBodyRect;
@@ -476,7 +476,7 @@ TEST(PaintFrame, EveryPageInBothThemesHasItsTexts) {
     PaintFixture t;
     t.loadPictures();
     t.fillList(3);
-    t.win.list.entries[1].status = Conflict;
+    t.win.list.entries[1].status = EntryStatus::Conflict;
     const char* names[] = {"page0", "page1", "page2", "page3", "page4"};
     for (int mode = 0; mode < 2; ++mode) {
         if (mode == 1) t.setDark();

@@ -59,8 +59,8 @@ TEST(FileList, NewEntryHoldsPathNameAndPosition) {
     EXPECT_EQ(e.index, 1);
     EXPECT_TRUE(e.newName.empty());
     EXPECT_TRUE(e.renamedName.empty());
-    EXPECT_TRUE(e.message.empty());
-    EXPECT_EQ(e.status, None);
+    EXPECT_EQ(e.conflict, ConflictKind::None);
+    EXPECT_EQ(e.status, EntryStatus::None);
 }
 
 TEST(FileList, NameIsTheLastComponentAfterTheRoot) {

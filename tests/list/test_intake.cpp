@@ -19,6 +19,7 @@
 #include "engine/text.h"
 #include "list/file_list.h"
 #include "list/list_invariants.h"
+#include "support/scripted_fs.h"
 #include "support/temp_dir.h"
 
 namespace zv {
@@ -242,41 +243,13 @@ TEST(Intake, UnreadableFoldersAreSkippedAndTheWalkGoesOn) {
 }
 #endif
 
-// A file system that fails on chosen paths, over the real one, and records
-// which folders the walk asked for.
-class ScriptedFileSystem final : public FileSystem {
-public:
-    std::set<std::wstring> unlistable;
-    std::set<std::wstring> unknownStatus;
-    std::vector<std::wstring> listed;
-
-    const PathStyle& pathStyle() const override { return real.pathStyle(); }
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
-        return real.move(from, to, allowCopy);
-    }
-    PathKind status(const std::wstring& path) override {
-        return unknownStatus.count(path) ? PathKind::Unknown : real.status(path);
-    }
-    bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) override {
-        listed.push_back(folder);
-        return unlistable.count(folder) ? false : real.listFolder(folder, out);
-    }
-    uint32_t processId() override { return real.processId(); }
-    bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
-        return real.appendToFile(path, data, size);
-    }
-
-private:
-    FileSystem& real = platformFileSystem();
-};
-
 #ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(Intake, ReadFailuresPartWayLeaveOnlyTheAffectedFilesOut) {
     TempDir dir;
     for (const char* f : {"drop/a.txt", "drop/b.txt", "drop/sub/c.txt", "drop/bad/d.txt", "drop/z/e.txt", "x.txt"})
         dir.write(f, "");
     makeLink("sub", dir.at("drop/sublink"));
-    ScriptedFileSystem fs;
+    test::ScriptedFileSystem fs{platformFileSystem()};
     fs.unlistable = {dir.wat("drop/bad")};
     fs.unknownStatus = {dir.wat("drop/b.txt"), dir.wat("x.txt")};
     FileList list;

@@ -29,7 +29,7 @@ TEST(IntakeRename, NamesThatAreNotUtf8KeepEveryByte) {
         {"prefix", "bad\xff\xfe.txt", [](RuleSettings& r) { r.prefix = L"new_"; }, "new_bad\xff\xfe.txt"},
         {"replace", "bad\xff\xfe.txt", [](RuleSettings& r) { r.findText = L"bad"; r.replaceText = L"good"; },
          "good\xff\xfe.txt"},
-        {"upper case", "m\xe9lange\xc3(.TXT", [](RuleSettings& r) { r.casePolicy = UpperBoth; },
+        {"upper case", "m\xe9lange\xc3(.TXT", [](RuleSettings& r) { r.casePolicy = CasePolicy::UpperBoth; },
          "M\xe9LANGE\xc3(.TXT"},
         {"template", "\xc0\xafscan.jpg", [](RuleSettings& r) { r.nameTemplate = L"*_#"; }, "\xc0\xafscan_001.jpg"},
         {"suffix after a valid name", "\xe6\x96\x87\xe4\xbb\xb6\x80.txt", [](RuleSettings& r) { r.suffix = L"_v2"; },
@@ -45,14 +45,12 @@ TEST(IntakeRename, NamesThatAreNotUtf8KeepEveryByte) {
         ASSERT_EQ(list.entries.size(), 1u);
 
         RenameEngine engine(platformFileSystem());
-        c.rules(engine.rules);
-        engine.files = &list.entries;
-        std::vector<PlanItem> plan;
-        std::wstring reason;
-        ASSERT_TRUE(engine.buildPlan(plan, reason));
+        RuleSettings rules;
+        c.rules(rules);
+        std::vector<PlanItem> plan = engine.buildPlan(rules, list.entries);
         ASSERT_EQ(plan.size(), 1u);
-        ASSERT_EQ(plan[0].status, Pending) << wideToUtf8(plan[0].message);
-        ASSERT_EQ(engine.executeItem(plan[0]), Done) << wideToUtf8(plan[0].message);
+        ASSERT_EQ(plan[0].status, PlanStatus::Pending) << wideToUtf8(plan[0].message);
+        ASSERT_EQ(engine.executeItem(plan[0]), PlanStatus::Done) << wideToUtf8(plan[0].message);
         // What the run driver does after each renamed file.
         list.setEntryPath(plan[0].entryIndex, plan[0].target);
 

@@ -291,7 +291,7 @@ std::string disagreement(const Case& c, const Reference& r) {
     const bool refused = zv::ecma::Regex::compile(c.pattern, c.ignoreCase) == nullptr;
     if (r.verdict == Verdict::Error) return refused ? std::string() : "accepted a pattern node refuses";
     if (refused) return "refused a pattern node accepts";
-    const std::wstring ours = zv::replaceInName(c.name, c.pattern, c.replacement, c.ignoreCase, c.firstOnly, true);
+    const std::wstring ours = zv::replaceInName(c.name, {c.pattern, c.replacement, c.ignoreCase, c.firstOnly, true});
     if (ours == r.result) return {};
     return "replaced to [" + units(ours) + "], node [" + units(r.result) + "]";
 }

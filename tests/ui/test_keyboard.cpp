@@ -185,7 +185,7 @@ TEST(Keyboard, EscapeF5AndEnter) {
     t.key(Key::Enter);
     ASSERT_TRUE(w.running);
     EXPECT_EQ(w.plan.size(), 2u);
-    EXPECT_EQ(w.engine.rules.nameTemplate, L"R*");
+    EXPECT_EQ(w.plan[0].target, t.dir.wat("Rk100.txt"));  // planned with it
     t.key(Key::Enter);  // a second start while running does nothing
     EXPECT_EQ(t.host.boxes.size(), 1u);
     t.key(Key::Escape);

@@ -83,7 +83,6 @@ TEST(Mouse, CheckboxesAndRadiosWriteTheRules) {
         const bool before = t.win.uiRules.*c.member;
         t.click(c.id);
         EXPECT_NE(t.win.uiRules.*c.member, before);
-        EXPECT_EQ(t.win.engine.rules.*c.member, t.win.uiRules.*c.member);  // previewed
         t.click(c.id);
         EXPECT_EQ(t.win.uiRules.*c.member, before);
     }
@@ -92,10 +91,10 @@ TEST(Mouse, CheckboxesAndRadiosWriteTheRules) {
     RuleSettings& r = t.win.uiRules;
     t.click(WidgetId::AutoResolveCheck);
     EXPECT_TRUE(r.autoResolve);
-    EXPECT_EQ(r.conflictPolicy, AutoNumber);
+    EXPECT_EQ(r.conflictPolicy, ConflictPolicy::AutoNumber);
     t.click(WidgetId::AutoResolveCheck);
     EXPECT_FALSE(r.autoResolve);
-    EXPECT_EQ(r.conflictPolicy, Skip);
+    EXPECT_EQ(r.conflictPolicy, ConflictPolicy::Skip);
 
     // Letter codes bring back the remembered letter case.
     t.click(WidgetId::LetterCheck);
@@ -239,7 +238,7 @@ TEST(Mouse, CaseList) {
     w.onMouseUp(150, row3);
     EXPECT_FALSE(w.caseListOpen);
     EXPECT_EQ(w.caseIndex, 3);
-    EXPECT_EQ(w.uiRules.casePolicy, 3);
+    EXPECT_EQ(w.uiRules.casePolicy, CasePolicy::LowerBoth);
     EXPECT_EQ(w.list.entries[0].newName, L"photo.jpg");
     // Row 0 lies over "自动解决命名冲突": the release there, after the list
     // closed, does not click the checkbox.

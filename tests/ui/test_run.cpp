@@ -120,7 +120,7 @@ TEST(Run, WholeRunThenUndo) {
     EXPECT_EQ(first.path, t.dir.wat("f00.txt"));
     EXPECT_EQ(first.name, L"f00.txt");
     EXPECT_EQ(first.renamedName, L"");
-    EXPECT_EQ(first.status, None);
+    EXPECT_EQ(first.status, EntryStatus::None);
     t.expectKeysInStep();
     w.addPaths({t.dir.wat("f00.txt")});
     EXPECT_EQ(w.list.entries.size(), 25u);

@@ -303,7 +303,7 @@ TEST(UndoAtScale, AWholeLargeBatchGoesBackEntryByEntry) {
         const std::string name = "f" + std::to_string(1000 + i) + ".txt";
         ASSERT_EQ(e.path, t.dir.wat(name)) << i;
         EXPECT_EQ(e.name, utf8ToWide(name));
-        EXPECT_EQ(e.status, None);
+        EXPECT_EQ(e.status, EntryStatus::None);
         EXPECT_TRUE(e.renamedName.empty());
     }
     EXPECT_EQ(t.contents(), before);

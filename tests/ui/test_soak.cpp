@@ -386,7 +386,7 @@ private:
         const int y = int(w.comboDropRect.y + CaseListRowOrigin + CaseListRowHeight * (float(row) + 0.5f));
         t.click(WindowFixture::cx(w.comboDropRect), y);
         ASSERT_EQ(w.caseIndex, row);
-        ASSERT_EQ(w.uiRules.casePolicy, row);
+        ASSERT_EQ(w.uiRules.casePolicy, static_cast<CasePolicy>(row));
     }
 
     void start() {

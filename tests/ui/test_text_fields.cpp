@@ -35,7 +35,7 @@ TEST(TextFields, SeededAtStart) {
     EXPECT_EQ(w.fields.size(), 13u);
     EXPECT_FALSE(w.uiRules.padDigits);
     EXPECT_FALSE(w.uiRules.autoResolve);
-    EXPECT_EQ(w.uiRules.conflictPolicy, Skip);
+    EXPECT_EQ(w.uiRules.conflictPolicy, ConflictPolicy::Skip);
     EXPECT_EQ(w.uiRules.digits, 3);
     EXPECT_TRUE(w.list.entries.empty());
     EXPECT_EQ(w.list.sortColumn, -1);
@@ -286,9 +286,6 @@ TEST(TextFields, CommitWritesEveryFieldIntoTheRules) {
     EXPECT_EQ(r.rangeStart, 6);
     EXPECT_EQ(r.rangeCount, 2);
     EXPECT_EQ(r.deleteText, L"del");
-    // The engine works on its own copy, refreshed with every change.
-    EXPECT_EQ(t.win.engine.rules.deleteText, L"del");
-    EXPECT_EQ(t.win.engine.rules.prefix, L"p_");
 }
 
 // The preview runs after every text change and never after a caret move.

@@ -1,0 +1,76 @@
+// Every text the engine writes, verbatim, by the part that writes it: into
+// plan items, into the log, into the notices the window shows for it.
+#pragma once
+
+#include <cstdint>
+
+namespace zv {
+
+// The case policies, in the order of the case combo box.
+inline constexpr int32_t CasePolicyCount = 7;
+
+namespace text {
+
+// ---- the plan: why an item will not move ----------------------------------
+inline constexpr const wchar_t* RulesFailed = L"规则计算失败";
+inline constexpr const wchar_t* InvalidTargetName = L"目标文件名包含非法字符";
+inline constexpr const wchar_t* SkippedConflict = L"命名冲突，已跳过";
+inline constexpr const wchar_t* AutoNumberExhausted = L"自动编号已达上限，无法解决命名冲突";
+
+// ---- the executor: a move that failed, then the move error's text ----------
+inline constexpr const wchar_t* FirstMoveFailed = L"第一步失败：";
+inline constexpr const wchar_t* SecondMoveFailed = L"第二步失败：";
+inline constexpr const wchar_t* RolledBack = L"；已回滚";
+
+// ---- one move: the text of each MoveError ---------------------------------
+inline constexpr const wchar_t* MoveInvalidName = L"目标文件名包含非法字符";
+inline constexpr const wchar_t* MoveSameName = L"目标名与源名相同";
+inline constexpr const wchar_t* MoveTargetExists = L"目标文件已存在";
+inline constexpr const wchar_t* MoveInUse = L"文件被其他程序占用";
+inline constexpr const wchar_t* MoveAccessDenied = L"无写入权限或文件只读";
+inline constexpr const wchar_t* MovePathTooLong = L"路径过长";
+inline constexpr const wchar_t* MoveSourceMissing = L"源文件不存在";
+inline constexpr const wchar_t* MoveNoSafeMove = L"此文件系统不支持不覆盖已有文件的改名";
+inline constexpr const wchar_t* MoveUnknown = L"未知错误";
+
+// ---- the log: a finished run and a failed undo ----------------------------
+// "重命名完成: ok=3 skip=1 fail=0"
+inline constexpr const wchar_t* RunSummary = L"重命名完成: ok=";
+inline constexpr const wchar_t* RunSummarySkipped = L" skip=";
+inline constexpr const wchar_t* RunSummaryFailed = L" fail=";
+inline constexpr const wchar_t* UndoFailed = L"撤销失败：";
+
+// ---- the journal and recovery after a crash -------------------------------
+inline constexpr const wchar_t* JournalWriteFailed = L"无法写入中断恢复记录：";
+inline constexpr const wchar_t* JournalUnreadable = L"中断恢复记录无法读取，未作处理：";
+inline constexpr const wchar_t* RecoveryFailed = L"恢复原名失败：";
+// The summary of one journal's recovery: "中断恢复完成: ok=3 fail=1".
+inline constexpr const wchar_t* RecoverySummary = L"中断恢复完成: ok=";
+inline constexpr const wchar_t* RecoverySummaryFailed = L" fail=";
+inline constexpr const wchar_t* RecoveryFolderUnreachable = L"中断恢复：无法访问文件夹，记录保留待下次启动：";
+inline constexpr const wchar_t* RecoveryExtraNameRemoved = L"中断恢复：已删除同一文件的多余名称：";
+// What the user reads of files left under temporary names (leftoverNotice):
+// "以下文件夹暂时无法访问，其中的文件将在下次启动时恢复：\n  /media/u/相册\n"
+// "以下 2 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：\n"
+// "  /a/.~zv_tmp_7_1（原名 a.txt，计划改为 b.txt）\n"  ... "  ……等共 12 个文件\n"
+inline constexpr const wchar_t* LeftUnreachableHead = L"以下文件夹暂时无法访问，其中的文件将在下次启动时恢复：";
+inline constexpr const wchar_t* LeftFilesHeadPrefix = L"以下 ";
+inline constexpr const wchar_t* LeftFilesHeadSuffix = L" 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：";
+inline constexpr const wchar_t* LeftFileSource = L"（原名 ";
+inline constexpr const wchar_t* LeftFileTarget = L"，计划改为 ";
+inline constexpr const wchar_t* LeftFileEnd = L"）";
+inline constexpr const wchar_t* LeftFilesMorePrefix = L"……等共 ";
+inline constexpr const wchar_t* LeftFilesMoreSuffix = L" 个文件";
+// Before a run that has no journal (no usable state folder, or it could not
+// be written there): the user may decline.
+inline constexpr const wchar_t* NoJournalQuestion =
+    L"无法在程序状态文件夹中保存中断恢复记录。若改名过程中程序意外退出，部分文件可能留在临时文件名下，且不会自动恢复。\n\n仍要开始改名吗？";
+
+// ---- the rules: the case combo box, by policy value ------------------------
+inline constexpr const wchar_t* CasePolicyNames[CasePolicyCount] = {
+    L"不改变", L"文件名小写", L"扩展名小写", L"文件名和扩展名小写",
+    L"文件名大写", L"扩展名大写", L"文件名和扩展名大写",
+};
+
+}  // namespace text
+}  // namespace zv
