@@ -77,7 +77,6 @@ void MainWindow::startRename() {
         closeAfterRun = false;
         running = true;
         nextStep = 0;
-        stepsDone = 0;
         host.setTimer(RunTimer, RunTimerPeriodMs);
         host.invalidate();
     } else {
@@ -105,7 +104,6 @@ void MainWindow::runTick() {
         if (nextStep >= int32_t(plan.size()) || cancelRequested) break;
         PlanItem& item = plan[size_t(nextStep)];
         const int32_t status = engine.executeItem(item);
-        ++stepsDone;
         ++nextStep;
         const int32_t e = item.entryIndex;
         if (status == Done && e >= 0 && size_t(e) < list.entries.size()) {

@@ -6,8 +6,6 @@ namespace zv {
 
 namespace {
 
-constexpr float WidgetTextSize = 13;
-
 BoxF box(float l, float t, float r, float b) { return {l, t, r, b}; }
 
 float textWidth(Canvas& c, const std::wstring& text) {

@@ -153,9 +153,7 @@ TEST(HitTest, DuringARunOnlyTheCardCancelAnswers) {
     WindowFixture f;
     MainWindow& w = f.win;
     w.running = true;
-    // Before the card has been painted its rectangle is empty.
-    expectHits(w, {{450, 400, WidgetId::None}});
-    w.cardCancelRect = {400, 378, 100, 34};
+    // The card's button is {400, 378, 100, 34}, placed before any frame is painted.
     expectHits(w, {
                       {450, 390, WidgetId::CancelButton},
                       {400, 378, WidgetId::CancelButton},
