@@ -7,11 +7,6 @@ void RuleSettings::copyRulesFrom(const RuleSettings& other) {
     *this = other;
 }
 
-void RuleSettings::setAutoResolve(bool on) {
-    autoResolve = on;
-    conflictPolicy = on ? AutoNumber : Skip;
-}
-
 std::pair<std::wstring, std::wstring> splitExtension(const std::wstring& name) {
     const size_t dot = name.rfind(L'.');
     if (dot == std::wstring::npos || dot == 0) return {name, std::wstring()};

@@ -40,7 +40,6 @@ struct RuleSettings {
     bool lowerLetters = false;
     bool includeExtension = false;
     int32_t casePolicy = KeepCase;
-    bool autoResolve = true;
     std::wstring findText;
     std::wstring replaceText;
     bool ignoreCase = false;
@@ -58,8 +57,6 @@ struct RuleSettings {
     int32_t conflictPolicy = AutoNumber;
 
     void copyRulesFrom(const RuleSettings& other);
-    // "自动解决命名冲突": the checkbox and the policy the plan reads move together.
-    void setAutoResolve(bool on);
 };
 
 enum EntryStatus : int32_t {

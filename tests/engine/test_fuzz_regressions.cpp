@@ -89,7 +89,7 @@ TEST(FuzzRegressions, PlanSeesTheNamesOfFoldersThatDifferOnlyInCase) {
     for (const int32_t policy : {AutoNumber, Skip}) {
         RenameEngine engine(fs);
         engine.rules.nameTemplate = L"n#";  // a.txt → n001.txt, b.txt → n002.txt
-        engine.rules.setAutoResolve(policy == AutoNumber);
+        engine.rules.conflictPolicy = policy;
         engine.files = &files;
         std::vector<PlanItem> plan;
         std::wstring reason;

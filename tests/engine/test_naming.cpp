@@ -24,7 +24,6 @@ TEST(RuleSettings, DefaultsOfAFreshRecord) {
     EXPECT_FALSE(r.lowerLetters);
     EXPECT_FALSE(r.includeExtension);
     EXPECT_EQ(r.casePolicy, 0);
-    EXPECT_TRUE(r.autoResolve);
     EXPECT_FALSE(r.ignoreCase || r.firstOnly || r.useRegex || r.insertEnabled || r.rangeEnabled);
     EXPECT_EQ(r.insertPosition, 1);
     EXPECT_EQ(r.rangeStart, 1);
@@ -44,7 +43,7 @@ TEST(RuleSettings, CopyTakesEveryFieldAndSelfCopyChangesNothing) {
     a.useRegex = true;
     a.suffix = L"_s";
     a.rangeCount = 9;
-    a.setAutoResolve(false);
+    a.conflictPolicy = Skip;
     RuleSettings b;
     b.copyRulesFrom(a);
     EXPECT_EQ(b.nameTemplate, L"x_#");
@@ -57,12 +56,9 @@ TEST(RuleSettings, CopyTakesEveryFieldAndSelfCopyChangesNothing) {
     EXPECT_TRUE(b.useRegex);
     EXPECT_EQ(b.suffix, L"_s");
     EXPECT_EQ(b.rangeCount, 9);
-    EXPECT_FALSE(b.autoResolve);
     EXPECT_EQ(b.conflictPolicy, Skip);
     b.copyRulesFrom(b);
     EXPECT_EQ(b.nameTemplate, L"x_#");
-    b.setAutoResolve(true);
-    EXPECT_EQ(b.conflictPolicy, AutoNumber);
 }
 
 TEST(SplitExtension, AtTheLastDotUnlessFirst) {
