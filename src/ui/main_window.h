@@ -17,6 +17,7 @@
 #include "ui/host.h"
 #include "ui/keys.h"
 #include "ui/layout.h"
+#include "ui/paint_widgets.h"
 #include "ui/theme.h"
 #include "ui/widget_id.h"
 
@@ -28,8 +29,7 @@ inline constexpr int32_t StepsPerTick = 10;
 inline constexpr int RunTimerPeriodMs = 15;
 inline constexpr int CaretTimerPeriodMs = 530;
 
-// Mouse geometry of the text fields, the case list and the file list.
-inline constexpr float TextInset = 10;
+// Mouse geometry of the case list and the file list.
 inline constexpr float CaseListRowHeight = 22;
 inline constexpr float CaseListRowOrigin = 2;
 inline constexpr int32_t WheelNotch = 120;

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "ui/main_window.h"
-#include "ui/paint_widgets.h"
 #include "ui/texts.h"
 
 namespace zv {

@@ -1,5 +1,6 @@
-// Every element the user can point at, click or type into, and the record of
-// one text field. There are no native controls: these ids are the whole map.
+// Every element the user can point at, click or type into, the one table that
+// gives each its page, kind and place, and the record of one text field.
+// There are no native controls: this table is the whole map.
 #pragma once
 
 #include <cstdint>

@@ -271,7 +271,7 @@ private:
     void showPage(int32_t page) {
         if (w.activePage == page) return;
         if (rng.chance(50)) t.key(Key(int32_t(Key::Digit1) + page), true);
-        else t.click(toWidgetId(page + 1));
+        else t.click(tabOf(page));
         ASSERT_EQ(w.activePage, page);
     }
 
