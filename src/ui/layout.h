@@ -20,6 +20,7 @@ struct ProgressCardLayout {
     RectF cancel;  // the card's own "取消" button
 };
 ProgressCardLayout progressCardLayout(float w, float h);
+
 struct Layout {
     RectF headerRect;
     RectF rulePanelRect;

@@ -80,7 +80,15 @@ enum class WidgetKind : int32_t {
 // What a widget's place is measured from. Client-edge anchors take negative
 // offsets from the right or bottom edge; ListBody and ListColumn take no
 // numbers: the widget is the list's body, or one column of its header.
-enum class Anchor : int32_t { Client, ClientTopRight, ClientBottomLeft, ClientBottomRight, RulePanel, ListBody, ListColumn };
+enum class Anchor : int32_t {
+    Client,
+    ClientTopRight,
+    ClientBottomLeft,
+    ClientBottomRight,
+    RulePanel,
+    ListBody,
+    ListColumn,
+};
 
 struct WidgetPlace {
     Anchor anchor;

@@ -158,7 +158,8 @@ TEST(D2DCanvas, Measuring) {
 TEST(D2DCanvas, TextIsDrawnInsideItsBoxOnly) {
     Frame f(200, 40);
     // A long line clipped to the left half: nothing may reach the right half.
-    f.canvas.drawText(L"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", {0, 0, 100, 40}, {0, 0, 0, 1}, 20, true, AlignLeading, ParaCenter);
+    f.canvas.drawText(L"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", {0, 0, 100, 40}, {0, 0, 0, 1}, 20, true, AlignLeading,
+                      ParaCenter);
     f.done();
     int inked = 0, spilled = 0;
     for (int y = 0; y < 40; ++y)
