@@ -9,7 +9,7 @@ RuleSettings windowRuleDefaults() {
     // The window starts with zero-padding off, conflicting entries skipped,
     // and letter codes (once switched on) in lower case.
     r.padDigits = false;
-    r.conflictPolicy = Skip;
+    r.conflictPolicy = ConflictPolicy::Skip;
     r.lowerLetters = true;
     return r;
 }

@@ -70,7 +70,7 @@ void MainWindow::onMouseDown(int x, int y) {
             // A press on the combo box itself lands outside the rows and only closes.
             const int32_t row = caseListRow(comboDropRect, y);
             if (row >= 0 && row < CasePolicyCount) {
-                uiRules.casePolicy = row;
+                uiRules.casePolicy = CasePolicy(row);
                 refreshPreview();
             }
             placeComboDrop();
@@ -177,7 +177,8 @@ void MainWindow::onClick(WidgetId id) {
         refreshPreview();
         break;
     case WidgetId::AutoResolveCheck:
-        uiRules.conflictPolicy = uiRules.conflictPolicy == AutoNumber ? Skip : AutoNumber;
+        uiRules.conflictPolicy = uiRules.conflictPolicy == ConflictPolicy::AutoNumber ? ConflictPolicy::Skip
+                                                                                  : ConflictPolicy::AutoNumber;
         refreshPreview();
         break;
     case WidgetId::AddButton: addFiles(); break;

@@ -64,8 +64,8 @@ void paintWholePage(PagePainter& g) {
     }
     g.check(WidgetId::ExtensionCheck, pt::IncludeExtension, r.includeExtension);
     g.label(pt::CaseLabel, 20, 374, 100, 400, 12.5f, p.text);
-    drawCombo(g.c, p, g.w.widgetRect(WidgetId::CaseCombo), casePolicyText(r.casePolicy), false, {}, 0, -1, nullptr);
-    g.check(WidgetId::AutoResolveCheck, pt::AutoResolve, r.conflictPolicy == AutoNumber);
+    drawCombo(g.c, p, g.w.widgetRect(WidgetId::CaseCombo), casePolicyText(int32_t(r.casePolicy)), false, {}, 0, -1, nullptr);
+    g.check(WidgetId::AutoResolveCheck, pt::AutoResolve, r.conflictPolicy == ConflictPolicy::AutoNumber);
 }
 
 void paintReplacePage(PagePainter& g) {

@@ -75,7 +75,7 @@ void paintWindow(const MainWindow& w, Canvas& c, const WindowPictures& pictures)
     // The open case list lies over the list and the bar; only the card is above it.
     if (w.caseListOpen && w.activePage == 0) {
         const std::vector<std::wstring> items = casePolicyItems();
-        const int32_t policy = w.uiRules.casePolicy;
+        const int32_t policy = int32_t(w.uiRules.casePolicy);
         drawCombo(c, p, w.widgetRect(WidgetId::CaseCombo), casePolicyText(policy), true, items, policy,
                   w.caseListHover, &w.comboDropRect);
     }

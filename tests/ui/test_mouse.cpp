@@ -91,9 +91,9 @@ TEST(Mouse, CheckboxesAndRadiosWriteTheRules) {
     WindowFixture t;
     RuleSettings& r = t.win.uiRules;
     t.click(WidgetId::AutoResolveCheck);
-    EXPECT_EQ(r.conflictPolicy, AutoNumber);
+    EXPECT_EQ(r.conflictPolicy, ConflictPolicy::AutoNumber);
     t.click(WidgetId::AutoResolveCheck);
-    EXPECT_EQ(r.conflictPolicy, Skip);
+    EXPECT_EQ(r.conflictPolicy, ConflictPolicy::Skip);
 
     // Letter codes bring back the remembered letter case.
     t.click(WidgetId::LetterCheck);
@@ -244,7 +244,7 @@ TEST(Mouse, CaseList) {
     w.onMouseUp(150, 460);
     EXPECT_EQ(w.uiRules.casePolicy, 0);
     EXPECT_EQ(w.list.entries[0].newName, L"Photo.JPG");
-    EXPECT_EQ(w.uiRules.conflictPolicy, Skip);
+    EXPECT_EQ(w.uiRules.conflictPolicy, ConflictPolicy::Skip);
 
     // A press on a tab closes the list and switches the page in one click.
     w.onMouseDown(t.cx(combo), t.cy(combo));
