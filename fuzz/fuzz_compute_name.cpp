@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.useRegex = a & 64;
     r.insertEnabled = a & 128;
     r.rangeEnabled = b & 1;
-    r.setAutoResolve(b & 2);
+    r.conflictPolicy = (b & 2) ? ConflictPolicy::AutoNumber : ConflictPolicy::Skip;
 
     std::wstring rest = fuzz::unitsFromBytes(in.data, in.size);
     r.nameTemplate = fuzz::takeField(rest, 0x1F);

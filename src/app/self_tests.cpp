@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/text.h"
+#include "ui/caret_cases.h"
 #include "ui/main_window.h"
+#include "ui/paint_widgets.h"
 
 namespace zv {
 
@@ -19,23 +21,17 @@ std::string format(const char* fmt, auto... args) {
 }  // namespace
 
 bool runHitTestSelfTest(MainWindow& window) {
-    struct Case { const wchar_t* text; float x; int expected; };
-    static const Case cases[] = {
-        {L"ABC123", 0, 0},  {L"ABC123", 7, 1},  {L"ABC123", 14, 2}, {L"ABC123", 21, 3},
-        {L"ABC123", 42, 6}, {L"ABC123", 100, 6}, {L"测试文件.txt", 0, 0}, {L"测试文件.txt", 16, 1},
-        {L"测试文件.txt", 32, 2}, {L"a b", 5, 1}, {L"", 10, 0},
-    };
     Canvas& canvas = window.host.canvas();
     bool all = true;
-    for (const auto& c : cases) {
+    for (const CaretCase& c : CaretCases) {
         const std::wstring text = c.text;
-        const int got = canvas.caretFromPoint(text, c.x, 8);
+        const int got = canvas.caretFromPoint(text, WidgetTextSize, c.x, 8);
         float w = 0, h = 0;
-        if (!text.empty()) canvas.measureText(text, 13, w, h);
-        const bool ok = got == c.expected;
+        if (!text.empty()) canvas.measureText(text, WidgetTextSize, w, h);
+        const bool ok = got == c.caret;
         all = all && ok;
         window.host.appendDiagnostics("hitdbg.txt", format("[%s] x=%.1f -> %d (expect %d) measW=%.1f %s\n",
-                                                           wideToUtf8(text).c_str(), double(c.x), got, c.expected,
+                                                           wideToUtf8(text).c_str(), double(c.x), got, c.caret,
                                                            double(w), ok ? "OK" : "MISMATCH"));
     }
     window.host.appendDiagnostics("hitdbg.txt", format("hitTest %s\n", all ? "ALL PASS" : "HAS MISMATCH"));

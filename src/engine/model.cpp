@@ -2,11 +2,6 @@
 
 namespace zv {
 
-void RuleSettings::setAutoResolve(bool on) {
-    autoResolve = on;
-    conflictPolicy = on ? ConflictPolicy::AutoNumber : ConflictPolicy::Skip;
-}
-
 std::pair<std::wstring, std::wstring> splitExtension(const std::wstring& name) {
     const size_t dot = name.rfind(L'.');
     if (dot == std::wstring::npos || dot == 0) return {name, std::wstring()};

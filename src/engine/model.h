@@ -41,7 +41,6 @@ struct RuleSettings {
     bool lowerLetters = false;
     bool includeExtension = false;
     CasePolicy casePolicy = CasePolicy::KeepCase;
-    bool autoResolve = true;
     std::wstring findText;
     std::wstring replaceText;
     bool ignoreCase = false;
@@ -58,8 +57,6 @@ struct RuleSettings {
     int32_t rangeCount = 1;
     ConflictPolicy conflictPolicy = ConflictPolicy::AutoNumber;
 
-    // "自动解决命名冲突": the checkbox and the policy the plan reads move together.
-    void setAutoResolve(bool on);
 };
 
 enum class EntryStatus : int32_t {

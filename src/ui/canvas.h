@@ -55,12 +55,12 @@ public:
 
     // One unwrapped line, clipped to the box, never elided. Empty text draws nothing.
     virtual void drawText(const std::wstring& text, const BoxF& box, Color color, float size,
-                          bool bold, int textAlign, int paraAlign) = 0;
+                          bool bold, TextAlign textAlign, ParaAlign paraAlign) = 0;
     // Width includes trailing white space; empty text is 0 wide and size × 1.4 high.
     virtual void measureText(const std::wstring& text, float size, float& width, float& height) = 0;
     // Caret position 0..length (UTF-16 units) nearest to a point relative to the
-    // text's origin, for the edit boxes' 13-pixel text.
-    virtual int caretFromPoint(const std::wstring& text, float x, float y) = 0;
+    // origin of the text drawn at `size`.
+    virtual int caretFromPoint(const std::wstring& text, float size, float x, float y) = 0;
 
     // Straight-alpha-free input: premultiplied BGRA rows, 4 × width bytes each.
     // Null when the bitmap cannot be made.

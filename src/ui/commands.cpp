@@ -73,7 +73,6 @@ void MainWindow::startRename() {
     closeAfterRun = false;
     running = true;
     nextStep = 0;
-    stepsDone = 0;
     host.setTimer(RunTimer, RunTimerPeriodMs);
     host.invalidate();
 }
@@ -98,7 +97,6 @@ void MainWindow::runTick() {
         if (nextStep >= int32_t(plan.size()) || cancelRequested) break;
         PlanItem& item = plan[size_t(nextStep)];
         const PlanStatus status = engine.executeItem(item);
-        ++stepsDone;
         ++nextStep;
         const int32_t e = item.entryIndex;
         if (status == PlanStatus::Done && e >= 0 && size_t(e) < list.entries.size()) {

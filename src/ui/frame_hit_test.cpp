@@ -17,9 +17,8 @@ FrameHit frameHitTest(const Layout& layout, int x, int y, int w, int h) {
     if (bottom) return FrameHit::Bottom;
 
     const float px = float(x), py = float(y);
-    if (layout.closeRect.contains(px, py) || layout.maximizeRect.contains(px, py) ||
-        layout.minimizeRect.contains(px, py) || layout.themeToggleRect.contains(px, py))
-        return FrameHit::Client;
+    for (const WidgetSpec& s : WidgetTable)
+        if (s.kind == WidgetKind::WindowButton && layout.widgetRect(s.id).contains(px, py)) return FrameHit::Client;
     if (py < layout.headerRect.y + layout.headerRect.h) return FrameHit::Caption;
     return FrameHit::Client;
 }

@@ -1,28 +1,10 @@
 // Key presses: global shortcuts first, then the focused field, then the list.
 #include <algorithm>
+#include <vector>
 
 #include "ui/main_window.h"
 
 namespace zv {
-
-namespace {
-
-constexpr WidgetId TabRing[] = {
-    WidgetId::TemplateEdit, WidgetId::StartNum,      WidgetId::StepNum,        WidgetId::DigitsNum,
-    WidgetId::FindEdit,     WidgetId::ReplaceEdit,   WidgetId::PrefixEdit,     WidgetId::SuffixEdit,
-    WidgetId::InsertPosNum, WidgetId::InsertTextEdit, WidgetId::RangeStartNum, WidgetId::RangeCountNum,
-    WidgetId::DeleteTextEdit,
-};
-constexpr int32_t TabRingSize = int32_t(sizeof TabRing / sizeof TabRing[0]);
-
-// The page that shows a field.
-int32_t pageOf(WidgetId id) {
-    for (int32_t p = 0; p < PageCount; ++p)
-        if (pageRange(p).holds(id)) return p;
-    return -1;
-}
-
-}  // namespace
 
 void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
     caretVisible = true;
@@ -72,16 +54,18 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
 }
 
 void MainWindow::tabToNextField() {
-    int32_t at = -1;
-    for (int32_t i = 0; i < TabRingSize; ++i)
-        if (TabRing[i] == focusId) at = i;
-    WidgetId next = WidgetId::TemplateEdit;
-    if (at >= 0) {
-        for (int32_t step = 1; step <= TabRingSize; ++step) {
-            const WidgetId candidate = TabRing[(at + step) % TabRingSize];
-            const bool rangeField =
-                candidate == WidgetId::RangeStartNum || candidate == WidgetId::RangeCountNum;
-            if (!rangeField || uiRules.rangeEnabled) {
+    // Tab goes through the text fields in the widget table's order, round
+    // from the last to the first, past the fields that are switched off.
+    std::vector<WidgetId> ring;
+    for (const WidgetSpec& s : WidgetTable)
+        if (isTextField(s.id)) ring.push_back(s.id);
+    const auto at = std::find(ring.begin(), ring.end(), focusId);
+    WidgetId next = ring.front();
+    if (at != ring.end()) {
+        const size_t from = size_t(at - ring.begin());
+        for (size_t step = 1; step <= ring.size(); ++step) {
+            const WidgetId candidate = ring[(from + step) % ring.size()];
+            if (isLive(candidate)) {
                 next = candidate;
                 break;
             }
@@ -90,7 +74,7 @@ void MainWindow::tabToNextField() {
     focusField(next);
     // A field is only drawn on its own page: follow the focus there.
     const int32_t page = pageOf(next);
-    if (page >= 0 && page != activePage) {
+    if (page != AnyPage && page != activePage) {
         activePage = page;
         caseListOpen = false;
         placeComboDrop();
@@ -114,7 +98,7 @@ void MainWindow::switchPage(int32_t page) {
     activePage = page;
     caseListOpen = false;
     placeComboDrop();
-    if (focusId != WidgetId::None && !pageRange(page).holds(focusId)) focusId = WidgetId::None;
+    if (focusId != WidgetId::None && pageOf(focusId) != page) focusId = WidgetId::None;
     host.invalidate();
 }
 

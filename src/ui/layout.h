@@ -4,48 +4,11 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 
 #include "ui/canvas.h"
 #include "ui/widget_id.h"
 
 namespace zv {
-
-struct Layout {
-    RectF headerRect;
-    RectF themeToggleRect;
-    RectF minimizeRect;
-    RectF maximizeRect;
-    RectF closeRect;
-    RectF rulePanelRect;
-    RectF listPanelRect;
-    RectF listHeaderRect;
-    RectF listBodyRect;
-    std::array<RectF, 5> buttonRects{};  // ids 31..35
-    std::array<RectF, 5> tabRects{};     // ids 1..5
-    std::map<int32_t, RectF> widgetRects;  // ids 6..30
-
-    // All zero when the id has no entry (it then contains no point).
-    RectF widgetRect(WidgetId id) const;
-    RectF widgetRect(int32_t id) const;
-};
-
-inline constexpr float HeaderHeight = 44;
-inline constexpr float BottomBarHeight = 52;
-inline constexpr float ListRowHeight = 32;
-inline constexpr float ListNumberColumn = 48;
-inline constexpr int32_t InitialClientWidth = 900;
-inline constexpr int32_t InitialClientHeight = 680;
-inline constexpr int32_t MinClientWidth = 860;
-inline constexpr int32_t MinClientHeight = 640;
-
-// Refills every field for a client area of w × h pixels.
-void computeLayout(Layout& layout, float w, float h);
-
-// Where the open case-policy list goes: below the combo box when 160 pixels
-// fit inside the rule panel, else above, else the larger side (at least 30
-// high). Returns `current` unchanged when the layout has no combo box.
-RectF comboDropPlacement(const Layout& layout, const RectF& current);
 
 // The progress card of a run, centred in a w × h client area, and its parts.
 struct ProgressCardLayout {
@@ -57,6 +20,41 @@ struct ProgressCardLayout {
     RectF cancel;  // the card's own "取消" button
 };
 ProgressCardLayout progressCardLayout(float w, float h);
+
+struct Layout {
+    RectF headerRect;
+    RectF rulePanelRect;
+    RectF listPanelRect;
+    RectF listHeaderRect;
+    RectF listBodyRect;
+    // Placed whether or not a run shows it: the hit test needs its button
+    // during a run before the first frame has been painted.
+    ProgressCardLayout progressCard;
+    // Every widget of the widget table, by id.
+    std::array<RectF, size_t(WidgetCount) + 1> widgetRects{};
+
+    // All zero for None and ids outside the table (it then contains no point).
+    RectF widgetRect(WidgetId id) const;
+};
+
+inline constexpr float HeaderHeight = 44;
+inline constexpr float BottomBarHeight = 52;
+inline constexpr float ListRowHeight = 32;
+inline constexpr float ListNumberColumn = 48;
+inline constexpr int32_t InitialClientWidth = 900;
+inline constexpr int32_t InitialClientHeight = 680;
+inline constexpr int32_t MinClientWidth = 860;
+inline constexpr int32_t MinClientHeight = 640;
+
+// Refills every field for a client area of w × h pixels, each widget at the
+// place the widget table gives it.
+void computeLayout(Layout& layout, float w, float h);
+
+// Where the open case-policy list goes: below the combo box when 160 pixels
+// fit inside the rule panel, else above, else the larger side (at least 30
+// high). Returns `current` unchanged when the layout has no combo box.
+RectF comboDropPlacement(const Layout& layout, const RectF& current);
+
 // done / total, or 0 when there is nothing to do.
 float progressFraction(int32_t done, int32_t total);
 

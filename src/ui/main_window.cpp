@@ -6,9 +6,11 @@ namespace {
 
 RuleSettings windowRuleDefaults() {
     RuleSettings r;
-    // The window starts with zero-padding off and conflicting entries skipped.
+    // The window starts with zero-padding off, conflicting entries skipped,
+    // and letter codes (once switched on) in lower case.
     r.padDigits = false;
-    r.setAutoResolve(false);
+    r.conflictPolicy = ConflictPolicy::Skip;
+    r.lowerLetters = true;
     return r;
 }
 
@@ -86,14 +88,6 @@ void MainWindow::placeComboDrop() {
         return;
     }
     comboDropRect = comboDropPlacement(layout, comboDropRect);
-}
-
-void MainWindow::placeProgressCard() {
-    int w = 0, h = 0;
-    host.clientSize(w, h);
-    const ProgressCardLayout card = progressCardLayout(float(w), float(h));
-    progressCardRect = card.card;
-    cardCancelRect = card.cancel;
 }
 
 void MainWindow::toggleTheme() {

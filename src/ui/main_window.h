@@ -17,6 +17,7 @@
 #include "ui/host.h"
 #include "ui/keys.h"
 #include "ui/layout.h"
+#include "ui/paint_widgets.h"
 #include "ui/theme.h"
 #include "ui/widget_id.h"
 
@@ -28,8 +29,7 @@ inline constexpr int32_t StepsPerTick = 10;
 inline constexpr int RunTimerPeriodMs = 15;
 inline constexpr int CaretTimerPeriodMs = 530;
 
-// Mouse geometry of the text fields, the case list and the file list.
-inline constexpr float TextInset = 10;
+// Mouse geometry of the case list and the file list.
 inline constexpr float CaseListRowHeight = 22;
 inline constexpr float CaseListRowOrigin = 2;
 inline constexpr int32_t WheelNotch = 120;
@@ -42,6 +42,10 @@ inline constexpr int LeavePoint = -1000;
 int32_t parseIntOr(const std::wstring& text, int32_t old);
 // Keeps digits, and '-' only as the very first unit; clamps the caret.
 void filterNumeric(TextField& field);
+// Left, Right, Home and End on a field's caret; with shift they extend the
+// selection, without it Left and Right first collapse it to its start or end.
+// False, and the field untouched, for any other key.
+bool moveCaret(TextField& field, Key key, bool shift);
 
 class MainWindow {
 public:
@@ -76,9 +80,6 @@ public:
     // Reads the client size from the host and refills `layout`.
     void computeLayout();
     void placeComboDrop();
-    // Stores progressCardRect and cardCancelRect for the current client size;
-    // the card's painter calls it each time it draws the card.
-    void placeProgressCard();
     int32_t caretFromMouse(WidgetId id, int x);
 
     // ---- text fields -----------------------------------------------------
@@ -137,8 +138,6 @@ public:
     int32_t dragAnchor = -1;
     bool mouseDebug = false;
     std::map<WidgetId, TextField> fields;
-    bool letterLowerChoice = true;
-    int32_t caseIndex = 0;
     bool caseListOpen = false;
     int32_t caseListHover = -1;
     RectF comboDropRect;
@@ -148,10 +147,6 @@ public:
     int32_t selectedRow = -1;
     int32_t scrollY = 0;
 
-    RectF progressCardRect;
-    RectF cardCancelRect;
-    int32_t stepsDone = 0;
-
     RuleSettings uiRules;
     RenameEngine engine;
     UndoHistory undoHistory;
@@ -159,6 +154,7 @@ public:
     bool cancelRequested = false;
     bool running = false;
     std::vector<PlanItem> plan;
+    // The plan's next item, and so the count of items done.
     int32_t nextStep = 0;
     // The per-user folder where each run keeps its planned moves until they
     // are settled, for recovery after a crash (set by the window's creator).
@@ -179,11 +175,16 @@ public:
     Layout layout;
 
 private:
-    // Editing keys of the focused field; false when the key is not one of them.
+    // The keys of the focused field (editing, then caret movement); false
+    // when the key is neither.
     bool fieldKey(Key key, bool ctrl, bool shift);
+    // Select all, the clipboard, Back and Delete.
+    bool editKey(TextField& f, Key key, bool ctrl);
     void tabToNextField();
     void moveListSelection(int32_t delta);
     void eraseSelection(TextField& f);
+    // False for a widget its switch has turned off: the letter-case options
+    // without letter codes, the range fields without the range.
     bool isLive(WidgetId id) const;
     void mouseDebugLine(const char* format, int x, int y, WidgetId id);
 };

@@ -15,6 +15,28 @@ int32_t caseListRow(const RectF& drop, int y) {
     return int32_t(std::floor((float(y) - drop.y - CaseListRowOrigin) / CaseListRowHeight));
 }
 
+// The checkboxes that switch one rule on or off and do nothing else.
+struct RuleToggle {
+    WidgetId id;
+    bool RuleSettings::*flag;
+};
+constexpr RuleToggle RuleToggles[] = {
+    {WidgetId::PadCheck, &RuleSettings::padDigits},
+    {WidgetId::LetterCheck, &RuleSettings::letterCodes},
+    {WidgetId::ExtensionCheck, &RuleSettings::includeExtension},
+    {WidgetId::IgnoreCaseCheck, &RuleSettings::ignoreCase},
+    {WidgetId::FirstOnlyCheck, &RuleSettings::firstOnly},
+    {WidgetId::RegexCheck, &RuleSettings::useRegex},
+    {WidgetId::InsertCheck, &RuleSettings::insertEnabled},
+    {WidgetId::RangeCheck, &RuleSettings::rangeEnabled},
+};
+
+bool RuleSettings::*toggledFlag(WidgetId id) {
+    for (const RuleToggle& t : RuleToggles)
+        if (t.id == id) return t.flag;
+    return nullptr;
+}
+
 }  // namespace
 
 void MainWindow::mouseDebugLine(const char* format, int x, int y, WidgetId id) {
@@ -29,7 +51,7 @@ int32_t MainWindow::caretFromMouse(WidgetId id, int x) {
     const float dx = float(x) - (r.x + TextInset);
     if (dx <= 0) return 0;
     const TextField& f = field(id);
-    const int n = host.canvas().caretFromPoint(f.text, dx, r.h * 0.5f);
+    const int n = host.canvas().caretFromPoint(f.text, WidgetTextSize, dx, r.h * 0.5f);
     return std::clamp(n, 0, int32_t(f.text.size()));
 }
 
@@ -48,8 +70,7 @@ void MainWindow::onMouseDown(int x, int y) {
             // A press on the combo box itself lands outside the rows and only closes.
             const int32_t row = caseListRow(comboDropRect, y);
             if (row >= 0 && row < CasePolicyCount) {
-                caseIndex = row;
-                commitFields();
+                uiRules.casePolicy = CasePolicy(row);
                 refreshPreview();
             }
             placeComboDrop();
@@ -131,61 +152,33 @@ void MainWindow::onWheel(int delta) {
 }
 
 void MainWindow::onClick(WidgetId id) {
-    switch (id) {
-    case WidgetId::TabWhole:
-    case WidgetId::TabReplace:
-    case WidgetId::TabAdd:
-    case WidgetId::TabDelete:
-    case WidgetId::TabAbout:
-        switchPage(toInt(id) - 1);
+    const WidgetSpec* spec = widgetSpec(id);
+    if (spec && spec->kind == WidgetKind::Tab) {
+        switchPage(spec->index);
         return;
-    case WidgetId::PadCheck:
-        uiRules.padDigits = !uiRules.padDigits;
+    }
+    if (spec && spec->kind == WidgetKind::ColumnHeader) {
+        sortByColumn(spec->index);
+        host.invalidate();
+        return;
+    }
+    if (bool RuleSettings::*flag = toggledFlag(id)) {
+        uiRules.*flag = !(uiRules.*flag);
+        // A field the switch has just turned off loses the focus.
+        if (focusId != WidgetId::None && !isLive(focusId)) focusId = WidgetId::None;
         refreshPreview();
-        break;
-    case WidgetId::LetterCheck:
-        uiRules.letterCodes = !uiRules.letterCodes;
-        if (uiRules.letterCodes) uiRules.lowerLetters = letterLowerChoice;
-        refreshPreview();
-        break;
+        host.invalidate();
+        return;
+    }
+    switch (id) {
     case WidgetId::LowerRadio:
     case WidgetId::UpperRadio:
-        letterLowerChoice = id == WidgetId::LowerRadio;
-        uiRules.lowerLetters = letterLowerChoice;
-        refreshPreview();
-        break;
-    case WidgetId::ExtensionCheck:
-        uiRules.includeExtension = !uiRules.includeExtension;
+        uiRules.lowerLetters = id == WidgetId::LowerRadio;
         refreshPreview();
         break;
     case WidgetId::AutoResolveCheck:
-        uiRules.setAutoResolve(!uiRules.autoResolve);
-        refreshPreview();
-        break;
-    case WidgetId::IgnoreCaseCheck:
-        uiRules.ignoreCase = !uiRules.ignoreCase;
-        refreshPreview();
-        break;
-    case WidgetId::FirstOnlyCheck:
-        uiRules.firstOnly = !uiRules.firstOnly;
-        refreshPreview();
-        break;
-    case WidgetId::RegexCheck:
-        uiRules.useRegex = !uiRules.useRegex;
-        refreshPreview();
-        break;
-    case WidgetId::InsertCheck:
-        uiRules.insertEnabled = !uiRules.insertEnabled;
-        refreshPreview();
-        break;
-    case WidgetId::RangeCheck:
-        uiRules.rangeEnabled = !uiRules.rangeEnabled;
-        if (!uiRules.rangeEnabled &&
-            (focusId == WidgetId::RangeStartNum || focusId == WidgetId::RangeCountNum)) {
-            commitFields();
-            refreshPreview();
-            focusId = WidgetId::None;
-        }
+        uiRules.conflictPolicy = uiRules.conflictPolicy == ConflictPolicy::AutoNumber ? ConflictPolicy::Skip
+                                                                                  : ConflictPolicy::AutoNumber;
         refreshPreview();
         break;
     case WidgetId::AddButton: addFiles(); break;
@@ -200,9 +193,6 @@ void MainWindow::onClick(WidgetId id) {
         else host.maximize();
         break;
     case WidgetId::CloseButton: requestClose(); return;
-    case WidgetId::HeaderOriginal: sortByColumn(0); break;
-    case WidgetId::HeaderPreview: sortByColumn(1); break;
-    case WidgetId::HeaderResult: sortByColumn(2); break;
     default: break;  // CaseCombo acted on the press
     }
     host.invalidate();

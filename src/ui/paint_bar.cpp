@@ -15,27 +15,28 @@ namespace pt = painttext;
 void paintButtonBar(const MainWindow& w, Canvas& c) {
     const bool hasFiles = !w.list.entries.empty();
     const bool enabled[5] = {true, hasFiles, hasFiles, hasFiles && !w.running, w.running};
-    for (int32_t i = 0; i < 5; ++i) {
-        const WidgetId id = toWidgetId(toInt(WidgetId::AddButton) + i);
-        drawButton(c, w.palette, w.layout.buttonRects[size_t(i)], uitext::ButtonLabels[i], id == WidgetId::StartButton,
+    size_t i = 0;
+    for (const WidgetSpec& s : WidgetTable) {
+        if (s.kind != WidgetKind::BarButton) continue;
+        const WidgetId id = s.id;
+        drawButton(c, w.palette, w.widgetRect(id), uitext::ButtonLabels[i], id == WidgetId::StartButton,
                    w.hoverId == id, w.pressed && w.pressedId == id, enabled[i]);
+        ++i;
     }
 }
 
-void paintProgressCard(MainWindow& w, Canvas& c) {
+void paintProgressCard(const MainWindow& w, Canvas& c) {
     const Palette& p = w.palette;
     int width = 0, height = 0;
     w.host.clientSize(width, height);
     c.fillRoundRect({0, 0, float(width), float(height)}, Color{0, 0, 0, 0.35f}, 0);
 
-    // Stored for the hit test, which answers only for the card's button during a run.
-    w.placeProgressCard();
-    const ProgressCardLayout card = progressCardLayout(float(width), float(height));
+    const ProgressCardLayout& card = w.layout.progressCard;
     c.fillRoundRect(toBox(card.card), p.surface, 6);
     c.strokeRoundRect(toBox(card.card), p.border, 6, 1);
     c.drawText(pt::ProgressTitle, toBox(card.title), p.text, 15, true, AlignLeading, ParaNear);
 
-    const int32_t total = int32_t(w.plan.size()), done = w.stepsDone;
+    const int32_t total = int32_t(w.plan.size()), done = w.nextStep;
     const float f = progressFraction(done, total);
     c.fillRoundRect(toBox(card.track), p.border, 4);
     if (f > 0.001f) {

@@ -23,7 +23,7 @@ struct PagePainter {
         : w(window), c(canvas), px(window.layout.rulePanelRect.x), py(window.layout.rulePanelRect.y) {}
 
     void label(const wchar_t* text, float l, float t, float r, float b, float size, Color color,
-               int align = AlignLeading) {
+               TextAlign align = AlignLeading) {
         c.drawText(text, {px + l, py + t, px + r, py + b}, color, size, false, align, ParaCenter);
     }
 
@@ -64,10 +64,8 @@ void paintWholePage(PagePainter& g) {
     }
     g.check(WidgetId::ExtensionCheck, pt::IncludeExtension, r.includeExtension);
     g.label(pt::CaseLabel, 20, 374, 100, 400, 12.5f, p.text);
-    const int32_t ci = g.w.caseIndex;
-    drawCombo(g.c, p, g.w.widgetRect(WidgetId::CaseCombo),
-              ci >= 0 && ci < CasePolicyCount ? text::CasePolicyNames[ci] : L"", false, {}, 0, -1, nullptr);
-    g.check(WidgetId::AutoResolveCheck, pt::AutoResolve, r.autoResolve);
+    drawCombo(g.c, p, g.w.widgetRect(WidgetId::CaseCombo), casePolicyText(int32_t(r.casePolicy)), false, {}, 0, -1, nullptr);
+    g.check(WidgetId::AutoResolveCheck, pt::AutoResolve, r.conflictPolicy == ConflictPolicy::AutoNumber);
 }
 
 void paintReplacePage(PagePainter& g) {

@@ -6,8 +6,6 @@ namespace zv {
 
 namespace {
 
-constexpr float WidgetTextSize = 13;
-
 BoxF box(float l, float t, float r, float b) { return {l, t, r, b}; }
 
 float textWidth(Canvas& c, const std::wstring& text) {
@@ -46,7 +44,7 @@ void drawEditBox(Canvas& c, const Palette& p, const RectF& r, const std::wstring
         c.strokeRoundRect(toBox(r), p.border, 4, 1);
     }
     const int32_t length = int32_t(text.size());
-    const float left = r.x + 10;
+    const float left = r.x + TextInset;
     // The selection goes under the text so the text stays readable.
     if (active && caret >= 0 && anchor >= 0 && caret <= length && anchor <= length && caret != anchor) {
         const int32_t lo = std::min(caret, anchor), hi = std::max(caret, anchor);

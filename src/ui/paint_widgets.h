@@ -14,6 +14,11 @@ namespace zv {
 // Fixed colours outside the palettes.
 inline constexpr Color White{1, 1, 1, 1};
 inline Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+// The text size of every widget, the edit boxes' included.
+inline constexpr float WidgetTextSize = 13;
+// Where an edit box's text starts, from the box's left edge; the mouse places
+// the caret from there too.
+inline constexpr float TextInset = 10;
 
 void drawButton(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool primary, bool hovered,
                 bool pressed, bool enabled);

@@ -23,7 +23,8 @@ const Color ClosePressed = rgb(0xA52317);
 
 enum class Glyph { Line, Box, Restore, Cross };
 
-void paintWindowButton(const MainWindow& w, Canvas& c, const RectF& r, WidgetId id, Glyph glyph) {
+void paintWindowButton(const MainWindow& w, Canvas& c, WidgetId id, Glyph glyph) {
+    const RectF r = w.widgetRect(id);
     const bool hovered = w.hoverId == id;
     const bool pressed = w.pressed && w.pressedId == id;
     const bool dark = w.palette.dark;
@@ -50,17 +51,17 @@ void paintWindowButton(const MainWindow& w, Canvas& c, const RectF& r, WidgetId 
     }
 }
 
-std::wstring casePolicyText(int32_t index) {
-    return index >= 0 && index < CasePolicyCount ? text::CasePolicyNames[index] : L"";
-}
-
 std::vector<std::wstring> casePolicyItems() {
     return std::vector<std::wstring>(text::CasePolicyNames, text::CasePolicyNames + CasePolicyCount);
 }
 
 }  // namespace
 
-void paintWindow(MainWindow& w, Canvas& c, const WindowPictures& pictures) {
+std::wstring casePolicyText(int32_t policy) {
+    return policy >= 0 && policy < CasePolicyCount ? text::CasePolicyNames[policy] : L"";
+}
+
+void paintWindow(const MainWindow& w, Canvas& c, const WindowPictures& pictures) {
     int width = 0, height = 0;
     w.host.clientSize(width, height);
     const Palette& p = w.palette;
@@ -74,7 +75,8 @@ void paintWindow(MainWindow& w, Canvas& c, const WindowPictures& pictures) {
     // The open case list lies over the list and the bar; only the card is above it.
     if (w.caseListOpen && w.activePage == 0) {
         const std::vector<std::wstring> items = casePolicyItems();
-        drawCombo(c, p, w.widgetRect(WidgetId::CaseCombo), casePolicyText(w.caseIndex), true, items, w.caseIndex,
+        const int32_t policy = int32_t(w.uiRules.casePolicy);
+        drawCombo(c, p, w.widgetRect(WidgetId::CaseCombo), casePolicyText(policy), true, items, policy,
                   w.caseListHover, &w.comboDropRect);
     }
     if (w.running) paintProgressCard(w, c);
@@ -92,13 +94,12 @@ void paintHeader(const MainWindow& w, Canvas& c, const WindowPictures& pictures)
     c.drawText(uitext::WindowTitle, {44, 0, 364, 44}, p.text, 15, true, AlignLeading, ParaCenter);
 
     const WidgetId theme = WidgetId::ThemeButton;
-    drawButton(c, p, w.layout.themeToggleRect, w.themeMode == 1 ? pt::ThemeToLight : pt::ThemeToDark, false,
+    drawButton(c, p, w.widgetRect(theme), w.themeMode == 1 ? pt::ThemeToLight : pt::ThemeToDark, false,
                w.hoverId == theme, w.pressed && w.pressedId == theme, true);
 
-    paintWindowButton(w, c, w.layout.minimizeRect, WidgetId::MinimizeButton, Glyph::Line);
-    paintWindowButton(w, c, w.layout.maximizeRect, WidgetId::MaximizeButton,
-                      w.host.isMaximized() ? Glyph::Restore : Glyph::Box);
-    paintWindowButton(w, c, w.layout.closeRect, WidgetId::CloseButton, Glyph::Cross);
+    paintWindowButton(w, c, WidgetId::MinimizeButton, Glyph::Line);
+    paintWindowButton(w, c, WidgetId::MaximizeButton, w.host.isMaximized() ? Glyph::Restore : Glyph::Box);
+    paintWindowButton(w, c, WidgetId::CloseButton, Glyph::Cross);
 }
 
 void paintRulePanel(const MainWindow& w, Canvas& c, const WindowPictures& pictures) {
@@ -109,8 +110,8 @@ void paintRulePanel(const MainWindow& w, Canvas& c, const WindowPictures& pictur
     c.drawLine(divider, panel.y, divider, panel.y + panel.h, p.border, 1);
 
     for (int32_t i = 0; i < PageCount; ++i) {
-        drawTab(c, p, w.layout.tabRects[size_t(i)], uitext::TabLabels[i], i == w.activePage,
-                toInt(w.hoverId) == i + 1);
+        const WidgetId tab = tabOf(i);
+        drawTab(c, p, w.widgetRect(tab), uitext::TabLabels[i], i == w.activePage, w.hoverId == tab);
     }
     if (w.activePage == AboutPage) paintAboutPage(w, c, pictures);
     else paintRulePage(w, c);

@@ -3,6 +3,7 @@
 // case list and, during a run, the progress card.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,9 +21,8 @@ struct WindowPictures {
     std::unique_ptr<Bitmap> about2;  // code picture "微信收款"
 };
 
-// The whole frame. Reads the window's state; writes only the progress card's
-// rectangles, which the hit test uses during a run.
-void paintWindow(MainWindow& w, Canvas& c, const WindowPictures& pictures);
+// The whole frame, from the window's state.
+void paintWindow(const MainWindow& w, Canvas& c, const WindowPictures& pictures);
 
 void paintHeader(const MainWindow& w, Canvas& c, const WindowPictures& pictures);
 void paintRulePanel(const MainWindow& w, Canvas& c, const WindowPictures& pictures);
@@ -31,7 +31,10 @@ void paintRulePage(const MainWindow& w, Canvas& c);
 void paintAboutPage(const MainWindow& w, Canvas& c, const WindowPictures& pictures);
 void paintFileList(const MainWindow& w, Canvas& c);
 void paintButtonBar(const MainWindow& w, Canvas& c);
-void paintProgressCard(MainWindow& w, Canvas& c);
+void paintProgressCard(const MainWindow& w, Canvas& c);
+
+// The case combo box's text for a case policy (empty for an unknown one).
+std::wstring casePolicyText(int32_t policy);
 
 // The one-line summary of the active page's rules (without the gear sign).
 std::wstring ruleSummary(const MainWindow& w);

@@ -11,8 +11,6 @@ namespace {
 
 int32_t length(const TextField& f) { return int32_t(f.text.size()); }
 
-bool isRangeField(WidgetId id) { return id == WidgetId::RangeStartNum || id == WidgetId::RangeCountNum; }
-
 }  // namespace
 
 int32_t parseIntOr(const std::wstring& text, int32_t old) {
@@ -76,7 +74,6 @@ void MainWindow::commitFields() {
     num(WidgetId::RangeStartNum, uiRules.rangeStart);
     num(WidgetId::RangeCountNum, uiRules.rangeCount);
     uiRules.deleteText = field(WidgetId::DeleteTextEdit).text;
-    uiRules.casePolicy = static_cast<CasePolicy>(caseIndex);
 }
 
 void MainWindow::refreshPreview() {
@@ -88,34 +85,31 @@ void MainWindow::refreshPreview() {
 }
 
 void MainWindow::previewAfterEdit() {
-    commitFields();
     if (!host.pacesFrames()) {
         refreshPreview();
         return;
     }
+    // The rules follow the text at once (the summary shows them); only the
+    // preview waits for the frame.
+    commitFields();
     previewPending = true;
     host.invalidate();
 }
 
 void MainWindow::focusField(WidgetId id) {
-    if (focusId != WidgetId::None) {
-        commitFields();
-        refreshPreview();
-    }
+    if (focusId != WidgetId::None) refreshPreview();
     focusId = id;
     caretVisible = true;
 }
 
 void MainWindow::commitIfFocused() {
-    if (focusId == WidgetId::None) return;
-    commitFields();
-    refreshPreview();
+    if (focusId != WidgetId::None) refreshPreview();
 }
 
 void MainWindow::onChar(wchar_t u) {
     caretVisible = true;
     if (focusId == WidgetId::None || u < 32) return;
-    if (isRangeField(focusId) && !uiRules.rangeEnabled) return;
+    if (!isLive(focusId)) return;
     TextField& f = field(focusId);
     if (isNumericField(focusId)) {
         const bool digit = u >= L'0' && u <= L'9';
@@ -128,12 +122,33 @@ void MainWindow::onChar(wchar_t u) {
     previewAfterEdit();
 }
 
+bool moveCaret(TextField& f, Key key, bool shift) {
+    int32_t to = 0;
+    switch (key) {
+    case Key::Left: to = !shift && f.hasSelection() ? f.selectionStart() : std::max(f.caret - 1, 0); break;
+    case Key::Right: to = !shift && f.hasSelection() ? f.selectionEnd() : std::min(f.caret + 1, length(f)); break;
+    case Key::Home: to = 0; break;
+    case Key::End: to = length(f); break;
+    default: return false;
+    }
+    if (!shift) f.anchor = -1;
+    else if (f.anchor < 0) f.anchor = f.caret;
+    f.caret = to;
+    return true;
+}
+
 bool MainWindow::fieldKey(Key key, bool ctrl, bool shift) {
     TextField& f = field(focusId);
     // Keep positions inside the text whatever set them.
     f.caret = std::clamp(f.caret, 0, length(f));
     if (f.anchor > length(f)) f.anchor = length(f);
+    if (editKey(f, key, ctrl)) return true;
+    if (!moveCaret(f, key, shift)) return false;
+    host.invalidate();
+    return true;
+}
 
+bool MainWindow::editKey(TextField& f, Key key, bool ctrl) {
     if (ctrl) {
         switch (key) {
         case Key::A:
@@ -147,66 +162,18 @@ bool MainWindow::fieldKey(Key key, bool ctrl, bool shift) {
         default: break;
         }
     }
-
-    switch (key) {
-    case Key::Back:
-    case Key::Delete:
-        if (f.anchor >= 0) {
-            eraseSelection(f);
-            previewAfterEdit();
-        } else if (key == Key::Back && f.caret >= 1) {
-            f.text.erase(size_t(f.caret - 1), 1);
-            --f.caret;
-            previewAfterEdit();
-        } else if (key == Key::Delete && f.caret < length(f)) {
-            f.text.erase(size_t(f.caret), 1);
-            previewAfterEdit();
-        }
-        return true;
-    case Key::Left:
-    case Key::Right:
-    case Key::Home:
-    case Key::End:
-        break;
-    default:
-        return false;
-    }
-
-    if (!shift) {
-        switch (key) {
-        case Key::Left:
-            if (f.anchor >= 0) f.caret = f.selectionStart();
-            else if (f.caret >= 1) --f.caret;
-            f.anchor = -1;
-            break;
-        case Key::Right:
-            if (f.anchor >= 0) f.caret = f.selectionEnd();
-            else if (f.caret < length(f)) ++f.caret;
-            f.anchor = -1;
-            break;
-        case Key::Home:
-            f.caret = 0;
-            f.anchor = -1;
-            break;
-        default:  // End
-            f.caret = length(f);
-            f.anchor = -1;
-            break;
-        }
+    if (key != Key::Back && key != Key::Delete) return false;
+    if (f.anchor >= 0) {
+        eraseSelection(f);
+    } else if (key == Key::Back && f.caret >= 1) {
+        f.text.erase(size_t(f.caret - 1), 1);
+        --f.caret;
+    } else if (key == Key::Delete && f.caret < length(f)) {
+        f.text.erase(size_t(f.caret), 1);
     } else {
-        if (f.anchor < 0) f.anchor = f.caret;
-        switch (key) {
-        case Key::Left:
-            if (f.caret >= 1) --f.caret;
-            break;
-        case Key::Right:
-            if (f.caret < length(f)) ++f.caret;
-            break;
-        case Key::Home: f.caret = 0; break;
-        default: f.caret = length(f); break;
-        }
+        return true;  // nothing to erase
     }
-    host.invalidate();
+    previewAfterEdit();
     return true;
 }
 

@@ -2,49 +2,42 @@
 
 namespace zv {
 
-PageRange pageRange(int32_t page) {
-    switch (page) {
-    case 0: return {6, 16};
-    case 1: return {17, 21};
-    case 2: return {22, 26};
-    case 3: return {27, 30};
-    default: return {1, 0};
-    }
+namespace {
+
+// Row i holds id i + 1, so an id finds its row without a search.
+constexpr bool tableInIdOrder() {
+    for (int32_t i = 0; i < WidgetCount; ++i)
+        if (toInt(WidgetTable[i].id) != i + 1) return false;
+    return true;
+}
+static_assert(tableInIdOrder());
+
+}  // namespace
+
+const WidgetSpec* widgetSpec(WidgetId id) {
+    const int32_t v = toInt(id);
+    return v >= 1 && v <= WidgetCount ? &WidgetTable[v - 1] : nullptr;
+}
+
+int32_t pageOf(WidgetId id) {
+    const WidgetSpec* s = widgetSpec(id);
+    return s ? s->page : AnyPage;
+}
+
+WidgetId tabOf(int32_t page) {
+    for (const WidgetSpec& s : WidgetTable)
+        if (s.kind == WidgetKind::Tab && s.index == page) return s.id;
+    return WidgetId::None;
 }
 
 bool isTextField(WidgetId id) {
-    switch (id) {
-    case WidgetId::TemplateEdit:
-    case WidgetId::StartNum:
-    case WidgetId::StepNum:
-    case WidgetId::DigitsNum:
-    case WidgetId::FindEdit:
-    case WidgetId::ReplaceEdit:
-    case WidgetId::PrefixEdit:
-    case WidgetId::SuffixEdit:
-    case WidgetId::InsertPosNum:
-    case WidgetId::InsertTextEdit:
-    case WidgetId::RangeStartNum:
-    case WidgetId::RangeCountNum:
-    case WidgetId::DeleteTextEdit:
-        return true;
-    default:
-        return false;
-    }
+    const WidgetSpec* s = widgetSpec(id);
+    return s && (s->kind == WidgetKind::TextEdit || s->kind == WidgetKind::NumberEdit);
 }
 
 bool isNumericField(WidgetId id) {
-    switch (id) {
-    case WidgetId::StartNum:
-    case WidgetId::StepNum:
-    case WidgetId::DigitsNum:
-    case WidgetId::InsertPosNum:
-    case WidgetId::RangeStartNum:
-    case WidgetId::RangeCountNum:
-        return true;
-    default:
-        return false;
-    }
+    const WidgetSpec* s = widgetSpec(id);
+    return s && s->kind == WidgetKind::NumberEdit;
 }
 
 }  // namespace zv

@@ -1,8 +1,10 @@
-// Every element the user can point at, click or type into, and the record of
-// one text field. There are no native controls: these ids are the whole map.
+// Every element the user can point at, click or type into, the one table that
+// gives each its page, kind and place, and the record of one text field.
+// There are no native controls: this table is the whole map.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace zv {
@@ -56,19 +58,117 @@ enum class WidgetId : int32_t {
 
 inline constexpr int32_t PageCount = 5;
 inline constexpr int32_t AboutPage = 4;
+// The page of a widget shown whatever page is active.
+inline constexpr int32_t AnyPage = -1;
 
-inline int32_t toInt(WidgetId id) { return static_cast<int32_t>(id); }
-inline WidgetId toWidgetId(int32_t v) { return static_cast<WidgetId>(v); }
+inline constexpr int32_t toInt(WidgetId id) { return static_cast<int32_t>(id); }
+inline constexpr WidgetId toWidgetId(int32_t v) { return static_cast<WidgetId>(v); }
 
-// The ids that live on a rule page; page 4 ("关于") has none (first > last).
-struct PageRange {
-    int32_t first;
-    int32_t last;
-    bool holds(WidgetId id) const { return toInt(id) >= first && toInt(id) <= last; }
+enum class WidgetKind : int32_t {
+    Tab,
+    TextEdit,
+    NumberEdit,  // a text field that takes only a (signed) number
+    CheckBox,
+    Option,
+    Combo,
+    BarButton,     // the bottom bar's buttons
+    WindowButton,  // the header's buttons
+    FileList,
+    ColumnHeader,
 };
-PageRange pageRange(int32_t page);
 
-// The 13 fields that take typing, and the six of them that take only numbers.
+// What a widget's place is measured from. Client-edge anchors take negative
+// offsets from the right or bottom edge; ListBody and ListColumn take no
+// numbers: the widget is the list's body, or one column of its header.
+enum class Anchor : int32_t {
+    Client,
+    ClientTopRight,
+    ClientBottomLeft,
+    ClientBottomRight,
+    RulePanel,
+    ListBody,
+    ListColumn,
+};
+
+struct WidgetPlace {
+    Anchor anchor;
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+// One row of the widget table: everything the window knows about a widget
+// apart from how it is painted and what a click on it does.
+struct WidgetSpec {
+    WidgetId id;
+    int32_t page;  // the rule page that shows it, or AnyPage
+    WidgetKind kind;
+    WidgetPlace place;
+    int32_t index = 0;  // a tab's page, a column header's column
+};
+
+// Every widget, in id order. Pages share screen positions; a widget answers
+// and is drawn only on its own page.
+inline constexpr WidgetSpec WidgetTable[] = {
+    {WidgetId::TabWhole, AnyPage, WidgetKind::Tab, {Anchor::Client, 16, 56, 58, 32}, 0},
+    {WidgetId::TabReplace, AnyPage, WidgetKind::Tab, {Anchor::Client, 80, 56, 58, 32}, 1},
+    {WidgetId::TabAdd, AnyPage, WidgetKind::Tab, {Anchor::Client, 144, 56, 58, 32}, 2},
+    {WidgetId::TabDelete, AnyPage, WidgetKind::Tab, {Anchor::Client, 208, 56, 58, 32}, 3},
+    {WidgetId::TabAbout, AnyPage, WidgetKind::Tab, {Anchor::Client, 272, 56, 58, 32}, AboutPage},
+
+    {WidgetId::TemplateEdit, 0, WidgetKind::TextEdit, {Anchor::RulePanel, 20, 76, 300, 32}},
+    {WidgetId::StartNum, 0, WidgetKind::NumberEdit, {Anchor::RulePanel, 70, 156, 66, 30}},
+    {WidgetId::StepNum, 0, WidgetKind::NumberEdit, {Anchor::RulePanel, 70, 194, 66, 30}},
+    {WidgetId::DigitsNum, 0, WidgetKind::NumberEdit, {Anchor::RulePanel, 70, 232, 66, 30}},
+    {WidgetId::PadCheck, 0, WidgetKind::CheckBox, {Anchor::RulePanel, 20, 272, 300, 26}},
+    {WidgetId::LetterCheck, 0, WidgetKind::CheckBox, {Anchor::RulePanel, 20, 306, 140, 26}},
+    {WidgetId::LowerRadio, 0, WidgetKind::Option, {Anchor::RulePanel, 172, 306, 70, 26}},
+    {WidgetId::UpperRadio, 0, WidgetKind::Option, {Anchor::RulePanel, 244, 306, 70, 26}},
+    {WidgetId::ExtensionCheck, 0, WidgetKind::CheckBox, {Anchor::RulePanel, 20, 340, 300, 26}},
+    {WidgetId::CaseCombo, 0, WidgetKind::Combo, {Anchor::RulePanel, 104, 372, 160, 30}},
+    {WidgetId::AutoResolveCheck, 0, WidgetKind::CheckBox, {Anchor::RulePanel, 20, 412, 300, 26}},
+
+    {WidgetId::FindEdit, 1, WidgetKind::TextEdit, {Anchor::RulePanel, 20, 76, 300, 32}},
+    {WidgetId::ReplaceEdit, 1, WidgetKind::TextEdit, {Anchor::RulePanel, 20, 138, 300, 32}},
+    {WidgetId::IgnoreCaseCheck, 1, WidgetKind::CheckBox, {Anchor::RulePanel, 20, 178, 300, 26}},
+    {WidgetId::FirstOnlyCheck, 1, WidgetKind::CheckBox, {Anchor::RulePanel, 20, 212, 300, 26}},
+    {WidgetId::RegexCheck, 1, WidgetKind::CheckBox, {Anchor::RulePanel, 20, 246, 300, 26}},
+
+    {WidgetId::PrefixEdit, 2, WidgetKind::TextEdit, {Anchor::RulePanel, 20, 76, 300, 32}},
+    {WidgetId::SuffixEdit, 2, WidgetKind::TextEdit, {Anchor::RulePanel, 20, 138, 300, 32}},
+    {WidgetId::InsertCheck, 2, WidgetKind::CheckBox, {Anchor::RulePanel, 20, 178, 300, 26}},
+    {WidgetId::InsertPosNum, 2, WidgetKind::NumberEdit, {Anchor::RulePanel, 96, 222, 56, 28}},
+    {WidgetId::InsertTextEdit, 2, WidgetKind::TextEdit, {Anchor::RulePanel, 20, 290, 300, 32}},
+
+    {WidgetId::RangeCheck, 3, WidgetKind::CheckBox, {Anchor::RulePanel, 20, 122, 300, 26}},
+    {WidgetId::RangeStartNum, 3, WidgetKind::NumberEdit, {Anchor::RulePanel, 96, 160, 56, 28}},
+    {WidgetId::RangeCountNum, 3, WidgetKind::NumberEdit, {Anchor::RulePanel, 96, 196, 56, 28}},
+    {WidgetId::DeleteTextEdit, 3, WidgetKind::TextEdit, {Anchor::RulePanel, 20, 76, 300, 32}},
+
+    {WidgetId::AddButton, AnyPage, WidgetKind::BarButton, {Anchor::ClientBottomLeft, 14, -43, 84, 34}},
+    {WidgetId::RemoveButton, AnyPage, WidgetKind::BarButton, {Anchor::ClientBottomLeft, 106, -43, 84, 34}},
+    {WidgetId::ClearButton, AnyPage, WidgetKind::BarButton, {Anchor::ClientBottomLeft, 198, -43, 100, 34}},
+    {WidgetId::StartButton, AnyPage, WidgetKind::BarButton, {Anchor::ClientBottomRight, -214, -43, 116, 34}},
+    {WidgetId::CancelButton, AnyPage, WidgetKind::BarButton, {Anchor::ClientBottomRight, -90, -43, 76, 34}},
+
+    {WidgetId::ThemeButton, AnyPage, WidgetKind::WindowButton, {Anchor::ClientTopRight, -204, 9, 58, 26}},
+    {WidgetId::MinimizeButton, AnyPage, WidgetKind::WindowButton, {Anchor::ClientTopRight, -138, 0, 46, 44}},
+    {WidgetId::MaximizeButton, AnyPage, WidgetKind::WindowButton, {Anchor::ClientTopRight, -92, 0, 46, 44}},
+    {WidgetId::CloseButton, AnyPage, WidgetKind::WindowButton, {Anchor::ClientTopRight, -46, 0, 46, 44}},
+
+    {WidgetId::FileList, AnyPage, WidgetKind::FileList, {Anchor::ListBody}},
+    {WidgetId::HeaderOriginal, AnyPage, WidgetKind::ColumnHeader, {Anchor::ListColumn}, 0},
+    {WidgetId::HeaderPreview, AnyPage, WidgetKind::ColumnHeader, {Anchor::ListColumn}, 1},
+    {WidgetId::HeaderResult, AnyPage, WidgetKind::ColumnHeader, {Anchor::ListColumn}, 2},
+};
+inline constexpr int32_t WidgetCount = int32_t(std::size(WidgetTable));
+
+// The table's row of an id; null for None and for values outside the table.
+const WidgetSpec* widgetSpec(WidgetId id);
+// The rule page that shows the widget; AnyPage for the rest and for None.
+int32_t pageOf(WidgetId id);
+// The tab that opens a page; None for a page without one.
+WidgetId tabOf(int32_t page);
+
+// The fields that take typing, and those of them that take only numbers.
 bool isTextField(WidgetId id);
 bool isNumericField(WidgetId id);
 

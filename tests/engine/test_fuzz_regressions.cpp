@@ -90,7 +90,7 @@ TEST(FuzzRegressions, PlanSeesTheNamesOfFoldersThatDifferOnlyInCase) {
         RenameEngine engine(fs);
         RuleSettings rules;
         rules.nameTemplate = L"n#";  // a.txt → n001.txt, b.txt → n002.txt
-        rules.setAutoResolve(policy == ConflictPolicy::AutoNumber);
+        rules.conflictPolicy = policy;
         const std::vector<PlanItem> plan = engine.buildPlan(rules, files);
         ASSERT_EQ(plan.size(), 2u);
         EXPECT_EQ(plan[0].status, PlanStatus::Pending);

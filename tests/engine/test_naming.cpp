@@ -24,21 +24,10 @@ TEST(RuleSettings, DefaultsOfAFreshRecord) {
     EXPECT_FALSE(r.lowerLetters);
     EXPECT_FALSE(r.includeExtension);
     EXPECT_EQ(r.casePolicy, CasePolicy::KeepCase);
-    EXPECT_TRUE(r.autoResolve);
     EXPECT_FALSE(r.ignoreCase || r.firstOnly || r.useRegex || r.insertEnabled || r.rangeEnabled);
     EXPECT_EQ(r.insertPosition, 1);
     EXPECT_EQ(r.rangeStart, 1);
     EXPECT_EQ(r.rangeCount, 1);
-    EXPECT_EQ(r.conflictPolicy, ConflictPolicy::AutoNumber);
-}
-
-TEST(RuleSettings, AutoResolveMovesThePolicyAlong) {
-    RuleSettings r;
-    r.setAutoResolve(false);
-    EXPECT_FALSE(r.autoResolve);
-    EXPECT_EQ(r.conflictPolicy, ConflictPolicy::Skip);
-    r.setAutoResolve(true);
-    EXPECT_TRUE(r.autoResolve);
     EXPECT_EQ(r.conflictPolicy, ConflictPolicy::AutoNumber);
 }
 

@@ -10,6 +10,8 @@
 #include "platform/gtk/canvas_cairo.h"
 #include "platform/gtk/image_frame.h"
 #include "support/temp_dir.h"
+#include "ui/caret_cases.h"
+#include "ui/paint_widgets.h"
 #include "ui/theme.h"
 
 namespace zv {
@@ -61,19 +63,10 @@ TEST(CairoFonts, SymbolsOfTheInterfaceHaveGlyphs) {
 
 // The edit boxes' caret placement, with the shipped fonts at 13 px.
 TEST(CairoCanvasText, CaretHitTestCases) {
-    struct Case {
-        const wchar_t* text;
-        float x;
-        int expected;
-    };
-    const Case cases[] = {
-        {L"ABC123", 0, 0}, {L"ABC123", 7, 1},        {L"ABC123", 14, 2},        {L"ABC123", 21, 3},
-        {L"ABC123", 42, 6}, {L"ABC123", 100, 6},     {L"测试文件.txt", 0, 0},   {L"测试文件.txt", 16, 1},
-        {L"测试文件.txt", 32, 2}, {L"a b", 5, 1},    {L"", 10, 0},
-    };
     CairoCanvas c;
-    for (const Case& k : cases) {
-        EXPECT_EQ(c.caretFromPoint(k.text, k.x, 8), k.expected) << wideToPangoUtf8(k.text, nullptr) << " x=" << k.x;
+    for (const CaretCase& k : CaretCases) {
+        EXPECT_EQ(c.caretFromPoint(k.text, WidgetTextSize, k.x, 8), k.caret)
+            << wideToPangoUtf8(k.text, nullptr) << " x=" << k.x;
     }
 }
 
@@ -84,13 +77,13 @@ TEST(CairoCanvasText, CaretCountsUtf16UnitsAndNeverSplitsAPair) {
     float w = 0, h = 0;
     c.measureText(moon, 13, w, h);
     for (float x = 0; x <= w + 5; x += 0.5f) {
-        int pos = c.caretFromPoint(moon, x, 8);
+        int pos = c.caretFromPoint(moon, 13, x, 8);
         EXPECT_TRUE(pos == 0 || pos == 2 || pos == 3) << "x=" << x << " pos=" << pos;
     }
-    EXPECT_EQ(c.caretFromPoint(moon, w + 5, 8), 3);
+    EXPECT_EQ(c.caretFromPoint(moon, 13, w + 5, 8), 3);
     // Left of the text and far past it.
-    EXPECT_EQ(c.caretFromPoint(L"测试", -20, 8), 0);
-    EXPECT_EQ(c.caretFromPoint(L"测试", 500, 8), 2);
+    EXPECT_EQ(c.caretFromPoint(L"测试", 13, -20, 8), 0);
+    EXPECT_EQ(c.caretFromPoint(L"测试", 13, 500, 8), 2);
 }
 
 TEST(CairoCanvasText, WholeCodePointsInOneUnitAreAlsoDrawn) {
@@ -110,7 +103,7 @@ TEST(CairoCanvasText, LoneSurrogatesFromFileNamesAreDrawableAndMeasurable) {
     float w = 0, h = 0;
     c.measureText(std::wstring(L"a") + wchar_t(0xDCFF) + L"b", 13, w, h);
     EXPECT_GT(w, 10);
-    EXPECT_EQ(c.caretFromPoint(std::wstring(L"a") + wchar_t(0xDCFF) + L"b", 200, 8), 3);
+    EXPECT_EQ(c.caretFromPoint(std::wstring(L"a") + wchar_t(0xDCFF) + L"b", 13, 200, 8), 3);
 }
 
 TEST(CairoCanvasText, MeasureEmptyAndTrailingSpaces) {
@@ -151,7 +144,7 @@ TEST(CairoCanvasText, TextIsClippedToItsBoxNotWrapped) {
 
 TEST(CairoCanvasText, Alignments) {
     struct Case {
-        int align;
+        TextAlign align;
         int minLeft, maxLeft;
     };
     const Case cases[] = {{AlignLeading, 20, 24}, {AlignCenter, 120, 160}, {AlignTrailing, 230, 280}};
@@ -223,7 +216,7 @@ TEST(CairoCanvasShapes, DegenerateInputDrawsNothingAndLeavesTheCanvasUsable) {
 TEST(CairoCanvasShapes, NothingIsDrawnWithoutATarget) {
     CairoCanvas c;
     c.fillRoundRect({0, 0, 10, 10}, Red, 0);
-    c.drawText(L"x", {0, 0, 10, 10}, Red, 13, false, 0, 0);
+    c.drawText(L"x", {0, 0, 10, 10}, Red, 13, false, AlignLeading, ParaNear);
     float w, h;
     c.measureText(L"x", 13, w, h);  // measuring still works
     EXPECT_GT(w, 0);

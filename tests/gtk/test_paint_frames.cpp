@@ -104,7 +104,7 @@ TEST(PaintFrame, SelectedTabHasTheAccentUnderline) {
         t.win.activePage = page;
         ImageFrame& f = t.render();
         for (int tab = 0; tab < 5; ++tab) {
-            const RectF r = t.win.layout.tabRects[size_t(tab)];
+            const RectF r = t.win.widgetRect(tabOf(tab));
             const Rgba under = f.pixel(int(r.x + r.w / 2), int(r.y + r.h - 2));
             if (tab == page) {
                 EXPECT_TRUE(is(under, t.win.palette.accent)) << page;
@@ -182,16 +182,16 @@ TEST(PaintFrame, ProgressCardInTheMiddleOverADimmedWindow) {
     PaintFixture t;
     t.fillList(10);
     t.win.plan.resize(10);
-    t.win.stepsDone = 3;
+    t.win.nextStep = 3;
     t.win.running = true;
     ImageFrame& f = t.render("progress");
     const Palette& p = t.win.palette;
-    EXPECT_FLOAT_EQ(t.win.progressCardRect.x, 250);
-    EXPECT_FLOAT_EQ(t.win.progressCardRect.y, 250);
-    EXPECT_FLOAT_EQ(t.win.progressCardRect.w, 400);
-    EXPECT_FLOAT_EQ(t.win.progressCardRect.h, 180);
-    EXPECT_FLOAT_EQ(t.win.cardCancelRect.x, 400);
-    EXPECT_FLOAT_EQ(t.win.cardCancelRect.y, 378);
+    EXPECT_FLOAT_EQ(t.win.layout.progressCard.card.x, 250);
+    EXPECT_FLOAT_EQ(t.win.layout.progressCard.card.y, 250);
+    EXPECT_FLOAT_EQ(t.win.layout.progressCard.card.w, 400);
+    EXPECT_FLOAT_EQ(t.win.layout.progressCard.card.h, 180);
+    EXPECT_FLOAT_EQ(t.win.layout.progressCard.cancel.x, 400);
+    EXPECT_FLOAT_EQ(t.win.layout.progressCard.cancel.y, 378);
     EXPECT_TRUE(is(f.pixel(260, 300), p.surface));              // card
     EXPECT_TRUE(is(f.pixel(400, 20), dimmed(p.background), 4)); // overlay on the header
     EXPECT_TRUE(is(f.pixel(240, 300), dimmed(p.panel), 4));     // overlay just left of the card
@@ -204,13 +204,13 @@ TEST(PaintFrame, ProgressCardInTheMiddleOverADimmedWindow) {
 
     // Re-centred after a resize; nothing filled before the first step.
     t.resize(1000, 700);
-    t.win.stepsDone = 0;
+    t.win.nextStep = 0;
     ImageFrame& g = t.render();
-    EXPECT_FLOAT_EQ(t.win.progressCardRect.x, 300);
-    EXPECT_FLOAT_EQ(t.win.progressCardRect.y, 260);
+    EXPECT_FLOAT_EQ(t.win.layout.progressCard.card.x, 300);
+    EXPECT_FLOAT_EQ(t.win.layout.progressCard.card.y, 260);
     EXPECT_TRUE(is(g.pixel(330, 331), p.border));
     t.win.plan.resize(1);
-    t.win.stepsDone = 1;
+    t.win.nextStep = 1;
     ImageFrame& h = t.render();
     EXPECT_TRUE(is(h.pixel(322 + 350, 331), p.accent));  // full 356
 }
@@ -218,8 +218,10 @@ TEST(PaintFrame, ProgressCardInTheMiddleOverADimmedWindow) {
 TEST(PaintFrame, ButtonBarStates) {
     PaintFixture t;
     const Palette& p = t.win.palette;
+    const WidgetId bar[] = {WidgetId::AddButton, WidgetId::RemoveButton, WidgetId::ClearButton, WidgetId::StartButton,
+                            WidgetId::CancelButton};
     auto fillOf = [&](ImageFrame& f, int i) {
-        const RectF r = t.win.layout.buttonRects[size_t(i)];
+        const RectF r = t.win.widgetRect(bar[i]);
         return f.pixel(int(r.x + 3), int(r.y + r.h / 2));
     };
     ImageFrame& f = t.render();
@@ -244,7 +246,7 @@ TEST(PaintFrame, WindowButtonsHoverAndMaximizedGlyph) {
     PaintFixture t;
     t.win.hoverId = WidgetId::CloseButton;
     ImageFrame& f = t.render("hover-close");
-    const RectF close = t.win.layout.closeRect;
+    const RectF close = t.win.widgetRect(WidgetId::CloseButton);
     EXPECT_TRUE(is(f.pixel(int(close.x + 6), 6), rgb(0xC42B1C)));
     // White cross on the red.
     EXPECT_GT(countNear(f, int(close.x), 0, int(close.x + close.w), 44, White, 60), 4);
@@ -252,12 +254,12 @@ TEST(PaintFrame, WindowButtonsHoverAndMaximizedGlyph) {
     t.setDark();
     t.win.hoverId = WidgetId::MinimizeButton;
     ImageFrame& g = t.render("hover-minimize-dark");
-    EXPECT_TRUE(is(g.pixel(int(t.win.layout.minimizeRect.x + 6), 6), rgb(0x363C4C)));
+    EXPECT_TRUE(is(g.pixel(int(t.win.widgetRect(WidgetId::MinimizeButton).x + 6), 6), rgb(0x363C4C)));
     EXPECT_TRUE(is(g.pixel(int(close.x + 6), 6), t.win.palette.background));
 
     // Maximized: two overlapping squares; restored: one box. The box's right
     // edge (cx + 5) has ink only in the restored glyph.
-    const RectF m = t.win.layout.maximizeRect;
+    const RectF m = t.win.widgetRect(WidgetId::MaximizeButton);
     const int cx = int(m.x + m.w / 2), cy = int(m.y + m.h / 2);
     t.win.hoverId = WidgetId::None;
     ImageFrame& restored = t.render();
@@ -272,7 +274,7 @@ TEST(PaintFrame, ThemeSwitchHover) {
     PaintFixture t;
     t.win.hoverId = WidgetId::ThemeButton;
     ImageFrame& f = t.render("hover-theme");
-    const RectF r = t.win.layout.themeToggleRect;
+    const RectF r = t.win.widgetRect(WidgetId::ThemeButton);
     EXPECT_TRUE(is(f.pixel(int(r.x + 3), int(r.y + r.h / 2)), t.win.palette.hoverFill));
     EXPECT_TRUE(inkIn(f, int(r.x + 6), int(r.y + 4), int(r.x + r.w - 6), int(r.y + r.h - 4), t.win.palette.hoverFill));
 }
@@ -438,7 +440,7 @@ TEST(PaintFrame, DisabledRangeBoxesOnTheDeletePage) {
 
 TEST(PaintFrame, OpenCaseListLiesOnTop) {
     PaintFixture t;
-    t.win.caseIndex = 2;
+    t.win.uiRules.casePolicy = static_cast<CasePolicy>(2);
     t.win.caseListOpen = true;
     t.win.caseListHover = 4;
     t.win.placeComboDrop();

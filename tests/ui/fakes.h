@@ -29,12 +29,12 @@ public:
     void drawBitmap(const Bitmap&, const BoxF&) override {}
     void pushClip(const BoxF&) override {}
     void popClip() override {}
-    void drawText(const std::wstring&, const BoxF&, Color, float, bool, int, int) override {}
+    void drawText(const std::wstring&, const BoxF&, Color, float, bool, TextAlign, ParaAlign) override {}
     void measureText(const std::wstring& text, float size, float& width, float& height) override {
         width = Advance * float(text.size());
         height = size * 1.4f;
     }
-    int caretFromPoint(const std::wstring& text, float x, float) override {
+    int caretFromPoint(const std::wstring& text, float, float x, float) override {
         const int n = int(std::lround(x / Advance));
         return std::clamp(n, 0, int(text.size()));
     }
@@ -154,22 +154,7 @@ struct WindowFixture {
 
     WindowFixture() { win.initialize(); }
 
-    RectF rect(WidgetId id) const {
-        switch (id) {
-        case WidgetId::AddButton: return win.layout.buttonRects[0];
-        case WidgetId::RemoveButton: return win.layout.buttonRects[1];
-        case WidgetId::ClearButton: return win.layout.buttonRects[2];
-        case WidgetId::StartButton: return win.layout.buttonRects[3];
-        case WidgetId::CancelButton: return win.layout.buttonRects[4];
-        case WidgetId::ThemeButton: return win.layout.themeToggleRect;
-        case WidgetId::MinimizeButton: return win.layout.minimizeRect;
-        case WidgetId::MaximizeButton: return win.layout.maximizeRect;
-        case WidgetId::CloseButton: return win.layout.closeRect;
-        default: break;
-        }
-        if (toInt(id) >= 1 && toInt(id) <= 5) return win.layout.tabRects[size_t(toInt(id) - 1)];
-        return win.layout.widgetRect(id);
-    }
+    RectF rect(WidgetId id) const { return win.layout.widgetRect(id); }
     static int cx(const RectF& r) { return int(r.x + r.w / 2); }
     static int cy(const RectF& r) { return int(r.y + r.h / 2); }
 

@@ -8,8 +8,9 @@ namespace {
 
 TEST(WidgetIds, TextAndNumericFields) {
     int text = 0, numeric = 0;
-    for (int32_t v = 0; v <= 43; ++v) {
-        const WidgetId id = toWidgetId(v);
+    for (const WidgetSpec& s : WidgetTable) {
+        const WidgetId id = s.id;
+        const int32_t v = toInt(id);
         if (isTextField(id)) ++text;
         if (isNumericField(id)) {
             ++numeric;
@@ -22,6 +23,27 @@ TEST(WidgetIds, TextAndNumericFields) {
     EXPECT_FALSE(isTextField(WidgetId::RangeCheck));
     EXPECT_TRUE(isNumericField(WidgetId::RangeCountNum));
     EXPECT_FALSE(isNumericField(WidgetId::InsertTextEdit));
+    for (const WidgetId outside : {WidgetId::None, toWidgetId(WidgetCount + 1), toWidgetId(-3)}) {
+        EXPECT_FALSE(isTextField(outside));
+        EXPECT_EQ(widgetSpec(outside), nullptr);
+        EXPECT_EQ(pageOf(outside), AnyPage);
+    }
+}
+
+TEST(WidgetIds, PagesAndTabs) {
+    // Every text field sits on the rule page its tab opens; the About page has none.
+    for (const WidgetSpec& s : WidgetTable) {
+        if (!isTextField(s.id)) continue;
+        SCOPED_TRACE(toInt(s.id));
+        ASSERT_GE(s.page, 0);
+        EXPECT_LT(s.page, AboutPage);
+        EXPECT_EQ(widgetSpec(tabOf(s.page))->index, s.page);
+    }
+    EXPECT_EQ(pageOf(WidgetId::RegexCheck), 1);
+    EXPECT_EQ(pageOf(WidgetId::DeleteTextEdit), 3);
+    EXPECT_EQ(pageOf(WidgetId::StartButton), AnyPage);
+    EXPECT_EQ(tabOf(AboutPage), WidgetId::TabAbout);
+    EXPECT_EQ(tabOf(PageCount), WidgetId::None);
 }
 
 TEST(WidgetIds, UnusedFieldIsEmpty) {
@@ -153,9 +175,7 @@ TEST(HitTest, DuringARunOnlyTheCardCancelAnswers) {
     WindowFixture f;
     MainWindow& w = f.win;
     w.running = true;
-    // Before the card has been painted its rectangle is empty.
-    expectHits(w, {{450, 400, WidgetId::None}});
-    w.cardCancelRect = {400, 378, 100, 34};
+    // The card's button is {400, 378, 100, 34}, placed before any frame is painted.
     expectHits(w, {
                       {450, 390, WidgetId::CancelButton},
                       {400, 378, WidgetId::CancelButton},

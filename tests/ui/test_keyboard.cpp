@@ -192,7 +192,7 @@ TEST(Keyboard, EscapeF5AndEnter) {
     EXPECT_TRUE(w.cancelRequested);
     w.onTimer(RunTimer);
     EXPECT_FALSE(w.running);
-    EXPECT_EQ(w.stepsDone, 0);
+    EXPECT_EQ(w.nextStep, 0);
     EXPECT_TRUE(t.dir.exists("k100.txt"));
 }
 

@@ -17,20 +17,40 @@ TEST(Layout, InitialWindow) {
     Layout l;
     computeLayout(l, 900, 680);
     expectRect(l.headerRect, 0, 0, 900, 44);
-    expectRect(l.themeToggleRect, 696, 9, 58, 26);
-    expectRect(l.minimizeRect, 762, 0, 46, 44);
-    expectRect(l.maximizeRect, 808, 0, 46, 44);
-    expectRect(l.closeRect, 854, 0, 46, 44);
+    expectRect(l.widgetRect(WidgetId::ThemeButton), 696, 9, 58, 26);
+    expectRect(l.widgetRect(WidgetId::MinimizeButton), 762, 0, 46, 44);
+    expectRect(l.widgetRect(WidgetId::MaximizeButton), 808, 0, 46, 44);
+    expectRect(l.widgetRect(WidgetId::CloseButton), 854, 0, 46, 44);
     expectRect(l.rulePanelRect, 0, 44, 340, 584);
     expectRect(l.listPanelRect, 341, 44, 559, 584);
     expectRect(l.listHeaderRect, 341, 44, 559, 32);
     expectRect(l.listBodyRect, 341, 76, 559, 552);
-    expectRect(l.buttonRects[0], 14, 637, 84, 34);
-    expectRect(l.buttonRects[1], 106, 637, 84, 34);
-    expectRect(l.buttonRects[2], 198, 637, 100, 34);
-    expectRect(l.buttonRects[3], 686, 637, 116, 34);
-    expectRect(l.buttonRects[4], 810, 637, 76, 34);
-    for (int i = 0; i < 5; ++i) expectRect(l.tabRects[size_t(i)], 16 + 64.0f * float(i), 56, 58, 32);
+    expectRect(l.widgetRect(WidgetId::AddButton), 14, 637, 84, 34);
+    expectRect(l.widgetRect(WidgetId::RemoveButton), 106, 637, 84, 34);
+    expectRect(l.widgetRect(WidgetId::ClearButton), 198, 637, 100, 34);
+    expectRect(l.widgetRect(WidgetId::StartButton), 686, 637, 116, 34);
+    expectRect(l.widgetRect(WidgetId::CancelButton), 810, 637, 76, 34);
+    for (int i = 0; i < 5; ++i) expectRect(l.widgetRect(tabOf(i)), 16 + 64.0f * float(i), 56, 58, 32);
+    // The list's body and its header's three columns: x0 = 389, r = 511,
+    // b1 = x0 + 0.34 r, b2 = b1 + 0.33 r.
+    expectRect(l.widgetRect(WidgetId::FileList), 341, 76, 559, 552);
+    const float b1 = 389 + 0.34f * 511, b2 = b1 + 0.33f * 511;
+    expectRect(l.widgetRect(WidgetId::HeaderOriginal), 389, 44, b1 - 389, 32);
+    expectRect(l.widgetRect(WidgetId::HeaderPreview), b1, 44, b2 - b1, 32);
+    expectRect(l.widgetRect(WidgetId::HeaderResult), b2, 44, 900 - b2, 32);
+    expectRect(l.progressCard.cancel, 400, 378, 100, 34);
+}
+
+TEST(Layout, EveryWidgetOfTheTableHasAPlace) {
+    Layout l;
+    computeLayout(l, 900, 680);
+    for (const WidgetSpec& s : WidgetTable) {
+        SCOPED_TRACE(toInt(s.id));
+        const RectF r = l.widgetRect(s.id);
+        EXPECT_GT(r.w, 0);
+        EXPECT_GT(r.h, 0);
+        EXPECT_TRUE(r.contains(r.x, r.y));
+    }
 }
 
 TEST(Layout, WidgetRectsAtTheirFixedPlaces) {
@@ -50,7 +70,6 @@ TEST(Layout, WidgetRectsAtTheirFixedPlaces) {
     for (const int32_t w : {900, 1400}) {
         Layout l;
         computeLayout(l, float(w), 680);
-        EXPECT_EQ(l.widgetRects.size(), 25u);
         for (const auto& c : cases) {
             SCOPED_TRACE(toInt(c.id));
             expectRect(l.widgetRect(c.id), c.x, c.y, c.w, c.h);
@@ -64,18 +83,19 @@ TEST(Layout, MinimumWindowLeavesRoomForTheSummary) {
     expectRect(l.rulePanelRect, 0, 44, 340, 544);
     EXPECT_GE(l.rulePanelRect.h, 478);
     expectRect(l.listBodyRect, 341, 76, 519, 512);
-    expectRect(l.buttonRects[3], 646, 597, 116, 34);
-    expectRect(l.buttonRects[4], 770, 597, 76, 34);
-    expectRect(l.closeRect, 814, 0, 46, 44);
+    expectRect(l.widgetRect(WidgetId::StartButton), 646, 597, 116, 34);
+    expectRect(l.widgetRect(WidgetId::CancelButton), 770, 597, 76, 34);
+    expectRect(l.widgetRect(WidgetId::CloseButton), 814, 0, 46, 44);
+    expectRect(l.progressCard.card, 230, 230, 400, 180);
     // Nothing of the bottom bar overlaps the list body.
-    EXPECT_LE(l.listBodyRect.y + l.listBodyRect.h, l.buttonRects[0].y);
+    EXPECT_LE(l.listBodyRect.y + l.listBodyRect.h, l.widgetRect(WidgetId::AddButton).y);
 }
 
 TEST(Layout, UnknownWidgetRectIsEmptyAndHoldsNothing) {
     Layout l;
     computeLayout(l, 900, 680);
-    for (int32_t id : {0, 31, 40, 99}) {
-        const RectF r = l.widgetRect(id);
+    for (int32_t id : {-1, 0, WidgetCount + 1, 99}) {
+        const RectF r = l.widgetRect(toWidgetId(id));
         expectRect(r, 0, 0, 0, 0);
         EXPECT_FALSE(r.contains(0, 0));
     }

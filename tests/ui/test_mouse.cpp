@@ -90,10 +90,8 @@ TEST(Mouse, CheckboxesAndRadiosWriteTheRules) {
     WindowFixture t;
     RuleSettings& r = t.win.uiRules;
     t.click(WidgetId::AutoResolveCheck);
-    EXPECT_TRUE(r.autoResolve);
     EXPECT_EQ(r.conflictPolicy, ConflictPolicy::AutoNumber);
     t.click(WidgetId::AutoResolveCheck);
-    EXPECT_FALSE(r.autoResolve);
     EXPECT_EQ(r.conflictPolicy, ConflictPolicy::Skip);
 
     // Letter codes bring back the remembered letter case.
@@ -102,16 +100,14 @@ TEST(Mouse, CheckboxesAndRadiosWriteTheRules) {
     EXPECT_TRUE(r.lowerLetters);
     t.click(WidgetId::UpperRadio);
     EXPECT_FALSE(r.lowerLetters);
-    EXPECT_FALSE(t.win.letterLowerChoice);
     t.click(WidgetId::LetterCheck);
     EXPECT_FALSE(r.letterCodes);
     t.click(WidgetId::LowerRadio);  // hidden now: no effect
-    EXPECT_FALSE(t.win.letterLowerChoice);
+    EXPECT_FALSE(r.lowerLetters);
     t.click(WidgetId::LetterCheck);
     EXPECT_FALSE(r.lowerLetters);
     t.click(WidgetId::LowerRadio);
     EXPECT_TRUE(r.lowerLetters);
-    EXPECT_TRUE(t.win.letterLowerChoice);
 }
 
 TEST(Mouse, PressPlacesTheCaret) {
@@ -227,7 +223,7 @@ TEST(Mouse, CaseList) {
     w.onMouseDown(t.cx(combo), t.cy(combo));
     w.onMouseUp(t.cx(combo), t.cy(combo));
     EXPECT_FALSE(w.caseListOpen);
-    EXPECT_EQ(w.caseIndex, 0);
+    EXPECT_EQ(w.uiRules.casePolicy, CasePolicy::KeepCase);
     EXPECT_FLOAT_EQ(w.comboDropRect.h, 0);
 
     // The fourth row lower-cases name and extension.
@@ -237,7 +233,6 @@ TEST(Mouse, CaseList) {
     w.onMouseDown(150, row3);
     w.onMouseUp(150, row3);
     EXPECT_FALSE(w.caseListOpen);
-    EXPECT_EQ(w.caseIndex, 3);
     EXPECT_EQ(w.uiRules.casePolicy, CasePolicy::LowerBoth);
     EXPECT_EQ(w.list.entries[0].newName, L"photo.jpg");
     // Row 0 lies over "自动解决命名冲突": the release there, after the list
@@ -246,9 +241,9 @@ TEST(Mouse, CaseList) {
     w.onMouseUp(t.cx(combo), t.cy(combo));
     w.onMouseDown(150, 460);
     w.onMouseUp(150, 460);
-    EXPECT_EQ(w.caseIndex, 0);
+    EXPECT_EQ(w.uiRules.casePolicy, CasePolicy::KeepCase);
     EXPECT_EQ(w.list.entries[0].newName, L"Photo.JPG");
-    EXPECT_FALSE(w.uiRules.autoResolve);
+    EXPECT_EQ(w.uiRules.conflictPolicy, ConflictPolicy::Skip);
 
     // A press on a tab closes the list and switches the page in one click.
     w.onMouseDown(t.cx(combo), t.cy(combo));

@@ -36,7 +36,7 @@ public:
     void drawRect(const BoxF& b, Color c, float w) override { ops.push_back({"rect", b, c, w, L"", false}); }
     void pushClip(const BoxF& b) override { ops.push_back({"clip", b, {}, 0, L"", false}); }
     void popClip() override { ops.push_back({"unclip", {}, {}, 0, L"", false}); }
-    void drawText(const std::wstring& t, const BoxF& b, Color c, float size, bool bold, int, int) override {
+    void drawText(const std::wstring& t, const BoxF& b, Color c, float size, bool bold, TextAlign, ParaAlign) override {
         ops.push_back({"text", b, c, size, t, bold});
     }
     std::vector<Op> texts() const {
@@ -381,7 +381,7 @@ TEST(ButtonBarPainting, LabelsInOrder) {
 TEST(ProgressCardPainting, CountTextAndFillWidth) {
     test::WindowFixture t;
     t.win.plan.resize(10);
-    t.win.stepsDone = 3;
+    t.win.nextStep = 3;
     t.win.running = true;
     RecordingCanvas c;
     paintProgressCard(t.win, c);
@@ -393,7 +393,7 @@ TEST(ProgressCardPainting, CountTextAndFillWidth) {
     EXPECT_NEAR(fill->box.right - fill->box.left, 106.8f, 0.01f);
     // Nothing to do yet: no fill.
     t.win.plan.clear();
-    t.win.stepsDone = 0;
+    t.win.nextStep = 0;
     RecordingCanvas d;
     paintProgressCard(t.win, d);
     EXPECT_NE(d.findText(L"已完成 0 / 0 项"), nullptr);

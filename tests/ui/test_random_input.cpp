@@ -23,7 +23,7 @@ std::string checkInvariants(const MainWindow& w) {
     if (w.scrollY < 0) err << "scrollY " << w.scrollY << "; ";
     if (w.activePage < 0 || w.activePage > 4) err << "page " << w.activePage << "; ";
     if (w.focusId != WidgetId::None && !isTextField(w.focusId)) err << "focus on " << toInt(w.focusId) << "; ";
-    if (w.focusId != WidgetId::None && !pageRange(w.activePage).holds(w.focusId))
+    if (w.focusId != WidgetId::None && pageOf(w.focusId) != w.activePage)
         err << "focus off the shown page; ";
     for (const auto& [id, f] : w.fields) {
         const int32_t n = int32_t(f.text.size());
@@ -42,7 +42,12 @@ std::multiset<std::string> contents(const TempDir& dir) {
 
 class RandomInput {
 public:
-    RandomInput(WindowFixture& t, TempDir& dir, uint32_t seed) : t(t), dir(dir), rng(seed) {}
+    RandomInput(WindowFixture& t, TempDir& dir, uint32_t seed) : t(t), dir(dir), rng(seed) {
+        for (const WidgetSpec& s : WidgetTable) {
+            if (s.page != AnyPage) pageWidgets.push_back(s.id);
+            if (s.kind == WidgetKind::BarButton) barButtons.push_back(s.id);
+        }
+    }
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     bool chance(int percent) { return pick(100) < percent; }
@@ -54,13 +59,13 @@ public:
         if (chance(60)) {
             RectF r;
             switch (pick(7)) {
-            case 0: r = l.tabRects[size_t(pick(5))]; break;
-            case 1: r = l.widgetRect(6 + pick(25)); break;
-            case 2: r = l.buttonRects[size_t(pick(5))]; break;
+            case 0: r = l.widgetRect(tabOf(pick(PageCount))); break;
+            case 1: r = l.widgetRect(pageWidgets[size_t(pick(int(pageWidgets.size())))]); break;
+            case 2: r = l.widgetRect(barButtons[size_t(pick(int(barButtons.size())))]); break;
             case 3: r = l.listHeaderRect; break;
             case 4: r = l.listBodyRect; r.h = std::min(r.h, 32.0f * 20); break;
-            case 5: r = w.caseListOpen ? w.comboDropRect : l.widgetRect(15); break;
-            default: r = pick(2) ? l.themeToggleRect : w.cardCancelRect; break;
+            case 5: r = w.caseListOpen ? w.comboDropRect : l.widgetRect(WidgetId::CaseCombo); break;
+            default: r = pick(2) ? l.widgetRect(WidgetId::ThemeButton) : l.progressCard.cancel; break;
             }
             x = int(r.x) + pick(std::max(1, int(r.w)));
             y = int(r.y) + pick(std::max(1, int(r.h)));
@@ -168,7 +173,6 @@ public:
         default:
             if (chance(20)) setTemplate();
             else if (chance(30)) w.onDrop(paths());
-            else if (chance(30)) w.cardCancelRect = {float(pick(900)), float(pick(680)), 100, 34};
             else w.onTimer(RunTimer);
             break;
         }
@@ -178,6 +182,8 @@ private:
     WindowFixture& t;
     TempDir& dir;
     std::mt19937 rng;
+    std::vector<WidgetId> pageWidgets;  // the rule pages' widgets
+    std::vector<WidgetId> barButtons;
 };
 
 TEST(RandomInput, NothingBreaksAndNoFileIsLost) {

@@ -25,12 +25,7 @@ struct RunFixture : WindowFixture {
         return paths;
     }
     void setField(WidgetId id, const std::wstring& text) {
-        switch (toInt(id)) {
-        case 17: case 18: win.switchPage(1); break;
-        case 22: case 23: case 25: case 26: win.switchPage(2); break;
-        case 27: case 28: case 29: case 30: win.switchPage(3); break;
-        default: win.switchPage(0); break;
-        }
+        win.switchPage(pageOf(id));
         focus(id);
         key(Key::A, true);
         key(Key::Back);
@@ -40,9 +35,9 @@ struct RunFixture : WindowFixture {
     std::vector<int> tickToEnd() {
         std::vector<int> steps;
         while (win.running && steps.size() < 1000) {
-            const int before = win.stepsDone;
+            const int before = win.nextStep;
             win.onTimer(RunTimer);
-            steps.push_back(win.stepsDone - before);
+            steps.push_back(win.nextStep - before);
         }
         return steps;
     }
@@ -86,7 +81,7 @@ TEST(Run, WholeRunThenUndo) {
     EXPECT_TRUE(t.host.boxes.empty());
 
     EXPECT_EQ(t.tickToEnd(), (std::vector<int>{10, 10, 5}));
-    EXPECT_EQ(w.stepsDone, 25);
+    EXPECT_EQ(w.nextStep, 25);
     EXPECT_FALSE(w.running);
     EXPECT_EQ(t.host.timers.count(RunTimer), 0u);
     ASSERT_EQ(t.host.boxes.size(), 1u);
@@ -145,18 +140,17 @@ TEST(Run, ACancelledRunKeepsTheWayBackForWhatItRenamed) {
     w.startRename();
     ASSERT_TRUE(w.running);
     w.onTimer(RunTimer);
-    EXPECT_EQ(w.stepsDone, 10);
-    // The card's cancel button, where its painter puts it; it follows a resize.
+    EXPECT_EQ(w.nextStep, 10);
+    // The card's cancel button follows a resize.
     t.host.width = 1000;
     w.onResize();
-    w.placeProgressCard();
-    EXPECT_FLOAT_EQ(w.cardCancelRect.x, 450);
+    EXPECT_FLOAT_EQ(w.layout.progressCard.cancel.x, 450);
     t.click(500, 390);
     EXPECT_TRUE(w.cancelRequested);
     EXPECT_TRUE(w.running);
     w.onTimer(RunTimer);
     EXPECT_FALSE(w.running);
-    EXPECT_EQ(w.stepsDone, 10);
+    EXPECT_EQ(w.nextStep, 10);
     EXPECT_EQ(t.host.timers.count(RunTimer), 0u);
     ASSERT_EQ(t.host.boxes.size(), 2u);
     EXPECT_EQ(t.host.boxes[1].text, resultText(10, 0, 0, 0) + L"\n\n已取消，另有 15 项未执行。");
@@ -234,7 +228,7 @@ TEST(Run, ListCommandsDuringARun) {
     w.onDrop({t.dir.wat("late.txt")});
     EXPECT_EQ(w.list.entries.size(), 13u);
     t.tickToEnd();
-    EXPECT_EQ(w.stepsDone, 12);
+    EXPECT_EQ(w.nextStep, 12);
     EXPECT_TRUE(t.dir.exists("late.txt"));
     EXPECT_TRUE(t.dir.exists("f11_s.txt"));
     EXPECT_EQ(w.list.entries[12].newName, L"late_s.txt");

@@ -200,12 +200,6 @@ std::string diskProblems(const MainWindow& w, const TempDir& dir, const std::mul
 
 // ---------------------------------------------------------------- the driver
 
-int32_t pageOf(WidgetId id) {
-    for (int32_t p = 0; p < PageCount; ++p)
-        if (pageRange(p).holds(id)) return p;
-    return -1;
-}
-
 struct Tally {
     int steps = 0;
     int started = 0;
@@ -254,7 +248,7 @@ private:
     void showPage(int32_t page) {
         if (w.activePage == page) return;
         if (rng.chance(50)) t.key(Key(int32_t(Key::Digit1) + page), true);
-        else t.click(toWidgetId(page + 1));
+        else t.click(tabOf(page));
         ASSERT_EQ(w.activePage, page);
     }
 
@@ -385,7 +379,6 @@ private:
         const int row = rng.pick(CasePolicyCount);
         const int y = int(w.comboDropRect.y + CaseListRowOrigin + CaseListRowHeight * (float(row) + 0.5f));
         t.click(WindowFixture::cx(w.comboDropRect), y);
-        ASSERT_EQ(w.caseIndex, row);
         ASSERT_EQ(w.uiRules.casePolicy, static_cast<CasePolicy>(row));
     }
 
@@ -401,8 +394,8 @@ private:
         if (rng.chance(50)) {
             t.key(Key::Escape);
         } else {
-            w.placeProgressCard();  // where the painter puts the card's button
-            t.click(WindowFixture::cx(w.cardCancelRect), WindowFixture::cy(w.cardCancelRect));
+            const RectF& button = w.layout.progressCard.cancel;
+            t.click(WindowFixture::cx(button), WindowFixture::cy(button));
         }
         ASSERT_TRUE(w.cancelRequested);
         ++tally.cancelled;

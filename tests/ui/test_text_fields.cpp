@@ -34,7 +34,6 @@ TEST(TextFields, SeededAtStart) {
     for (const auto& [id, text] : seeded) expectField(w.field(id), text, 1, 1);
     EXPECT_EQ(w.fields.size(), 13u);
     EXPECT_FALSE(w.uiRules.padDigits);
-    EXPECT_FALSE(w.uiRules.autoResolve);
     EXPECT_EQ(w.uiRules.conflictPolicy, ConflictPolicy::Skip);
     EXPECT_EQ(w.uiRules.digits, 3);
     EXPECT_TRUE(w.list.entries.empty());

@@ -7,6 +7,8 @@
 
 #include "platform/win32/canvas_d2d.h"
 #include "platform/win32/image_frame.h"
+#include "ui/caret_cases.h"
+#include "ui/paint_widgets.h"
 #include "win32_fixture.h"
 
 namespace zv {
@@ -67,13 +69,13 @@ TEST(D2DCanvas, PrimitivesOutsideAFrameDrawNothingAndDoNotCrash) {
     Com com;
     D2DCanvas canvas;  // no factories, no target
     canvas.fillRoundRect({0, 0, 10, 10}, Red, 2);
-    canvas.drawText(L"x", {0, 0, 10, 10}, Red, 13, false, 0, 0);
+    canvas.drawText(L"x", {0, 0, 10, 10}, Red, 13, false, AlignLeading, ParaNear);
     canvas.popClip();
     float w = 1, h = 1;
     canvas.measureText(L"abc", 13, w, h);
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
-    EXPECT_EQ(canvas.caretFromPoint(L"abc", 5, 5), 0);
+    EXPECT_EQ(canvas.caretFromPoint(L"abc", 13, 5, 5), 0);
 }
 
 TEST(D2DCanvas, BitmapIsScaledIntoItsBoxOnEveryTarget) {
@@ -156,7 +158,8 @@ TEST(D2DCanvas, Measuring) {
 TEST(D2DCanvas, TextIsDrawnInsideItsBoxOnly) {
     Frame f(200, 40);
     // A long line clipped to the left half: nothing may reach the right half.
-    f.canvas.drawText(L"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", {0, 0, 100, 40}, {0, 0, 0, 1}, 20, true, 0, 2);
+    f.canvas.drawText(L"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", {0, 0, 100, 40}, {0, 0, 0, 1}, 20, true, AlignLeading,
+                      ParaCenter);
     f.done();
     int inked = 0, spilled = 0;
     for (int y = 0; y < 40; ++y)
@@ -172,7 +175,7 @@ TEST(D2DCanvas, EmptyTextCaretIsZero) {
     Com com;
     D2DCanvas canvas;
     ASSERT_TRUE(SUCCEEDED(canvas.createFactories()));
-    EXPECT_EQ(canvas.caretFromPoint(L"", 10, 8), 0);
+    EXPECT_EQ(canvas.caretFromPoint(L"", 13, 10, 8), 0);
 }
 
 // The caret cases of the hit-test self test, at the edit boxes' 13 px.
@@ -181,19 +184,11 @@ TEST(D2DCanvas, CaretFromPoint) {
     Com com;
     D2DCanvas canvas;
     ASSERT_TRUE(SUCCEEDED(canvas.createFactories()));
-    const struct {
-        const wchar_t* text;
-        float x;
-        int caret;
-    } cases[] = {
-        {L"ABC123", 0, 0},  {L"ABC123", 7, 1},   {L"ABC123", 14, 2},          {L"ABC123", 21, 3},
-        {L"ABC123", 42, 6}, {L"ABC123", 100, 6}, {L"测试文件.txt", 0, 0},     {L"测试文件.txt", 16, 1},
-        {L"测试文件.txt", 32, 2}, {L"a b", 5, 1}, {L"", 10, 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(canvas.caretFromPoint(c.text, c.x, 8), c.caret) << c.x;
+    for (const CaretCase& c : CaretCases)
+        EXPECT_EQ(canvas.caretFromPoint(c.text, WidgetTextSize, c.x, 8), c.caret) << c.x;
     // Never between the halves of a surrogate pair.
     const std::wstring pair = L"a\U0001F600b";
-    for (float x = 0; x < 60; x += 1) EXPECT_NE(canvas.caretFromPoint(pair, x, 8), 2) << x;
+    for (float x = 0; x < 60; x += 1) EXPECT_NE(canvas.caretFromPoint(pair, 13, x, 8), 2) << x;
 }
 
 }  // namespace

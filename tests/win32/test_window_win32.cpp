@@ -95,7 +95,8 @@ TEST(Window, MinimumAndMaximisedSize) {
 TEST(Window, HitTestingOfTheOwnFrame) {
     LiveWindow w;
     ASSERT_TRUE(w.created);
-    const Layout& l = w.core->layout;
+    const RectF close = w.core->widgetRect(WidgetId::CloseButton);
+    const RectF theme = w.core->widgetRect(WidgetId::ThemeButton);
     const struct {
         const char* where;
         float x, y;
@@ -110,8 +111,8 @@ TEST(Window, HitTestingOfTheOwnFrame) {
         {"top border", 300, 2, HTTOP},
         {"bottom border", 300, 677, HTBOTTOM},
         {"header", 300, 22, HTCAPTION},
-        {"close button", l.closeRect.x + l.closeRect.w / 2, l.closeRect.y + l.closeRect.h / 2, HTCLIENT},
-        {"theme switch", l.themeToggleRect.x + 3, l.themeToggleRect.y + 3, HTCLIENT},
+        {"close button", close.x + close.w / 2, close.y + close.h / 2, HTCLIENT},
+        {"theme switch", theme.x + 3, theme.y + 3, HTCLIENT},
         {"file list", 600, 300, HTCLIENT},
     };
     for (const auto& c : cases) EXPECT_EQ(hitAt(w.hwnd(), c.x, c.y), c.code) << c.where;
@@ -121,7 +122,7 @@ TEST(Window, MouseAndKeysReachTheCore) {
     LiveWindow w;
     ASSERT_TRUE(w.created);
     // A click on the third tab shows the "添加" page.
-    click(w.hwnd(), centre(w.core->layout.tabRects[2]));
+    click(w.hwnd(), centre(w.core->widgetRect(WidgetId::TabAdd)));
     EXPECT_EQ(w.core->activePage, 2);
     // Ctrl+1 goes back to the first page (the Ctrl state is read from the
     // keyboard, so it is set for this thread first).
@@ -144,7 +145,7 @@ TEST(Window, MouseAndKeysReachTheCore) {
     EXPECT_EQ(w.core->uiRules.nameTemplate, L"ab");
 
     // The mouse leaving the window clears the hover.
-    SendMessageW(w.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(LONG(w.core->layout.tabRects[1].x + 5), 60));
+    SendMessageW(w.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(LONG(w.core->widgetRect(WidgetId::TabReplace).x + 5), 60));
     SendMessageW(w.hwnd(), WM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(w.core->hoverId, WidgetId::None);
 }
@@ -190,7 +191,7 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
         LiveWindow::pump();
     }
     ASSERT_FALSE(w.core->running);
-    EXPECT_EQ(w.core->stepsDone, 25);
+    EXPECT_EQ(w.core->nextStep, 25);
     for (int i = 0; i < 25; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
         EXPECT_FALSE(dir.exists(name)) << name;

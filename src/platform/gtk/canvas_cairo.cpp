@@ -319,7 +319,7 @@ void CairoCanvas::popClip() {
 }
 
 void CairoCanvas::drawText(const std::wstring& text, const BoxF& box, Color color, float size, bool bold,
-                           int textAlign, int paraAlign) {
+                           TextAlign textAlign, ParaAlign paraAlign) {
     if (text.empty() || !target || !finiteBox(box)) return;
     PangoLayout* layout = makeLayout(text, size, bold, nullptr);
     if (!layout) return;
@@ -362,10 +362,10 @@ void CairoCanvas::measureText(const std::wstring& text, float size, float& width
     g_object_unref(layout);
 }
 
-int CairoCanvas::caretFromPoint(const std::wstring& text, float x, float y) {
+int CairoCanvas::caretFromPoint(const std::wstring& text, float size, float x, float y) {
     if (text.empty()) return 0;
     std::vector<int> byteToUnit;
-    PangoLayout* layout = makeLayout(text, 13.0f, false, &byteToUnit);
+    PangoLayout* layout = makeLayout(text, size, false, &byteToUnit);
     if (!layout) return 0;
     const std::string utf8 = pango_layout_get_text(layout);
     const double px = finite(x) ? std::clamp(double(x), -1.0e6, 1.0e6) : 0.0;

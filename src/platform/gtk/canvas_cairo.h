@@ -63,10 +63,10 @@ public:
     void drawBitmap(const Bitmap& bitmap, const BoxF& box) override;
     void pushClip(const BoxF& box) override;
     void popClip() override;
-    void drawText(const std::wstring& text, const BoxF& box, Color color, float size, bool bold, int textAlign,
-                  int paraAlign) override;
+    void drawText(const std::wstring& text, const BoxF& box, Color color, float size, bool bold, TextAlign textAlign,
+                  ParaAlign paraAlign) override;
     void measureText(const std::wstring& text, float size, float& width, float& height) override;
-    int caretFromPoint(const std::wstring& text, float x, float y) override;
+    int caretFromPoint(const std::wstring& text, float size, float x, float y) override;
     std::unique_ptr<Bitmap> createBitmap(int width, int height, const uint8_t* premultipliedBgra) override;
 
     // Font checks: how many characters of the text have no glyph in the fonts

@@ -14,7 +14,6 @@ namespace {
 constexpr float FormatSizeTolerance = 0.1f;
 constexpr float LayoutMaxWidth = 4096;
 constexpr float LayoutMaxHeight = 1024;
-constexpr float CaretTextSize = 13;
 constexpr float EmptyTextLineFactor = 1.4f;
 constexpr const wchar_t* TextLocale = L"zh-cn";
 
@@ -22,6 +21,22 @@ constexpr const wchar_t* TextLocale = L"zh-cn";
 // (Wine, stripped-down systems), so text still shows.
 constexpr const wchar_t* FamilyChoices[] = {L"Segoe UI", L"Microsoft YaHei UI", L"Microsoft YaHei",
                                             L"WenQuanYi Micro Hei", L"Tahoma"};
+
+DWRITE_TEXT_ALIGNMENT toDWrite(TextAlign a) {
+    switch (a) {
+    case AlignTrailing: return DWRITE_TEXT_ALIGNMENT_TRAILING;
+    case AlignCenter: return DWRITE_TEXT_ALIGNMENT_CENTER;
+    default: return DWRITE_TEXT_ALIGNMENT_LEADING;
+    }
+}
+
+DWRITE_PARAGRAPH_ALIGNMENT toDWrite(ParaAlign a) {
+    switch (a) {
+    case ParaFar: return DWRITE_PARAGRAPH_ALIGNMENT_FAR;
+    case ParaCenter: return DWRITE_PARAGRAPH_ALIGNMENT_CENTER;
+    default: return DWRITE_PARAGRAPH_ALIGNMENT_NEAR;
+    }
+}
 
 D2D1_COLOR_F toD2D(Color c) { return D2D1::ColorF(c.r, c.g, c.b, c.a); }
 D2D1_RECT_F toD2D(const BoxF& b) { return D2D1::RectF(b.left, b.top, b.right, b.bottom); }
@@ -256,14 +271,14 @@ void D2DCanvas::popClip() {
 }
 
 void D2DCanvas::drawText(const std::wstring& text, const BoxF& box, Color color, float size, bool bold,
-                         int textAlign, int paraAlign) {
+                         TextAlign textAlign, ParaAlign paraAlign) {
     if (text.empty() || !render.renderTarget || !finiteBox(box)) return;
     Brush brush(render.renderTarget, color);
     if (!brush.get()) return;
     IDWriteTextFormat* format = textFormat(size, bold);
     if (!format) return;
-    format->SetTextAlignment(DWRITE_TEXT_ALIGNMENT(std::clamp(textAlign, 0, 2)));
-    format->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT(std::clamp(paraAlign, 0, 2)));
+    format->SetTextAlignment(toDWrite(textAlign));
+    format->SetParagraphAlignment(toDWrite(paraAlign));
     const D2D1_RECT_F r = toD2D(box);
     // The clip option alone is not honoured by every Direct2D (Wine's draws
     // past the box); an explicit clip of the same box holds everywhere.
@@ -296,9 +311,9 @@ void D2DCanvas::measureText(const std::wstring& text, float size, float& width, 
     layout->Release();
 }
 
-int D2DCanvas::caretFromPoint(const std::wstring& text, float x, float y) {
+int D2DCanvas::caretFromPoint(const std::wstring& text, float size, float x, float y) {
     if (text.empty()) return 0;
-    IDWriteTextFormat* format = textFormat(CaretTextSize, false);
+    IDWriteTextFormat* format = textFormat(size, false);
     if (!format) return 0;
     format->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_LEADING);
     format->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_NEAR);
