@@ -17,7 +17,7 @@ FrameHit frameHitTest(const Layout& layout, int x, int y, int w, int h) {
     if (bottom) return FrameHit::Bottom;
 
     const float px = float(x), py = float(y);
-    for (const WidgetSpec& s : WidgetTable)
+    for (const WidgetRow& s : WidgetTable)
         if (s.kind == WidgetKind::WindowButton && layout.widgetRect(s.id).contains(px, py)) return FrameHit::Client;
     if (py < layout.headerRect.y + layout.headerRect.h) return FrameHit::Caption;
     return FrameHit::Client;

@@ -28,7 +28,7 @@ WidgetId MainWindow::hitTest(int x, int y) const {
         // The open list lies over the widgets below the combo box.
         return WidgetId::CaseCombo;
     }
-    for (const WidgetSpec& s : WidgetTable) {
+    for (const WidgetRow& s : WidgetTable) {
         if (inHeader != (s.kind == WidgetKind::WindowButton)) continue;
         if (s.page != AnyPage && (s.page != activePage || !isLive(s.id))) continue;
         if (layout.widgetRect(s.id).contains(px, py)) return s.id;

@@ -57,7 +57,7 @@ void MainWindow::tabToNextField() {
     // Tab goes through the text fields in the widget table's order, round
     // from the last to the first, past the fields that are switched off.
     std::vector<WidgetId> ring;
-    for (const WidgetSpec& s : WidgetTable)
+    for (const WidgetRow& s : WidgetTable)
         if (isTextField(s.id)) ring.push_back(s.id);
     const auto at = std::find(ring.begin(), ring.end(), focusId);
     WidgetId next = ring.front();

@@ -8,7 +8,7 @@ namespace {
 
 constexpr float ComboDropSize = 160;
 
-RectF placeWidget(const Layout& l, const WidgetSpec& s, float W, float H) {
+RectF placeWidget(const Layout& l, const WidgetRow& s, float W, float H) {
     const WidgetPlace& p = s.place;
     switch (p.anchor) {
     case Anchor::Client: return {p.x, p.y, p.w, p.h};
@@ -43,7 +43,7 @@ void computeLayout(Layout& l, float W, float H) {
     l.listBodyRect = {l.listPanelRect.x, l.listPanelRect.y + ListRowHeight, l.listPanelRect.w,
                       l.listPanelRect.h - ListRowHeight};
     l.progressCard = progressCardLayout(W, H);
-    for (const WidgetSpec& s : WidgetTable) l.widgetRects[size_t(toInt(s.id))] = placeWidget(l, s, W, H);
+    for (const WidgetRow& s : WidgetTable) l.widgetRects[size_t(toInt(s.id))] = placeWidget(l, s, W, H);
 }
 
 RectF comboDropPlacement(const Layout& l, const RectF& current) {

@@ -152,13 +152,13 @@ void MainWindow::onWheel(int delta) {
 }
 
 void MainWindow::onClick(WidgetId id) {
-    const WidgetSpec* spec = widgetSpec(id);
-    if (spec && spec->kind == WidgetKind::Tab) {
-        switchPage(spec->index);
+    const WidgetRow* entry = widgetRow(id);
+    if (entry && entry->kind == WidgetKind::Tab) {
+        switchPage(entry->index);
         return;
     }
-    if (spec && spec->kind == WidgetKind::ColumnHeader) {
-        sortByColumn(spec->index);
+    if (entry && entry->kind == WidgetKind::ColumnHeader) {
+        sortByColumn(entry->index);
         host.invalidate();
         return;
     }

@@ -16,7 +16,7 @@ void paintButtonBar(const MainWindow& w, Canvas& c) {
     const bool hasFiles = !w.list.entries.empty();
     const bool enabled[5] = {true, hasFiles, hasFiles, hasFiles && !w.running, w.running};
     size_t i = 0;
-    for (const WidgetSpec& s : WidgetTable) {
+    for (const WidgetRow& s : WidgetTable) {
         if (s.kind != WidgetKind::BarButton) continue;
         const WidgetId id = s.id;
         drawButton(c, w.palette, w.widgetRect(id), uitext::ButtonLabels[i], id == WidgetId::StartButton,

@@ -14,29 +14,29 @@ static_assert(tableInIdOrder());
 
 }  // namespace
 
-const WidgetSpec* widgetSpec(WidgetId id) {
+const WidgetRow* widgetRow(WidgetId id) {
     const int32_t v = toInt(id);
     return v >= 1 && v <= WidgetCount ? &WidgetTable[v - 1] : nullptr;
 }
 
 int32_t pageOf(WidgetId id) {
-    const WidgetSpec* s = widgetSpec(id);
+    const WidgetRow* s = widgetRow(id);
     return s ? s->page : AnyPage;
 }
 
 WidgetId tabOf(int32_t page) {
-    for (const WidgetSpec& s : WidgetTable)
+    for (const WidgetRow& s : WidgetTable)
         if (s.kind == WidgetKind::Tab && s.index == page) return s.id;
     return WidgetId::None;
 }
 
 bool isTextField(WidgetId id) {
-    const WidgetSpec* s = widgetSpec(id);
+    const WidgetRow* s = widgetRow(id);
     return s && (s->kind == WidgetKind::TextEdit || s->kind == WidgetKind::NumberEdit);
 }
 
 bool isNumericField(WidgetId id) {
-    const WidgetSpec* s = widgetSpec(id);
+    const WidgetRow* s = widgetRow(id);
     return s && s->kind == WidgetKind::NumberEdit;
 }
 

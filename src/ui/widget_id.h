@@ -97,7 +97,7 @@ struct WidgetPlace {
 
 // One row of the widget table: everything the window knows about a widget
 // apart from how it is painted and what a click on it does.
-struct WidgetSpec {
+struct WidgetRow {
     WidgetId id;
     int32_t page;  // the rule page that shows it, or AnyPage
     WidgetKind kind;
@@ -107,7 +107,7 @@ struct WidgetSpec {
 
 // Every widget, in id order. Pages share screen positions; a widget answers
 // and is drawn only on its own page.
-inline constexpr WidgetSpec WidgetTable[] = {
+inline constexpr WidgetRow WidgetTable[] = {
     {WidgetId::TabWhole, AnyPage, WidgetKind::Tab, {Anchor::Client, 16, 56, 58, 32}, 0},
     {WidgetId::TabReplace, AnyPage, WidgetKind::Tab, {Anchor::Client, 80, 56, 58, 32}, 1},
     {WidgetId::TabAdd, AnyPage, WidgetKind::Tab, {Anchor::Client, 144, 56, 58, 32}, 2},
@@ -162,7 +162,7 @@ inline constexpr WidgetSpec WidgetTable[] = {
 inline constexpr int32_t WidgetCount = int32_t(std::size(WidgetTable));
 
 // The table's row of an id; null for None and for values outside the table.
-const WidgetSpec* widgetSpec(WidgetId id);
+const WidgetRow* widgetRow(WidgetId id);
 // The rule page that shows the widget; AnyPage for the rest and for None.
 int32_t pageOf(WidgetId id);
 // The tab that opens a page; None for a page without one.

@@ -8,7 +8,7 @@ namespace {
 
 TEST(WidgetIds, TextAndNumericFields) {
     int text = 0, numeric = 0;
-    for (const WidgetSpec& s : WidgetTable) {
+    for (const WidgetRow& s : WidgetTable) {
         const WidgetId id = s.id;
         const int32_t v = toInt(id);
         if (isTextField(id)) ++text;
@@ -25,19 +25,19 @@ TEST(WidgetIds, TextAndNumericFields) {
     EXPECT_FALSE(isNumericField(WidgetId::InsertTextEdit));
     for (const WidgetId outside : {WidgetId::None, toWidgetId(WidgetCount + 1), toWidgetId(-3)}) {
         EXPECT_FALSE(isTextField(outside));
-        EXPECT_EQ(widgetSpec(outside), nullptr);
+        EXPECT_EQ(widgetRow(outside), nullptr);
         EXPECT_EQ(pageOf(outside), AnyPage);
     }
 }
 
 TEST(WidgetIds, PagesAndTabs) {
     // Every text field sits on the rule page its tab opens; the About page has none.
-    for (const WidgetSpec& s : WidgetTable) {
+    for (const WidgetRow& s : WidgetTable) {
         if (!isTextField(s.id)) continue;
         SCOPED_TRACE(toInt(s.id));
         ASSERT_GE(s.page, 0);
         EXPECT_LT(s.page, AboutPage);
-        EXPECT_EQ(widgetSpec(tabOf(s.page))->index, s.page);
+        EXPECT_EQ(widgetRow(tabOf(s.page))->index, s.page);
     }
     EXPECT_EQ(pageOf(WidgetId::RegexCheck), 1);
     EXPECT_EQ(pageOf(WidgetId::DeleteTextEdit), 3);

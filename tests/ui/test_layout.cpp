@@ -44,7 +44,7 @@ TEST(Layout, InitialWindow) {
 TEST(Layout, EveryWidgetOfTheTableHasAPlace) {
     Layout l;
     computeLayout(l, 900, 680);
-    for (const WidgetSpec& s : WidgetTable) {
+    for (const WidgetRow& s : WidgetTable) {
         SCOPED_TRACE(toInt(s.id));
         const RectF r = l.widgetRect(s.id);
         EXPECT_GT(r.w, 0);

@@ -43,7 +43,7 @@ std::multiset<std::string> contents(const TempDir& dir) {
 class RandomInput {
 public:
     RandomInput(WindowFixture& t, TempDir& dir, uint32_t seed) : t(t), dir(dir), rng(seed) {
-        for (const WidgetSpec& s : WidgetTable) {
+        for (const WidgetRow& s : WidgetTable) {
             if (s.page != AnyPage) pageWidgets.push_back(s.id);
             if (s.kind == WidgetKind::BarButton) barButtons.push_back(s.id);
         }
