@@ -679,15 +679,18 @@ struct Program {
     bool anchored = false;   // starts with ^: only position 0 can match
     int filter = -1;         // an instruction every match starts by matching one unit with
     const uint16_t* canon = nullptr;
-    // Per instruction, an index into `needed` (or -1): a unit that every way
-    // from there to a match reads at or after the position it starts at (or,
-    // inside a lookbehind, before it).
-    struct Needed {
+    // Per instruction, what every way from there to a match still needs, as
+    // a mask: bit k < kAtEnd for literal unit `literals[k]` read at or after
+    // the position (or, inside a lookbehind, before it); kAtEnd for standing
+    // at the end, reached by reading leftwards only; kAtStart the same for
+    // the start, reading rightwards only.
+    struct Literal {
         Unit unit;
         bool behind;
     };
-    std::vector<int8_t> needs;
-    std::vector<Needed> needed;
+    static constexpr int kAtEnd = 62, kAtStart = 63;
+    std::vector<uint64_t> needs;
+    std::vector<Literal> literals;
 };
 
 namespace {
@@ -859,24 +862,7 @@ public:
         : prog(prog), text(text), n(int32_t(text.size())), steps(steps) {
         caps.assign(size_t(prog.groups + 1) * 2, -1);
         regs.assign(size_t(prog.registers), 0);
-        for (const Program::Needed& need : prog.needed) {
-            // Where a search may stand and still find the unit on the side it reads to.
-            Bounds b{INT32_MIN, INT32_MAX};
-            const auto is = [&](int32_t k) {
-                const Unit c = Unit(text[size_t(k)]);
-                return (prog.canon ? fold(c) : c) == need.unit;
-            };
-            if (need.behind) {
-                int32_t k = 0;
-                while (k < n && !is(k)) ++k;
-                b.low = k < n ? k + 1 : INT32_MAX;
-            } else {
-                int32_t k = n - 1;
-                while (k >= 0 && !is(k)) --k;
-                b.high = k;
-            }
-            reach.push_back(b);
-        }
+        if (std::any_of(prog.needs.begin(), prog.needs.end(), [](uint64_t m) { return m != 0; })) findAvailable();
     }
 
     std::vector<int> caps;
@@ -895,8 +881,9 @@ public:
             }
             const Inst& in = prog.code[size_t(pc)];
             bool ok = true;
-            if (const int8_t k = prog.needs[size_t(pc)]; k >= 0 && (pos < reach[size_t(k)].low || pos > reach[size_t(k)].high)) {
-                // What follows needs a unit the rest of the text does not hold.
+            if (const uint64_t need = prog.needs[size_t(pc)]; need != 0 && (need & ~available[size_t(pos)]) != 0) {
+                // What follows needs a unit the text does not hold on that
+                // side, or an end it can no longer reach.
                 if (!backtrack(pc, pos)) return false;
                 continue;
             }
@@ -1028,10 +1015,32 @@ private:
     std::vector<int32_t> regs;
     std::vector<Frame> stack;
     std::vector<int32_t> pool;  // capture values saved by Snapshot frames
-    struct Bounds {
-        int32_t low, high;
-    };
-    std::vector<Bounds> reach;  // per prog.needed: where a search can still find it
+    std::vector<uint64_t> available;  // per position: what of prog.needs the text offers there
+
+    // Which literals occur at or after each position (forward ones) and
+    // before it (leftward ones), and where the two ends are.
+    void findAvailable() {
+        available.assign(size_t(n) + 1, 0);
+        const auto bitsOf = [&](Unit c, bool behind) {
+            if (prog.canon) c = fold(c);
+            uint64_t bits = 0;
+            for (size_t k = 0; k < prog.literals.size(); ++k)
+                if (prog.literals[k].unit == c && prog.literals[k].behind == behind) bits |= uint64_t(1) << k;
+            return bits;
+        };
+        uint64_t seen = 0;
+        for (int32_t k = n; k-- > 0;) {
+            seen |= bitsOf(Unit(text[size_t(k)]), false);
+            available[size_t(k)] = seen;
+        }
+        seen = 0;
+        for (int32_t k = 1; k <= n; ++k) {
+            seen |= bitsOf(Unit(text[size_t(k - 1)]), true);
+            available[size_t(k)] |= seen;
+        }
+        available[size_t(n)] |= uint64_t(1) << Program::kAtEnd;
+        available[0] |= uint64_t(1) << Program::kAtStart;
+    }
 
     // More choices and undo records than this (16 MB) count as running out of steps.
     static constexpr size_t kMaxFrames = size_t(1) << 20;
@@ -1187,43 +1196,68 @@ int findFilter(const Program& prog) {
 // Fills prog.needs. A pattern such as (.{2,3})+} on a name without a "}"
 // would otherwise try every way of cutting the name into pieces of two and
 // three before it fails; knowing that a "}" must still come, the search
-// fails where it stands. The same holds leftwards inside a lookbehind. Only
-// where it can pay off is a unit recorded: before choices and repeats.
+// fails where it stands. The same holds leftwards inside a lookbehind, and
+// for an end that only reading towards it can reach: (?<!(.*)+$) away from
+// the end. Only where it can pay off is a need recorded: before choices,
+// repeats and lookarounds.
 void findNeededUnits(Program& prog) {
-    constexpr int32_t kAny = -2, kNone = -1;  // kAny: no way from here reaches a match (yet)
-    constexpr int32_t kBehind = 0x10000;      // added to a unit read leftwards
+    constexpr uint64_t kAll = ~uint64_t(0);  // no way from here reaches a match (yet)
+    constexpr uint64_t kEnd = uint64_t(1) << Program::kAtEnd, kStart = uint64_t(1) << Program::kAtStart;
     const size_t count = prog.code.size();
-    std::vector<int32_t> need(count, kAny);
-    const auto meet = [](int32_t x, int32_t y) { return x == kAny ? y : y == kAny ? x : x == y ? x : kNone; };
+    // The bit of each literal unit, by the side it is read on.
+    std::vector<uint64_t> own(count, 0);
+    for (size_t pc = 0; pc < count; ++pc) {
+        const Inst& in = prog.code[pc];
+        const bool literal = in.op == Op::Char || in.op == Op::CharFold ||
+                             (in.op == Op::RepSimple && in.a != 2 && in.c >= 1);  // with ignore case every unit folds
+        if (!literal) continue;
+        const Unit unit = Unit(in.op == Op::RepSimple ? in.b : in.a);
+        auto it = std::find_if(prog.literals.begin(), prog.literals.end(), [&](const Program::Literal& l) {
+            return l.unit == unit && l.behind == in.back;
+        });
+        if (it == prog.literals.end()) {
+            if (prog.literals.size() >= Program::kAtEnd) continue;
+            it = prog.literals.insert(it, {unit, in.back});
+        }
+        own[pc] = uint64_t(1) << (it - prog.literals.begin());
+    }
+    // What stays needed across a move: reading rightwards, what lies further
+    // right and the start; leftwards, what lies further left and the end.
+    uint64_t ahead = kStart, behind = kEnd;
+    for (size_t k = 0; k < prog.literals.size(); ++k) (prog.literals[k].behind ? behind : ahead) |= uint64_t(1) << k;
+
+    std::vector<uint64_t> need(count, kAll);
     for (bool changed = true; changed;) {
         changed = false;
         for (size_t pc = count; pc-- > 0;) {
             const Inst& in = prog.code[pc];
             const auto at = [&](int32_t k) { return need[size_t(k)]; };
-            const int32_t next = int32_t(pc) + 1;
-            const int32_t side = in.back ? kBehind : 0;
-            int32_t v = kNone;
+            const uint64_t next = pc + 1 < count ? at(int32_t(pc) + 1) : 0;
+            const uint64_t kept = in.back ? behind : ahead;
+            uint64_t v = 0;
             switch (in.op) {
             case Op::Char:
-            case Op::CharFold: v = side + in.a; break;  // with ignore case every unit is a CharFold
-            case Op::RepSimple: v = in.a != 2 && in.c >= 1 ? side + in.b : at(next); break;
+            case Op::CharFold:
             case Op::Set:
-            case Op::BackRef:
+            case Op::RepSimple:
+            case Op::BackRef: v = own[pc] | (next & kept); break;
+            case Op::AssertStart: v = kStart | next; break;
+            case Op::AssertEnd: v = kEnd | next; break;
             case Op::Open:
             case Op::Close:
             case Op::RepInit:
             case Op::IterStart:
-            case Op::AssertStart:
-            case Op::AssertEnd:
             case Op::WordB:
-            case Op::NotWordB: v = at(next); break;
-            case Op::Split: v = meet(at(in.a), at(in.b)); break;
+            case Op::NotWordB: v = next; break;
+            case Op::Split: v = at(in.a) & at(in.b); break;
             case Op::Jump: v = at(in.a); break;
-            case Op::RepLoop: v = meet(at(in.d), at(in.e)); break;
+            case Op::RepLoop: v = at(in.d) & at(in.e); break;
             case Op::IterEnd: v = at(in.d); break;
-            case Op::LookStart: v = at(in.d); break;  // the rest goes on where the look began
-            case Op::LookEnd:                          // goes back to where it began
-            case Op::Match: v = kNone; break;
+            // The rest goes on where the look began; a positive look's body
+            // must match from there too.
+            case Op::LookStart: v = in.negate ? at(in.d) : at(in.d) | next; break;
+            case Op::LookEnd:
+            case Op::Match: v = 0; break;
             }
             if (v != need[pc]) {
                 need[pc] = v;
@@ -1231,21 +1265,12 @@ void findNeededUnits(Program& prog) {
             }
         }
     }
-    prog.needs.assign(count, -1);
+    prog.needs.assign(count, 0);
     for (size_t pc = 0; pc < count; ++pc) {
         const Op op = prog.code[pc].op;
         const bool branches = op == Op::Split || op == Op::RepInit || op == Op::RepLoop || op == Op::RepSimple ||
                               op == Op::LookStart || op == Op::IterStart;
-        if (!branches || need[pc] < 0) continue;
-        const Program::Needed wanted{Unit(need[pc] % kBehind), need[pc] >= kBehind};
-        auto it = std::find_if(prog.needed.begin(), prog.needed.end(), [&](const Program::Needed& n) {
-            return n.unit == wanted.unit && n.behind == wanted.behind;
-        });
-        if (it == prog.needed.end()) {
-            if (prog.needed.size() >= 64) continue;
-            it = prog.needed.insert(it, wanted);
-        }
-        prog.needs[pc] = int8_t(it - prog.needed.begin());
+        if (branches && need[pc] != kAll) prog.needs[pc] = need[pc];
     }
 }
 

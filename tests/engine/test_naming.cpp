@@ -234,6 +234,11 @@ TEST(ReplaceInName, RegularExpressionsReadAsEcmaScript) {
          L"holiday photo summer trip beach sunset _.jpg"},
         {L"Holiday Photo Summer Trip Beach Sunset 2024.JPG", L"(?<=\\((?:.|..)+)\\.jpg|\\d{4}", L"_", true, true, true,
          L"Holiday Photo Summer Trip Beach Sunset _.JPG"},
+        // a unit needed after a loop whose body reads another one on one way only
+        {L"\u7247\u6587 _\u00C9\u0131a", L"()1|()((z?(.|K){1}||){1,})*((()))1|_", L"", false, true, true,
+         L"\u7247\u6587 \u00C9\u0131a"},
+        // an end that reading leftwards reaches from the end only
+        {L"photo 2024.jpg", L"(?=)(?<!(()$)(().*)+)", L"2", false, false, true, L"2p2h2o2t2o2 222022242.2j2p2g"},
         // an empty match steps one unit on
         {L"Z", L"Z*?", L"", false, false, true, L"Z"},
         {L"b", L"|b", L"-", false, false, true, L"-b-"},
