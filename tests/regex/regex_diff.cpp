@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "engine/ecma_regex.h"
@@ -33,7 +34,8 @@ struct Case {
 
 class Generator {
 public:
-    explicit Generator(uint64_t seed) : rng(seed) {}
+    // Names are up to `longest` units long, a quarter of them longer than 14.
+    Generator(uint64_t seed, size_t longest) : rng(seed), longest(longest) {}
 
     Case next() {
         Case c;
@@ -49,6 +51,7 @@ public:
 
 private:
     std::mt19937_64 rng;
+    size_t longest;
     bool named = false;
 
     size_t below(size_t n) { return size_t(rng() % n); }
@@ -71,7 +74,7 @@ private:
 
     std::wstring name() {
         std::wstring s;
-        const size_t len = below(4) == 0 ? below(40) : below(14);
+        const size_t len = below(4) == 0 ? below(longest) : below(14);
         for (size_t k = 0; k < len; ++k) {
             if (chance(12)) {
                 s += L"\xD83D\xDE00";  // a whole astral character
@@ -247,6 +250,7 @@ struct Options {
     std::string node, script, work = "regex_diff_cases";
     uint64_t seed = 1;
     size_t count = 20000;
+    size_t longest = 40;  // names of up to 255 units by hand: --longest 255
 };
 
 std::vector<Reference> askNode(const Options& o, const std::vector<Case>& cases) {
@@ -359,17 +363,18 @@ int main(int argc, char** argv) {
         else if (key == "--seed") o.seed = std::stoull(value);
         else if (key == "--count") o.count = std::stoull(value);
         else if (key == "--work") o.work = value;
+        else if (key == "--longest") o.longest = std::max<size_t>(std::stoull(value), 14);
         else {
             std::cerr << "regex_diff: unknown option " << key << "\n";
             return 2;
         }
     }
     if (o.node.empty() || o.script.empty()) {
-        std::cerr << "usage: regex_diff --node NODE --script reference.js [--seed S] [--count N] [--work PREFIX]\n";
+        std::cerr << "usage: regex_diff --node NODE --script reference.js [--seed S] [--count N] [--longest UNITS] [--work PREFIX]\n";
         return 2;
     }
 
-    Generator gen(o.seed);
+    Generator gen(o.seed, o.longest);
     std::vector<Case> cases;
     cases.reserve(o.count);
     for (size_t k = 0; k < o.count; ++k) cases.push_back(gen.next());
