@@ -54,6 +54,8 @@ struct CharSet {
     std::vector<std::pair<Unit, Unit>> ranges;  // sorted, disjoint, inclusive
     uint64_t ascii[2] = {0, 0};
 
+    bool empty() const { return ranges.empty(); }
+
     bool contains(Unit c) const {
         if (c < 128) return (ascii[c >> 6] >> (c & 63)) & 1;
         auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
@@ -646,7 +648,7 @@ enum class Op : uint8_t {
     Open,        // a: register for the group's first position
     Close,       // a: group, b: its register
     RepInit,     // a: counter register
-    RepLoop,     // a: counter, b: min, c: max, d: body, e: exit
+    RepLoop,     // a: counter, b: min, c: max, d: body, e: exit; memo: slot of its failures or -1
     IterStart,   // a: position register, b: first group, c: groups
     IterEnd,     // a: counter, b: position register, c: min, d: the RepLoop
     RepSimple,   // one unit repeated: a: kind (0 char, 1 fold, 2 set), b: its value, c: min, d: max
@@ -666,6 +668,7 @@ struct Inst {
     bool greedy = true;
     bool negate = false;
     int32_t a = 0, b = 0, c = 0, d = 0, e = 0;
+    int32_t memo = -1;
 };
 
 }  // namespace
@@ -678,6 +681,7 @@ struct Program {
     int registers = 0;
     bool anchored = false;   // starts with ^: only position 0 can match
     int filter = -1;         // an instruction every match starts by matching one unit with
+    int memoSlots = 0;       // loops whose failures are remembered (see Matcher::failed)
     const uint16_t* canon = nullptr;
     // Per instruction, what every way from there to a match still needs, as
     // a mask: bit k < kAtEnd for literal unit `literals[k]` read at or after
@@ -748,7 +752,9 @@ public:
             start.c = node.groupSpan;
             start.negate = node.negate;
             const size_t s = emit(start);
+            ++nesting;
             emitNode(node.kids[0], node.behind);
+            --nesting;
             Inst end{Op::LookEnd};
             end.a = start.a;
             end.negate = node.negate;
@@ -776,6 +782,7 @@ public:
 private:
     Program& prog;
     const std::vector<Node>& nodes;
+    int nesting = 0;  // loops and lookarounds around what is being emitted
 
     size_t emit(Inst inst) {
         prog.code.push_back(inst);
@@ -829,6 +836,10 @@ private:
         loop.b = node.min;
         loop.c = node.max;
         loop.greedy = node.greedy;
+        // An outermost unbounded loop: once it has its minimum, whether the
+        // rest matches from a position depends on nothing else (but for
+        // back-references, which compile() rules out).
+        if (nesting == 0 && node.max == kInfinite) loop.memo = prog.memoSlots++;
         const size_t l = emit(loop);
         prog.code[l].d = here();
         Inst iter{Op::IterStart};
@@ -836,7 +847,9 @@ private:
         iter.b = node.firstGroup;
         iter.c = node.groupSpan;
         emit(iter);
+        ++nesting;
         emitNode(node.kids[0], back);
+        --nesting;
         Inst end{Op::IterEnd};
         end.a = counter;
         end.b = position;
@@ -849,7 +862,7 @@ private:
 
 // ---------------------------------------------------------------- the matcher
 
-enum class FrameKind : int32_t { Choice, UndoCapture, UndoRegister, Snapshot, Marker, Greedy, Lazy };
+enum class FrameKind : int32_t { Choice, UndoCapture, UndoRegister, Snapshot, Marker, Greedy, Lazy, Memo };
 
 struct Frame {
     FrameKind kind;
@@ -863,6 +876,7 @@ public:
         caps.assign(size_t(prog.groups + 1) * 2, -1);
         regs.assign(size_t(prog.registers), 0);
         if (std::any_of(prog.needs.begin(), prog.needs.end(), [](uint64_t m) { return m != 0; })) findAvailable();
+        failed.assign(size_t(prog.memoSlots) * size_t(n + 1), 0);
     }
 
     std::vector<int> caps;
@@ -926,10 +940,14 @@ public:
                     pc = in.d;
                 } else if (in.c != kInfinite && k >= in.c) {
                     pc = in.e;
+                } else if (in.memo >= 0 && failed[size_t(in.memo) * size_t(n + 1) + size_t(pos)]) {
+                    ok = false;  // everything from here was tried before, in vain
                 } else if (in.greedy) {
+                    if (in.memo >= 0) push(FrameKind::Memo, in.memo, pos, 0);
                     push(FrameKind::Choice, in.e, pos, 0);
                     pc = in.d;
                 } else {
+                    if (in.memo >= 0) push(FrameKind::Memo, in.memo, pos, 0);
                     push(FrameKind::Choice, in.d, pos, 0);
                     pc = in.e;
                 }
@@ -1016,6 +1034,10 @@ private:
     std::vector<Frame> stack;
     std::vector<int32_t> pool;  // capture values saved by Snapshot frames
     std::vector<uint64_t> available;  // per position: what of prog.needs the text offers there
+    // Per memo slot and position: every way on from that loop there failed.
+    // Kept across start positions, so a loop such as (a*)*b is explored once
+    // per position instead of once per way of reaching it.
+    std::vector<uint8_t> failed;
 
     // Which literals occur at or after each position (forward ones) and
     // before it (leftward ones), and where the two ends are.
@@ -1132,6 +1154,10 @@ private:
                 return true;
             case FrameKind::UndoCapture: caps[size_t(f.a)] = f.b; stack.pop_back(); break;
             case FrameKind::UndoRegister: regs[size_t(f.a)] = f.b; stack.pop_back(); break;
+            case FrameKind::Memo:
+                failed[size_t(f.a) * size_t(n + 1) + size_t(f.b)] = 1;
+                stack.pop_back();
+                break;
             case FrameKind::Snapshot:
                 std::copy(pool.begin() + f.a, pool.begin() + f.a + f.c, caps.begin() + f.b);
                 pool.resize(size_t(f.a));
@@ -1208,10 +1234,26 @@ void findNeededUnits(Program& prog) {
     std::vector<uint64_t> own(count, 0);
     for (size_t pc = 0; pc < count; ++pc) {
         const Inst& in = prog.code[pc];
-        const bool literal = in.op == Op::Char || in.op == Op::CharFold ||
-                             (in.op == Op::RepSimple && in.a != 2 && in.c >= 1);  // with ignore case every unit folds
-        if (!literal) continue;
-        const Unit unit = Unit(in.op == Op::RepSimple ? in.b : in.a);
+        // The unit a reading instruction must read, if it reads just one:
+        // with ignore case every literal is folded, and a class of one unit
+        // ([9]) stands for its folded unit, which is all the search looks at.
+        int32_t kind = -1, value = 0;
+        if (in.op == Op::Char || in.op == Op::CharFold || in.op == Op::Set) {
+            kind = in.op == Op::Char ? 0 : in.op == Op::CharFold ? 1 : 2;
+            value = in.a;
+        } else if (in.op == Op::RepSimple && in.c >= 1) {
+            kind = in.a;
+            value = in.b;
+        }
+        if (kind == 2) {
+            const CharSet& set = prog.sets[size_t(value)];
+            if (set.ranges.size() != 1 || set.ranges[0].first != set.ranges[0].second) continue;
+            const Unit only = set.ranges[0].first;
+            value = int32_t(prog.canon && only <= kLastUnit ? prog.canon[only] : only);
+        } else if (kind < 0) {
+            continue;
+        }
+        const Unit unit = Unit(value);
         auto it = std::find_if(prog.literals.begin(), prog.literals.end(), [&](const Program::Literal& l) {
             return l.unit == unit && l.behind == in.back;
         });
@@ -1236,10 +1278,15 @@ void findNeededUnits(Program& prog) {
             const uint64_t kept = in.back ? behind : ahead;
             uint64_t v = 0;
             switch (in.op) {
+            case Op::Set:
+                // [] matches nothing: no way through it reaches a match.
+                v = prog.sets[size_t(in.a)].empty() ? kAll : own[pc] | (next & kept);
+                break;
+            case Op::RepSimple:
+                v = in.a == 2 && in.c >= 1 && prog.sets[size_t(in.b)].empty() ? kAll : own[pc] | (next & kept);
+                break;
             case Op::Char:
             case Op::CharFold:
-            case Op::Set:
-            case Op::RepSimple:
             case Op::BackRef: v = own[pc] | (next & kept); break;
             case Op::AssertStart: v = kStart | next; break;
             case Op::AssertEnd: v = kEnd | next; break;
@@ -1270,7 +1317,9 @@ void findNeededUnits(Program& prog) {
         const Op op = prog.code[pc].op;
         const bool branches = op == Op::Split || op == Op::RepInit || op == Op::RepLoop || op == Op::RepSimple ||
                               op == Op::LookStart || op == Op::IterStart;
-        if (branches && need[pc] != kAll) prog.needs[pc] = need[pc];
+        // kAll: nothing from here can match; it holds every bit, and no
+        // position offers them all (only an empty text is at both ends).
+        if (branches) prog.needs[pc] = need[pc];
     }
 }
 
@@ -1293,6 +1342,12 @@ std::unique_ptr<Regex> Regex::compile(const std::wstring& pattern, bool ignoreCa
         prog->code.push_back({Op::Match});
     } catch (const SyntaxError&) {
         return nullptr;
+    }
+    // A back-reference reads what the groups took: then the same loop at the
+    // same position may fail one time and match another.
+    if (std::any_of(prog->code.begin(), prog->code.end(), [](const Inst& in) { return in.op == Op::BackRef; })) {
+        for (Inst& in : prog->code) in.memo = -1;
+        prog->memoSlots = 0;
     }
     prog->anchored = !prog->code.empty() && prog->code[0].op == Op::AssertStart;
     prog->filter = findFilter(*prog);

@@ -239,6 +239,12 @@ TEST(ReplaceInName, RegularExpressionsReadAsEcmaScript) {
          L"\u7247\u6587 \u00C9\u0131a"},
         // an end that reading leftwards reaches from the end only
         {L"photo 2024.jpg", L"(?=)(?<!(()$)(().*)+)", L"2", false, false, true, L"2p2h2o2t2o2 222022242.2j2p2g"},
+        // [] can never match: nothing is tried before it
+        {L"photo 2024.jpg", L"((()(()()|){3}[^](?:){3}){2}){1,}[]|", L"0", false, true, true, L"0photo 2024.jpg"},
+        // a class of one unit is needed as the unit is ([9]), back-references or not
+        {L"photo 2024.jpg", L"(((\\uFEFF)|((\\uFEFF|)(\\3)|){2}[^](?:){3}){2}){1,}[9]|", L"0", false, true, true, L"0photo 2024.jpg"},
+        // an outermost loop is tried once per position, not once per way of reaching it
+        {L"IMG2024010512345 x_1.jpg", L"\\}|(?:(?:()[^ ]{1,}){1,}?_){1}", L"-", false, true, true, L"IMG2024010512345 -1.jpg"},
         // an empty match steps one unit on
         {L"Z", L"Z*?", L"", false, false, true, L"Z"},
         {L"b", L"|b", L"-", false, false, true, L"-b-"},
@@ -291,9 +297,14 @@ TEST(ReplaceInName, RunawayPatternsGiveUpAndLeaveTheNameUnchanged) {
     EXPECT_EQ(replaceInName(as, {L"(a|aa)*c", L"x", false, false, true}), as);
     EXPECT_EQ(replaceInName(as + L"!", {L"(\\w+\\w+)+$", L"x", false, false, true}), as + L"!");
     // The same with the unit they end in present further on, so that the
-    // search cannot tell at once that they fail.
-    for (const wchar_t* pattern : {L"(a*)*b", L"(a|aa)*b"})
+    // search cannot tell at once that they fail. Inside a lookahead, or with
+    // a back-reference, every way is tried again from each position.
+    for (const wchar_t* pattern : {L"(?=(a*)*b)a", L"(a|aa)*b\\1"})
         EXPECT_EQ(replaceInName(as + L"!b", {pattern, L"x", false, false, true}), as + L"!b") << pattern;
+    // An outermost loop, though, is tried once per position: these finish,
+    // with the answer ECMAScript gives.
+    for (const wchar_t* pattern : {L"(a*)*b", L"(a|aa)*b", L"(?:a|aa)*?b"})
+        EXPECT_EQ(replaceInName(as + L"!b", {pattern, L"x", false, false, true}), as + L"!x") << pattern;
     // Very deep groups: compiled or refused, never a crash.
     const std::wstring deep = std::wstring(5000, L'(') + L"a" + std::wstring(5000, L')');
     const std::wstring r = replaceInName(L"a", {deep, L"x", false, false, true});
