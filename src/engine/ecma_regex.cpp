@@ -695,6 +695,9 @@ struct Program {
     static constexpr int kAtEnd = 62, kAtStart = 63;
     std::vector<uint64_t> needs;
     std::vector<Literal> literals;
+    uint64_t asciiLiterals[2][128] = {};  // [behind][unit]: the bits of the ASCII literals
+    bool wideLiterals = false;            // a literal above ASCII
+    bool literalsBehind = false;          // a literal read leftwards
 };
 
 namespace {
@@ -875,7 +878,6 @@ public:
         : prog(prog), text(text), n(int32_t(text.size())), steps(steps) {
         caps.assign(size_t(prog.groups + 1) * 2, -1);
         regs.assign(size_t(prog.registers), 0);
-        if (std::any_of(prog.needs.begin(), prog.needs.end(), [](uint64_t m) { return m != 0; })) findAvailable();
         failed.assign(size_t(prog.memoSlots) * size_t(n + 1), 0);
     }
 
@@ -895,7 +897,7 @@ public:
             }
             const Inst& in = prog.code[size_t(pc)];
             bool ok = true;
-            if (const uint64_t need = prog.needs[size_t(pc)]; need != 0 && (need & ~available[size_t(pos)]) != 0) {
+            if (const uint64_t need = prog.needs[size_t(pc)]; need != 0 && (need & ~availableAt(pos)) != 0) {
                 // What follows needs a unit the text does not hold on that
                 // side, or an end it can no longer reach.
                 if (!backtrack(pc, pos)) return false;
@@ -1039,15 +1041,22 @@ private:
     // per position instead of once per way of reaching it.
     std::vector<uint8_t> failed;
 
+    uint64_t availableAt(int32_t pos) {
+        if (available.empty()) findAvailable();  // only searches that get this far pay for it
+        return available[size_t(pos)];
+    }
+
     // Which literals occur at or after each position (forward ones) and
     // before it (leftward ones), and where the two ends are.
     void findAvailable() {
         available.assign(size_t(n) + 1, 0);
         const auto bitsOf = [&](Unit c, bool behind) {
             if (prog.canon) c = fold(c);
+            if (c < 128) return prog.asciiLiterals[behind][c];
             uint64_t bits = 0;
-            for (size_t k = 0; k < prog.literals.size(); ++k)
-                if (prog.literals[k].unit == c && prog.literals[k].behind == behind) bits |= uint64_t(1) << k;
+            if (prog.wideLiterals)
+                for (size_t k = 0; k < prog.literals.size(); ++k)
+                    if (prog.literals[k].unit == c && prog.literals[k].behind == behind) bits |= uint64_t(1) << k;
             return bits;
         };
         uint64_t seen = 0;
@@ -1055,10 +1064,12 @@ private:
             seen |= bitsOf(Unit(text[size_t(k)]), false);
             available[size_t(k)] = seen;
         }
-        seen = 0;
-        for (int32_t k = 1; k <= n; ++k) {
-            seen |= bitsOf(Unit(text[size_t(k - 1)]), true);
-            available[size_t(k)] |= seen;
+        if (prog.literalsBehind) {
+            seen = 0;
+            for (int32_t k = 1; k <= n; ++k) {
+                seen |= bitsOf(Unit(text[size_t(k - 1)]), true);
+                available[size_t(k)] |= seen;
+            }
         }
         available[size_t(n)] |= uint64_t(1) << Program::kAtEnd;
         available[0] |= uint64_t(1) << Program::kAtStart;
@@ -1262,6 +1273,11 @@ void findNeededUnits(Program& prog) {
             it = prog.literals.insert(it, {unit, in.back});
         }
         own[pc] = uint64_t(1) << (it - prog.literals.begin());
+        if (unit < 128)
+            prog.asciiLiterals[in.back][unit] |= own[pc];
+        else
+            prog.wideLiterals = true;
+        prog.literalsBehind |= in.back;
     }
     // What stays needed across a move: reading rightwards, what lies further
     // right and the start; leftwards, what lies further left and the end.
@@ -1343,11 +1359,19 @@ std::unique_ptr<Regex> Regex::compile(const std::wstring& pattern, bool ignoreCa
     } catch (const SyntaxError&) {
         return nullptr;
     }
-    // A back-reference reads what the groups took: then the same loop at the
-    // same position may fail one time and match another.
-    if (std::any_of(prog->code.begin(), prog->code.end(), [](const Inst& in) { return in.op == Op::BackRef; })) {
-        for (Inst& in : prog->code) in.memo = -1;
-        prog->memoSlots = 0;
+    // A back-reference reads what the groups took, so the same loop at the
+    // same position could fail one time and match another. Not when it and
+    // its group are both in the loop's body: each turn starts with the
+    // body's groups cleared.
+    for (Inst& loop : prog->code) {
+        if (loop.op != Op::RepLoop || loop.memo < 0) continue;
+        const Inst& turn = prog->code[size_t(loop.d)];  // the IterStart
+        for (int32_t pc = 0; pc < int32_t(prog->code.size()); ++pc) {
+            const Inst& in = prog->code[size_t(pc)];
+            if (in.op != Op::BackRef) continue;
+            const bool inside = pc > loop.d && pc < loop.e && in.a >= turn.b && in.a < turn.b + turn.c;
+            if (!inside) loop.memo = -1;
+        }
     }
     prog->anchored = !prog->code.empty() && prog->code[0].op == Op::AssertStart;
     prog->filter = findFilter(*prog);

@@ -245,6 +245,12 @@ TEST(ReplaceInName, RegularExpressionsReadAsEcmaScript) {
         {L"photo 2024.jpg", L"(((\\uFEFF)|((\\uFEFF|)(\\3)|){2}[^](?:){3}){2}){1,}[9]|", L"0", false, true, true, L"0photo 2024.jpg"},
         // an outermost loop is tried once per position, not once per way of reaching it
         {L"IMG2024010512345 x_1.jpg", L"\\}|(?:(?:()[^ ]{1,}){1,}?_){1}", L"-", false, true, true, L"IMG2024010512345 -1.jpg"},
+        // ... and with a back-reference into its own body, which each turn clears
+        {L"\u7167\u039C.(2" L"\xD83D\xDE00", L"((?:\u01C5(\uFEFF)|(([\\n\\a]\uFEFF|)(\\3_?" L"?)?|){2,3}[^](?:){2,3}){2}){1,}[\u039C\\u00c9]|",
+         L"0", false, true, true, L"0\u7167\u039C.(2" L"\xD83D\xDE00"},
+        // but not when it reads a group from before the loop: the loop at one
+        // position fails after "a" and matches after "ab"
+        {L"abcab", L"^(a|ab)(?:c|bc)*\\1$", L"x", false, false, true, L"x"},
         // an empty match steps one unit on
         {L"Z", L"Z*?", L"", false, false, true, L"Z"},
         {L"b", L"|b", L"-", false, false, true, L"-b-"},
