@@ -12,7 +12,10 @@
  *   x_probe scroll-frames WIN N MS FILE...
  *                                   once the window differs from the first saved frame, captures it
  *                                   N times, MS apart; each capture must be one of the saved frames
- *                                   pixel for pixel; exit 1 if one is not */
+ *                                   pixel for pixel; exit 1 if one is not
+ * With X_PROBE_ROOT=1 in the environment a capture is taken from the screen
+ * where the window lies, as a compositing window manager shows it, instead of
+ * from the window's own contents. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -68,11 +71,24 @@ static int is_maximized(Window w) {
 static XImage* grab(Window w) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy, w, &a)) return NULL;
+    if (getenv("X_PROBE_ROOT")) {
+        int x, y, width, height;
+        geometry(w, &x, &y, &width, &height);
+        return XGetImage(dpy, DefaultRootWindow(dpy), x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    }
     return XGetImage(dpy, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
 }
 
+/* Read straight from the image where it is the usual 32-bit layout: judging
+ * a capture must stay quick beside the window it watches, even on a busy machine. */
+static unsigned long pixel(XImage* img, int x, int y) {
+    if (img->bits_per_pixel == 32 && img->byte_order == LSBFirst)
+        return ((const unsigned*)(const void*)(img->data + (size_t)y * img->bytes_per_line))[x];
+    return XGetPixel(img, x, y);
+}
+
 static void rgb_at(XImage* img, int x, int y, int* r, int* g, int* b) {
-    unsigned long p = XGetPixel(img, x, y);
+    unsigned long p = pixel(img, x, y);
     *r = (int)((p >> 16) & 0xFF);
     *g = (int)((p >> 8) & 0xFF);
     *b = (int)(p & 0xFF);
@@ -102,7 +118,7 @@ static int judge_frame(XImage* img, XImage* ref, char* why, size_t whylen) {
             }
             if (inside_card(x, y, cx, cy, 3)) continue; /* the card's edge is anti-aliased */
             if (r > 200 && g > 200 && b > 200) ++bright_outside;
-            if (ref && XGetPixel(img, x, y) != XGetPixel(ref, x, y)) ++differs;
+            if (ref && pixel(img, x, y) != pixel(ref, x, y)) ++differs;
         }
     if (bright_outside > 0) {
         snprintf(why, whylen, "%ld undimmed pixels outside the card", bright_outside);
@@ -186,7 +202,7 @@ typedef struct {
 static Frame frame_of(XImage* img) {
     Frame f = {img->width, img->height, malloc(sizeof(unsigned) * (size_t)img->width * (size_t)img->height)};
     for (int y = 0; y < f.h; ++y)
-        for (int x = 0; x < f.w; ++x) f.px[(size_t)y * f.w + x] = (unsigned)(XGetPixel(img, x, y) & 0xFFFFFF);
+        for (int x = 0; x < f.w; ++x) f.px[(size_t)y * f.w + x] = (unsigned)(pixel(img, x, y) & 0xFFFFFF);
     return f;
 }
 
