@@ -273,10 +273,12 @@ TEST(Intake, ALargeFolderKeepsEveryRule) {
             expected.push_back(f);
         }
     makeLink("s0/f10000.txt", dir.at("big/link.txt"));
+    makeLink("s2/f10001.txt", dir.at("big/link2.txt"));
     makeLink("gone.txt", dir.at("big/dangling.txt"));
     makeLink("s1", dir.at("big/s1link"));
     ASSERT_EQ(mkfifo(dir.at("big/pipe").c_str(), 0600), 0);
     expected.push_back("big/link.txt");
+    expected.push_back("big/link2.txt");
     test::ScriptedFileSystem fs{platformFileSystem()};
     Strings failing = {"big/s0/f10000.txt", "big/s1/f12000.txt", "big/s2/f13999.txt", "big/link.txt"};
     for (const std::string& f : failing) {
@@ -288,7 +290,7 @@ TEST(Intake, ALargeFolderKeepsEveryRule) {
     list.addPaths({dir.wat("big")}, fs);
     EXPECT_EQ(relativePaths(list, dir.path()), expected);
     EXPECT_EQ(test::listProblems(list), "");
-    EXPECT_EQ(fs.statusQueries, 1 + 12000 + 4);  // the folder, every file, the three links, the pipe: once each
+    EXPECT_EQ(fs.statusQueries, 1 + 12000 + 5);  // the folder, every file, the four links, the pipe: once each
 }
 #endif
 
