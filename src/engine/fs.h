@@ -122,7 +122,8 @@ public:
     // allowCopy permits a move across volumes (undo). Returns a MoveError.
     virtual int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) = 0;
 
-    // Status of a path, following links.
+    // Status of a path, following links. May be asked from several threads
+    // at once (a folder walk does).
     virtual PathKind status(const std::wstring& path) = 0;
 
     // Every entry of a folder except "." and "..", in the order the file

@@ -3,8 +3,6 @@
 // themselves and asks the disk as little as gives the same answers.
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
-#include <thread>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +10,7 @@
 #include "engine/fs.h"
 #include "engine/model.h"
 #include "engine/naming.h"
+#include "engine/pieces.h"
 #include "engine/text.h"
 
 namespace zv {
@@ -149,11 +148,8 @@ private:
 void nameEntries(const RuleSettings& rules, std::vector<FileEntry>& entries) {
     // Below this a second thread costs more than it saves.
     constexpr size_t MinPerThread = 4096;
-    const size_t n = entries.size();
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t parts = std::clamp<size_t>(n / MinPerThread, 1, std::min<size_t>(cores, 8));
     // Each piece has its own compiled expression: a cache is not shared.
-    auto name = [&](size_t begin, size_t end) {
+    inPieces(entries.size(), MinPerThread, [&](size_t begin, size_t end) {
         RegexCache regexes;
         for (size_t i = begin; i < end; ++i) {
             FileEntry& entry = entries[i];
@@ -161,23 +157,7 @@ void nameEntries(const RuleSettings& rules, std::vector<FileEntry>& entries) {
             if (computeName(rules, entry, result, &regexes)) entry.newName = std::move(result);
             else entry.newName.clear();
         }
-    };
-    std::vector<std::thread> helpers;
-    size_t begin = 0;
-    for (size_t p = 1; p <= parts; ++p) {
-        const size_t end = n * p / parts;
-        if (p == parts) {
-            name(begin, end);
-            break;
-        }
-        try {
-            helpers.emplace_back(name, begin, end);
-        } catch (const std::system_error&) {
-            name(begin, end);  // no thread to be had: this one does the piece
-        }
-        begin = end;
-    }
-    for (std::thread& t : helpers) t.join();
+    });
 }
 
 void RenameEngine::preview(const RuleSettings& rules, std::vector<FileEntry>& entries) const {

@@ -8,11 +8,13 @@ namespace zv {
 
 std::wstring pathKey(const std::wstring& path) { return asciiLowerCopy(path); }
 
-void FileList::addFile(const std::wstring& path, const PathStyle& style) {
+void FileList::addFile(const std::wstring& path, const PathStyle& style) { addFile(std::wstring(path), style); }
+
+void FileList::addFile(std::wstring&& path, const PathStyle& style) {
     if (!pathKeys.insert(pathKey(path)).second) return;
     FileEntry& entry = entries.emplace_back();
-    entry.path = path;
     entry.name = fileNameQuick(path, style);  // a folder's thousands of files pass here
+    entry.path = std::move(path);
     entry.index = static_cast<int32_t>(entries.size() - 1);
 }
 

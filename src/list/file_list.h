@@ -40,6 +40,7 @@ struct FileList {
 
     // Appends one entry unless its key is present. No refresh.
     void addFile(const std::wstring& path, const PathStyle& style);
+    void addFile(std::wstring&& path, const PathStyle& style);
     // Removes entry i, closes the gap and renumbers. Out-of-range i does nothing.
     // Empties displayOrder, which the next reorder rebuilds.
     void removeEntry(int32_t i);

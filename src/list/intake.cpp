@@ -5,9 +5,26 @@
 
 #include <algorithm>
 
+#include "engine/pieces.h"
+
 namespace zv {
 
 namespace {
+
+// Keeps the paths whose status says file, in their order. The statuses are
+// asked on every core: for a large folder they are most of a walk's time,
+// nearly all of it waiting on the system, and one status does not depend on
+// another.
+void keepFiles(std::vector<std::wstring>& paths, FileSystem& fs, std::vector<std::wstring>& out) {
+    // Below this a second thread costs more than it saves.
+    constexpr size_t MinPerThread = 4096;
+    std::vector<char> isFile(paths.size(), 0);
+    inPieces(paths.size(), MinPerThread, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) isFile[i] = fs.status(paths[i]) == PathKind::File;
+    });
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (isFile[i]) out.push_back(std::move(paths[i]));
+}
 
 // Every regular file beneath `root`, links to files included. Iterative, so
 // the depth of a tree costs heap, not stack. Folder links are never entered,
@@ -17,6 +34,8 @@ void collectFiles(const std::wstring& root, FileSystem& fs, std::vector<std::wst
     const PathStyle& style = fs.pathStyle();
     std::vector<std::wstring> pending{root};
     std::vector<FolderItem> items;
+    // Everything but folders: its status says whether it is a file.
+    std::vector<std::wstring> others;
     while (!pending.empty()) {
         const std::wstring folder = std::move(pending.back());
         pending.pop_back();
@@ -24,13 +43,11 @@ void collectFiles(const std::wstring& root, FileSystem& fs, std::vector<std::wst
         if (!fs.listFolder(folder, items)) continue;
         for (FolderItem& item : items) {
             std::wstring path = joinPath(folder, item.name, style);
-            if (item.isFolder && !item.isLink) {
-                pending.push_back(std::move(path));
-            } else if (fs.status(path) == PathKind::File) {
-                out.push_back(std::move(path));
-            }
+            if (item.isFolder && !item.isLink) pending.push_back(std::move(path));
+            else others.push_back(std::move(path));
         }
     }
+    keepFiles(others, fs, out);
 }
 
 bool usablePath(const std::wstring& path) {
@@ -69,7 +86,7 @@ void FileList::addPaths(const std::vector<std::wstring>& paths, FileSystem& fs) 
                 });
                 makeRoom(entries, entries.capacity(), found.size());
                 makeRoom(pathKeys, pathKeys.bucket_count(), found.size());
-                for (const std::wstring& file : found) addFile(file, style);
+                for (std::wstring& file : found) addFile(std::move(file), style);
                 break;
             case PathKind::File:
             case PathKind::Other:

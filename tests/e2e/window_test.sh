@@ -88,6 +88,34 @@ fi
 n=$(find "$tmp/files" -name 'n_*.txt' | wc -l)
 [ "$n" -eq 3000 ] && pass "3000 files renamed" || fail "$n of 3000 files renamed"
 
+# ---------------------------------------------------------------- whole frames while scrolling
+# The settled frame of every position the wheel reaches, one notch at a time;
+# then notches as fast as they come while the window is captured: each capture
+# must be one of those frames exactly (the list at one position throughout, the
+# rest unchanged). Still on the About page: no caret blinks.
+notches=15
+xdotool mousemove $((wx + 620)) $((wy + 300))
+xdotool click --repeat $((notches + 5)) --delay 10 4   # the top, whatever the run left
+refs=("$tmp/at0.frame")
+"$probe" settle "$win" "$tmp/at0.frame" || fail "the list did not settle at the top"
+for k in $(seq 1 $notches); do
+  xdotool click 5
+  "$probe" settle "$win" "$tmp/at$k.frame" || fail "the list did not settle after $k notches"
+  refs+=("$tmp/at$k.frame")
+done
+cmp -s "$tmp/at0.frame" "$tmp/at1.frame" && fail "a wheel notch did not scroll the list"
+xdotool click --repeat $notches --delay 10 4
+"$probe" settle "$win" "$tmp/back.frame"
+cmp -s "$tmp/at0.frame" "$tmp/back.frame" && pass "back at the top, the same frame as before" ||
+  fail "scrolled back to the top, the frame differs from the first"
+"$probe" scroll-frames "$win" 40 15 "${refs[@]}" > "$tmp/scroll.out" & probe_pid=$!
+for _ in 1 2; do
+  xdotool click --repeat $notches --delay 20 5 click --repeat $notches --delay 20 4
+done
+wait $probe_pid; code=$?
+[ $code -eq 0 ] && pass "every capture while the wheel scrolls is a whole frame: $(tail -n1 "$tmp/scroll.out")" ||
+  fail "half-painted frames while scrolling: $(tr '\n' ';' < "$tmp/scroll.out")"
+
 xdotool windowfocus --sync "$win" 2>/dev/null
 click_close "$win"
 wait "${pids[0]}"; code=$?

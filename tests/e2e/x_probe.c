@@ -7,7 +7,15 @@
  *   x_probe mean WIN X Y W H        mean "R G B" of a rectangle of the window
  *   x_probe count WIN X Y W H RGB T pixels of the rectangle within T (per channel) of the colour 0xRRGGBB
  *   x_probe frames WIN N MS         captures a running window N times, MS apart, and judges each
- *                                   capture whole or not (see judge_frame); exit 1 if any is not */
+ *                                   capture whole or not (see judge_frame); exit 1 if any is not
+ *   x_probe settle WIN FILE         waits until the window stops changing and saves that frame
+ *   x_probe scroll-frames WIN N MS FILE...
+ *                                   once the window differs from the first saved frame, captures it
+ *                                   N times, MS apart; each capture must be one of the saved frames
+ *                                   pixel for pixel; exit 1 if one is not
+ * With X_PROBE_ROOT=1 in the environment a capture is taken from the screen
+ * where the window lies, as a compositing window manager shows it, instead of
+ * from the window's own contents. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -63,11 +71,24 @@ static int is_maximized(Window w) {
 static XImage* grab(Window w) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy, w, &a)) return NULL;
+    if (getenv("X_PROBE_ROOT")) {
+        int x, y, width, height;
+        geometry(w, &x, &y, &width, &height);
+        return XGetImage(dpy, DefaultRootWindow(dpy), x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    }
     return XGetImage(dpy, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
 }
 
+/* Read straight from the image where it is the usual 32-bit layout: judging
+ * a capture must stay quick beside the window it watches, even on a busy machine. */
+static unsigned long pixel(XImage* img, int x, int y) {
+    if (img->bits_per_pixel == 32 && img->byte_order == LSBFirst)
+        return ((const unsigned*)(const void*)(img->data + (size_t)y * img->bytes_per_line))[x];
+    return XGetPixel(img, x, y);
+}
+
 static void rgb_at(XImage* img, int x, int y, int* r, int* g, int* b) {
-    unsigned long p = XGetPixel(img, x, y);
+    unsigned long p = pixel(img, x, y);
     *r = (int)((p >> 16) & 0xFF);
     *g = (int)((p >> 8) & 0xFF);
     *b = (int)(p & 0xFF);
@@ -97,7 +118,7 @@ static int judge_frame(XImage* img, XImage* ref, char* why, size_t whylen) {
             }
             if (inside_card(x, y, cx, cy, 3)) continue; /* the card's edge is anti-aliased */
             if (r > 200 && g > 200 && b > 200) ++bright_outside;
-            if (ref && XGetPixel(img, x, y) != XGetPixel(ref, x, y)) ++differs;
+            if (ref && pixel(img, x, y) != pixel(ref, x, y)) ++differs;
         }
     if (bright_outside > 0) {
         snprintf(why, whylen, "%ld undimmed pixels outside the card", bright_outside);
@@ -170,6 +191,144 @@ static int frames(Window w, int n, int ms) {
     if (ref) XDestroyImage(ref);
     printf("%d of %d captures whole\n", judged - bad, judged);
     return bad == 0 && judged >= n ? 0 : 1;
+}
+
+/* A frame as plain pixels, for saving and comparing. */
+typedef struct {
+    int w, h;
+    unsigned* px;
+} Frame;
+
+static Frame frame_of(XImage* img) {
+    Frame f = {img->width, img->height, malloc(sizeof(unsigned) * (size_t)img->width * (size_t)img->height)};
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) f.px[(size_t)y * f.w + x] = (unsigned)(pixel(img, x, y) & 0xFFFFFF);
+    return f;
+}
+
+static Frame capture(Window w) {
+    Frame f = {0, 0, NULL};
+    XImage* img = grab(w);
+    if (!img) return f;
+    f = frame_of(img);
+    XDestroyImage(img);
+    return f;
+}
+
+static int same_frame(const Frame* a, const Frame* b) {
+    return a->w == b->w && a->h == b->h && !memcmp(a->px, b->px, sizeof(unsigned) * (size_t)a->w * (size_t)a->h);
+}
+
+/* Pixels that differ, and the rectangle around them (for the report). */
+static long frame_diff(const Frame* a, const Frame* b, int box[4]) {
+    long n = 0;
+    box[0] = box[1] = 1 << 30, box[2] = box[3] = -1;
+    if (a->w != b->w || a->h != b->h) return -1;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            if (a->px[(size_t)y * a->w + x] != b->px[(size_t)y * a->w + x]) {
+                ++n;
+                if (x < box[0]) box[0] = x;
+                if (y < box[1]) box[1] = y;
+                if (x > box[2]) box[2] = x;
+                if (y > box[3]) box[3] = y;
+            }
+    return n;
+}
+
+/* Settled: two captures 60 ms apart are the same (up to 5 s). */
+static int settle(Window w, const char* path) {
+    Frame prev = capture(w);
+    for (int i = 0; i < 80 && prev.px; ++i) {
+        sleep_ms(60);
+        Frame next = capture(w);
+        if (!next.px) break;
+        int same = same_frame(&prev, &next);
+        free(prev.px);
+        prev = next;
+        if (!same) continue;
+        FILE* f = fopen(path, "wb");
+        if (!f) break;
+        int ok = fwrite(&prev.w, sizeof prev.w, 1, f) == 1 && fwrite(&prev.h, sizeof prev.h, 1, f) == 1 &&
+                 fwrite(prev.px, sizeof(unsigned), (size_t)prev.w * prev.h, f) == (size_t)prev.w * prev.h;
+        ok = fclose(f) == 0 && ok;
+        free(prev.px);
+        return ok ? 0 : 1;
+    }
+    free(prev.px);
+    fprintf(stderr, "the window did not settle\n");
+    return 1;
+}
+
+static int load_frame(const char* path, Frame* out) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return 0;
+    int ok = fread(&out->w, sizeof out->w, 1, f) == 1 && fread(&out->h, sizeof out->h, 1, f) == 1 && out->w > 0 &&
+             out->h > 0 && out->w < 10000 && out->h < 10000;
+    if (ok) {
+        out->px = malloc(sizeof(unsigned) * (size_t)out->w * out->h);
+        ok = fread(out->px, sizeof(unsigned), (size_t)out->w * out->h, f) == (size_t)out->w * out->h;
+    }
+    fclose(f);
+    return ok;
+}
+
+/* While the list scrolls, every capture must be one of the settled frames of
+ * the positions it passes through: the parts that do not scroll as they were,
+ * and the list, its scroll bar included, at one position throughout. */
+static int scroll_frames(Window w, int n, int ms, char** paths, int nrefs) {
+    Frame* refs = calloc((size_t)nrefs, sizeof(Frame));
+    int* seen = calloc((size_t)nrefs, sizeof(int));
+    for (int i = 0; i < nrefs; ++i)
+        if (!load_frame(paths[i], &refs[i])) {
+            printf("cannot read %s\n", paths[i]);
+            return 2;
+        }
+    /* Wait for the scrolling to show (up to 10 s). */
+    int started = 0;
+    for (int i = 0; i < 1000 && !started; ++i) {
+        Frame f = capture(w);
+        started = f.px && !same_frame(&f, &refs[0]);
+        free(f.px);
+        if (!started) sleep_ms(10);
+    }
+    if (!started) {
+        printf("the list never scrolled\n");
+        return 1;
+    }
+    int bad = 0, distinct = 0;
+    for (int judged = 1; judged <= n; ++judged) {
+        Frame f = capture(w);
+        if (!f.px) {
+            printf("capture %d failed\n", judged);
+            return 1;
+        }
+        int match = -1;
+        for (int i = 0; i < nrefs && match < 0; ++i)
+            if (same_frame(&f, &refs[i])) match = i;
+        if (match >= 0) {
+            if (!seen[match]++) ++distinct;
+        } else {
+            /* Report it against the closest settled frame. */
+            long best = -1;
+            int box[4] = {0, 0, 0, 0}, b[4], at = 0;
+            for (int i = 0; i < nrefs; ++i) {
+                long d = frame_diff(&f, &refs[i], b);
+                if (d >= 0 && (best < 0 || d < best)) best = d, at = i, memcpy(box, b, sizeof box);
+            }
+            ++bad;
+            printf("capture %d: no settled frame; %ld pixels differ from position %d, within (%d,%d)-(%d,%d)\n",
+                   judged, best, at, box[0], box[1], box[2], box[3]);
+        }
+        free(f.px);
+        sleep_ms(ms);
+    }
+    printf("%d of %d captures whole, %d positions seen\n", n - bad, n, distinct);
+    if (distinct < 2) printf("the captures missed the scrolling\n");
+    for (int i = 0; i < nrefs; ++i) free(refs[i].px);
+    free(refs);
+    free(seen);
+    return bad == 0 && distinct >= 2 ? 0 : 1;
 }
 
 int main(int argc, char** argv) {
@@ -255,5 +414,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!strcmp(cmd, "frames") && argc >= 5) return frames(w, atoi(argv[3]), atoi(argv[4]));
+    if (!strcmp(cmd, "settle") && argc >= 4) return settle(w, argv[3]);
+    if (!strcmp(cmd, "scroll-frames") && argc >= 6)
+        return scroll_frames(w, atoi(argv[3]), atoi(argv[4]), argv + 5, argc - 5);
     return 2;
 }

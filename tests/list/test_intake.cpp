@@ -258,6 +258,40 @@ TEST(Intake, ReadFailuresPartWayLeaveOnlyTheAffectedFilesOut) {
     for (const std::wstring& folder : fs.listed) EXPECT_EQ(folder.find(L"sublink"), std::wstring::npos);
     EXPECT_EQ(fs.listed.size(), 4u);  // drop, bad, sub, z: each once
 }
+
+// A folder large enough that its statuses are asked on several threads keeps
+// every rule: files whose status fails, wherever they fall in the walk, are
+// left out, links to files count, dangling links and pipes do not, folder
+// links are not entered, and the order is the ordinal order of the paths.
+TEST(Intake, ALargeFolderKeepsEveryRule) {
+    TempDir dir;
+    Strings expected;
+    for (int sub = 0; sub < 3; ++sub)
+        for (int i = 0; i < 4000; ++i) {
+            const std::string f = "big/s" + std::to_string(sub) + "/f" + std::to_string(10000 + i) + ".txt";
+            dir.write(f, "");
+            expected.push_back(f);
+        }
+    makeLink("s0/f10000.txt", dir.at("big/link.txt"));
+    makeLink("s2/f10001.txt", dir.at("big/link2.txt"));
+    makeLink("gone.txt", dir.at("big/dangling.txt"));
+    makeLink("s1", dir.at("big/s1link"));
+    ASSERT_EQ(mkfifo(dir.at("big/pipe").c_str(), 0600), 0);
+    expected.push_back("big/link.txt");
+    expected.push_back("big/link2.txt");
+    test::ScriptedFileSystem fs{platformFileSystem()};
+    Strings failing = {"big/s0/f10000.txt", "big/s1/f12000.txt", "big/s2/f13999.txt", "big/link.txt"};
+    for (const std::string& f : failing) {
+        fs.unknownStatus.insert(dir.wat(f));
+        expected.erase(std::find(expected.begin(), expected.end(), f));
+    }
+    std::sort(expected.begin(), expected.end());
+    FileList list;
+    list.addPaths({dir.wat("big")}, fs);
+    EXPECT_EQ(relativePaths(list, dir.path()), expected);
+    EXPECT_EQ(test::listProblems(list), "");
+    EXPECT_EQ(fs.statusQueries, 1 + 12000 + 5);  // the folder, every file, the four links, the pipe: once each
+}
 #endif
 
 #ifndef _WIN32  // POSIX links, modes, pipes or users

@@ -3,6 +3,7 @@
 // scripts, and the calls are counted.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,7 +40,7 @@ public:
     int moves = 0;
     int listingsRead = 0;
     int exactListingsRead = 0;
-    int statusQueries = 0;
+    std::atomic<int> statusQueries = 0;  // a folder walk asks from several threads
     std::vector<std::wstring> listed;  // every folder asked for, in order
 
     const PathStyle& pathStyle() const override { return inner.pathStyle(); }
