@@ -942,7 +942,7 @@ public:
                     pc = in.d;
                 } else if (in.c != kInfinite && k >= in.c) {
                     pc = in.e;
-                } else if (in.memo >= 0 && failed[size_t(in.memo) * size_t(n + 1) + size_t(pos)]) {
+                } else if (in.memo >= 0 && failedAt(in.memo, pos)) {
                     ok = false;  // everything from here was tried before, in vain
                 } else if (in.greedy) {
                     if (in.memo >= 0) push(FrameKind::Memo, in.memo, pos, 0);
@@ -1040,6 +1040,8 @@ private:
     // Kept across start positions, so a loop such as (a*)*b is explored once
     // per position instead of once per way of reaching it.
     std::vector<uint8_t> failed;
+
+    uint8_t& failedAt(int32_t slot, int32_t pos) { return failed[size_t(slot) * size_t(n + 1) + size_t(pos)]; }
 
     uint64_t availableAt(int32_t pos) {
         if (available.empty()) findAvailable();  // only searches that get this far pay for it
@@ -1166,7 +1168,7 @@ private:
             case FrameKind::UndoCapture: caps[size_t(f.a)] = f.b; stack.pop_back(); break;
             case FrameKind::UndoRegister: regs[size_t(f.a)] = f.b; stack.pop_back(); break;
             case FrameKind::Memo:
-                failed[size_t(f.a) * size_t(n + 1) + size_t(f.b)] = 1;
+                failedAt(f.a, f.b) = 1;
                 stack.pop_back();
                 break;
             case FrameKind::Snapshot:
