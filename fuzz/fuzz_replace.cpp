@@ -4,6 +4,7 @@
 //
 // Input: one byte of flags (ignore case, first only, regular expression,
 // compare with an escaped pattern, escape by code), then "name \x1f find \x1f replacement" as units.
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -75,8 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool present = ignoreCase ? asciiLowerCopy(name).find(asciiLowerCopy(find)) != std::wstring::npos
                                         : name.find(find) != std::wstring::npos;
         if (!present && out != name) fuzz::fail("plain text not present changed the name");
-        // The same text as an escaped pattern does the same, case folding included.
-        if (flags & 8) {
+        // The same text as an escaped pattern does the same, case folding
+        // included, as long as only ASCII letters fold: plain text folds A-Z
+        // only, a pattern with ignore case folds as ECMAScript does (U+00F8
+        // with U+00D8, for one).
+        const auto ascii = [](const std::wstring& s) {
+            return std::all_of(s.begin(), s.end(), [](wchar_t c) { return c < 0x80; });
+        };
+        if ((flags & 8) && (!ignoreCase || (ascii(name) && ascii(find)))) {
             const std::wstring viaRegex =
                 replaceInName(name, {escapePattern(find, flags & 16), escapeFormat(replacement), ignoreCase, firstOnly, true});
             if (viaRegex != out) fuzz::fail("an escaped pattern replaces like plain text");
