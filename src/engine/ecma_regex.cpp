@@ -755,9 +755,13 @@ public:
             start.c = node.groupSpan;
             start.negate = node.negate;
             const size_t s = emit(start);
-            ++nesting;
+            // The body is tried on its own: once it gets through, the frames
+            // it left are cut away, so what lies beyond it never backtracks
+            // into it. Its loops are outermost as far as the body goes.
+            const int outer = loops;
+            loops = 0;
             emitNode(node.kids[0], node.behind);
-            --nesting;
+            loops = outer;
             Inst end{Op::LookEnd};
             end.a = start.a;
             end.negate = node.negate;
@@ -785,7 +789,7 @@ public:
 private:
     Program& prog;
     const std::vector<Node>& nodes;
-    int nesting = 0;  // loops and lookarounds around what is being emitted
+    int loops = 0;  // loops around what is being emitted, within its lookaround if any
 
     size_t emit(Inst inst) {
         prog.code.push_back(inst);
@@ -841,8 +845,10 @@ private:
         loop.greedy = node.greedy;
         // An outermost unbounded loop: once it has its minimum, whether the
         // rest matches from a position depends on nothing else (but for
-        // back-references, which compile() rules out).
-        if (nesting == 0 && node.max == kInfinite) loop.memo = prog.memoSlots++;
+        // back-references, which compile() rules out). Inside a lookaround
+        // the rest ends where the body does, and the body succeeds or fails
+        // from a position whatever led there.
+        if (loops == 0 && node.max == kInfinite) loop.memo = prog.memoSlots++;
         const size_t l = emit(loop);
         prog.code[l].d = here();
         Inst iter{Op::IterStart};
@@ -850,9 +856,9 @@ private:
         iter.b = node.firstGroup;
         iter.c = node.groupSpan;
         emit(iter);
-        ++nesting;
+        ++loops;
         emitNode(node.kids[0], back);
-        --nesting;
+        --loops;
         Inst end{Op::IterEnd};
         end.a = counter;
         end.b = position;
@@ -1364,11 +1370,23 @@ std::unique_ptr<Regex> Regex::compile(const std::wstring& pattern, bool ignoreCa
     // A back-reference reads what the groups took, so the same loop at the
     // same position could fail one time and match another. Not when it and
     // its group are both in the loop's body: each turn starts with the
-    // body's groups cleared.
-    for (Inst& loop : prog->code) {
+    // body's groups cleared. Only what can run after the loop counts: the
+    // code from it to the end of the pattern, or of the lookaround around
+    // it, since an outermost loop never jumps back before itself.
+    const int32_t size = int32_t(prog->code.size());
+    for (int32_t l = 0; l < size; ++l) {
+        Inst& loop = prog->code[size_t(l)];
         if (loop.op != Op::RepLoop || loop.memo < 0) continue;
+        int32_t end = size;
+        for (int32_t s = l - 1; s >= 0; --s) {
+            const Inst& look = prog->code[size_t(s)];
+            if (look.op == Op::LookStart && look.d > l) {  // d: just past its LookEnd
+                end = look.d - 1;
+                break;
+            }
+        }
         const Inst& turn = prog->code[size_t(loop.d)];  // the IterStart
-        for (int32_t pc = 0; pc < int32_t(prog->code.size()); ++pc) {
+        for (int32_t pc = l + 1; pc < end; ++pc) {
             const Inst& in = prog->code[size_t(pc)];
             if (in.op != Op::BackRef) continue;
             const bool inside = pc > loop.d && pc < loop.e && in.a >= turn.b && in.a < turn.b + turn.c;

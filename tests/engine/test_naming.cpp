@@ -248,9 +248,18 @@ TEST(ReplaceInName, RegularExpressionsReadAsEcmaScript) {
         // ... and with a back-reference into its own body, which each turn clears
         {L"\u7167\u039C.(2" L"\xD83D\xDE00", L"((?:\u01C5(\uFEFF)|(([\\n\\a]\uFEFF|)(\\3_?" L"?)?|){2,3}[^](?:){2,3}){2}){1,}[\u039C\\u00c9]|",
          L"0", false, true, true, L"0\u7167\u039C.(2" L"\xD83D\xDE00"},
+        // ... and inside a lookaround, whose body fails or succeeds from a
+        // position whatever came before: here every way of cutting the text
+        // before U+2028 into pieces was tried again from each start
+        {L"k\x01" L"\u00C9 \u7167\u7167" L"\xD83D\xDE00" L"c\uFEFF\u212AA0\u017F[A\u2028\u00E9\u01C5",
+         L"\\2{3}((?!(?!(.{1,}\\2){1,}\\u01C5)}?|(())})c{0}\\u00E9)", L"", false, true, true,
+         L"k\x01" L"\u00C9 \u7167\u7167" L"\xD83D\xDE00" L"c\uFEFF\u212AA0\u017F[A\u2028\u01C5"},
         // but not when it reads a group from before the loop: the loop at one
         // position fails after "a" and matches after "ab"
         {L"abcab", L"^(a|ab)(?:c|bc)*\\1$", L"x", false, false, true, L"x"},
+        // the same inside lookarounds
+        {L"abcab", L"^(?=(a|ab)(?:c|bc)*\\1$)", L"x", false, false, true, L"xabcab"},
+        {L"abcab abcb", L"(?<=^(a|ab)(?:c|bc)*\\1)b", L"x", false, false, true, L"axcab abcb"},
         // an empty match steps one unit on
         {L"Z", L"Z*?", L"", false, false, true, L"Z"},
         {L"b", L"|b", L"-", false, false, true, L"-b-"},
