@@ -34,14 +34,13 @@ bool caseOnlyPair(const std::wstring& current, const std::wstring& former, const
            asciiLowerCopy(fileNameOf(current, style)) == asciiLowerCopy(fileNameOf(former, style));
 }
 
-// Moves through a temporary name beside the file; back where it was when the
-// second move fails.
-int32_t moveInTwoSteps(FileSystem& fs, TemporaryNames& temps, const std::wstring& from, const std::wstring& to) {
-    const std::wstring temp = temps.takeBeside(from);
-    int32_t code = fs.move(from, temp, false);
+// Moves through the temporary name given; back where it was when the second
+// move fails.
+int32_t moveInTwoSteps(FileSystem& fs, const JournalEntry& step) {
+    int32_t code = fs.move(step.source, step.tempPath, false);
     if (code != MoveOk) return code;
-    code = fs.move(temp, to, false);
-    if (code != MoveOk) fs.move(temp, from, false);
+    code = fs.move(step.tempPath, step.target, false);
+    if (code != MoveOk) fs.move(step.tempPath, step.source, false);
     return code;
 }
 
@@ -56,24 +55,37 @@ void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
     batches.push_back(std::move(batch));
 }
 
-std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temps) {
+std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temps, const UndoJournal& journal) {
     std::vector<UndoPair> undone;
     if (batches.empty()) return undone;
     const UndoBatch batch = std::move(batches.back());
     batches.pop_back();
 
+    // A pair that differs only in case goes the way the run went, through a
+    // temporary name. Those moves are told to the journal before the first
+    // of them, so that a file never sits under a name nothing records.
+    std::vector<JournalEntry> twoSteps;
+    for (auto it = batch.rbegin(); it != batch.rend(); ++it)
+        if (caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle()))
+            twoSteps.push_back({it->currentPath, temps.takeBeside(it->currentPath), it->formerPath});
+    if (!twoSteps.empty() && journal) journal(twoSteps);
+
     undone.reserve(batch.size());
+    size_t nextTwoStep = 0;
     for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
-        // No temporary name: the run vacated the former names, and a name that
-        // is taken again is never replaced.
-        // A pair that differs only in case goes the way the run went, and so
-        // does one whose former name is "taken" by the file itself (a
-        // case-insensitive file system that folds more than ASCII).
-        int32_t code = caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle())
-                           ? moveInTwoSteps(fs, temps, it->currentPath, it->formerPath)
+        // No temporary name otherwise: the run vacated the former names, and
+        // a name that is taken again is never replaced.
+        int32_t code = nextTwoStep < twoSteps.size() && twoSteps[nextTwoStep].source == it->currentPath &&
+                               twoSteps[nextTwoStep].target == it->formerPath
+                           ? moveInTwoSteps(fs, twoSteps[nextTwoStep++])
                            : fs.move(it->currentPath, it->formerPath, true);
-        if (code == TargetExists && takenOnlyByAnotherSpelling(fs, it->currentPath, it->formerPath))
-            code = moveInTwoSteps(fs, temps, it->currentPath, it->formerPath);
+        // A former name "taken" by the file itself: a case-insensitive file
+        // system that folds more than ASCII. Two steps as well, told first.
+        if (code == TargetExists && takenOnlyByAnotherSpelling(fs, it->currentPath, it->formerPath)) {
+            const JournalEntry step{it->currentPath, temps.takeBeside(it->currentPath), it->formerPath};
+            if (journal) journal({step});
+            code = moveInTwoSteps(fs, step);
+        }
         if (code == MoveOk)
             undone.push_back(*it);
         else

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/journal.h"
 #include "engine/model.h"
 
 namespace zv {
@@ -19,6 +21,11 @@ struct UndoPair {
 
 using UndoBatch = std::vector<UndoPair>;
 
+// Hears of moves about to go through a temporary name (source: where the
+// file is, target: its former path), before the first of them; called again
+// for each such move found only on the way.
+using UndoJournal = std::function<void(const std::vector<JournalEntry>&)>;
+
 struct UndoHistory {
     static constexpr size_t MaxBatches = 100;
 
@@ -31,8 +38,9 @@ struct UndoHistory {
     // Moves the newest batch's files back, last rename first, and drops the
     // batch. Returns the pairs really moved back, in that order; each pair that
     // could not be moved is logged and left where it is. A move that must go
-    // in two steps takes its temporary name from `temps`.
-    std::vector<UndoPair> undoLast(FileSystem& fs, TemporaryNames& temps);
+    // in two steps takes its temporary name from `temps` and is told to
+    // `journal` first.
+    std::vector<UndoPair> undoLast(FileSystem& fs, TemporaryNames& temps, const UndoJournal& journal = {});
 
     bool empty() const { return batches.empty(); }
     size_t size() const { return batches.size(); }

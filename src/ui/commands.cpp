@@ -148,7 +148,19 @@ void MainWindow::showResults(const std::vector<JournalEntry>& unsettled) {
 
 void MainWindow::undo() {
     if (running || undoHistory.empty()) return;
-    const std::vector<UndoPair> pairs = undoHistory.undoLast(fs, engine.temporaryNames());
+    // Moves through a temporary name are journaled as a run's are; no run is
+    // going on, so the run's journal slot is free.
+    std::vector<JournalEntry> journaled;
+    const auto keep = [&](const std::vector<JournalEntry>& steps) {
+        journaled.insert(journaled.end(), steps.begin(), steps.end());
+        if (journal.lock == 0 && !beginRunJournal(fs, stateFolder, journal)) return;  // the moves go on as before
+        writeRunJournal(fs, journal.path, RunJournal{fs.processId(), journaled});
+    };
+    const std::vector<UndoPair> pairs = undoHistory.undoLast(fs, engine.temporaryNames(), keep);
+    std::vector<JournalEntry> unsettled;
+    for (const JournalEntry& step : journaled)
+        if (fs.status(step.tempPath) != PathKind::Missing) unsettled.push_back(step);
+    endRunJournal(fs, journal, unsettled);
     // Each pair goes to the first entry holding its path exactly. The holders of
     // each path, lowest index first, are gathered once and kept up to date, so
     // a large batch costs no scan of the list per pair.
@@ -172,8 +184,9 @@ void MainWindow::undo() {
         entry.status = EntryStatus::None;
     }
     refreshPreview();
-    host.messageBox(uitext::UndoDonePrefix + std::to_wstring(pairs.size()) + uitext::UndoDoneSuffix,
-                    uitext::CaptionUndo, MessageIcon::Information);
+    std::wstring text = uitext::UndoDonePrefix + std::to_wstring(pairs.size()) + uitext::UndoDoneSuffix;
+    if (!unsettled.empty()) text += L"\n\n" + leftoverNotice(unsettled, {}, fs);
+    host.messageBox(text, uitext::CaptionUndo, MessageIcon::Information);
 }
 
 }  // namespace zv

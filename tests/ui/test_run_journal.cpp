@@ -287,6 +287,86 @@ TEST(RunJournal, AStateFolderThatCannotTakeTheJournalAsksToo) {
 
 // ---------------------------------------------------------------- undo
 
+// Undo takes a case-only pair back through a temporary name, as the run
+// did: that name is in a journal before the file gets it.
+TEST(UndoJournal, ACaseOnlyPairIsJournaledBeforeItsFirstMove) {
+    JournalFixture t;
+    t.dir.write("Photo.JPG", "P");
+    t.dir.write("Other.txt", "O");
+    t.win.addPaths({t.dir.wat("Photo.JPG"), t.dir.wat("Other.txt")});
+    t.win.uiRules.casePolicy = CasePolicy::LowerBoth;
+    t.win.refreshPreview();
+    t.win.startRename();
+    t.tickToEnd();
+    ASSERT_EQ(t.dir.snapshot(), (std::map<std::string, std::string>{{"photo.jpg", "P"}, {"other.txt", "O"}}));
+
+    std::vector<RunJournal> seen;  // the journal as each undo move found it
+    t.disk.moveFault = [&](int, const std::wstring&, const std::wstring&) {
+        seen.push_back(t.journalOnDisk() ? t.readJournal() : RunJournal{});
+        return std::optional<int32_t>();
+    };
+    t.win.undo();
+    EXPECT_EQ(t.dir.snapshot(), (std::map<std::string, std::string>{{"Photo.JPG", "P"}, {"Other.txt", "O"}}));
+    ASSERT_EQ(seen.size(), 4u);  // two pairs, two moves each
+    for (const RunJournal& j : seen) {
+        ASSERT_EQ(j.entries.size(), 2u);
+        EXPECT_EQ(j.processId, t.win.fs.processId());
+    }
+    // Newest rename first, each from where the run put it to its former name.
+    EXPECT_EQ(seen[0].entries[0].source, t.dir.wat("other.txt"));
+    EXPECT_EQ(seen[0].entries[0].target, t.dir.wat("Other.txt"));
+    EXPECT_EQ(seen[0].entries[1].source, t.dir.wat("photo.jpg"));
+    EXPECT_EQ(seen[0].entries[1].target, t.dir.wat("Photo.JPG"));
+    EXPECT_NE(seen[0].entries[0].tempPath, seen[0].entries[1].tempPath);
+    EXPECT_FALSE(t.journalOnDisk());
+    EXPECT_TRUE(t.state.snapshot().empty());  // nor its lock
+    EXPECT_TRUE(test::leftoverTemps(t.dir).empty());
+}
+
+TEST(UndoJournal, AFileLeftUnderItsTemporaryNameKeepsItsEntryAndIsNamed) {
+    JournalFixture t;
+    t.dir.write("Photo.JPG", "P");
+    t.win.addPaths({t.dir.wat("Photo.JPG")});
+    t.win.uiRules.casePolicy = CasePolicy::LowerBoth;
+    t.win.refreshPreview();
+    t.win.startRename();
+    t.tickToEnd();
+    ASSERT_TRUE(t.dir.exists("photo.jpg"));
+    const size_t boxes = t.host.boxes.size();
+
+    // The second move fails, and so does the move back.
+    t.disk.moveFault = [&](int, const std::wstring& from, const std::wstring&) {
+        return fileNameOf(from, t.win.fs.pathStyle()).rfind(L".~zv_tmp_", 0) == 0 ? std::optional<int32_t>(AccessDenied)
+                                                                                  : std::optional<int32_t>();
+    };
+    t.win.undo();
+    const std::vector<std::string> temps = test::leftoverTemps(t.dir);
+    ASSERT_EQ(temps.size(), 1u);
+    const std::wstring temp = t.dir.wat(temps[0]);
+    EXPECT_EQ(t.dir.read(temps[0]), "P");
+
+    const std::vector<std::wstring> journals = journalsIn(t.state.wpath());
+    ASSERT_EQ(journals.size(), 1u);
+    std::string bytes;
+    RunJournal kept;
+    ASSERT_TRUE(t.win.fs.readWholeFile(journals[0], bytes));
+    ASSERT_TRUE(decodeJournal(bytes, kept));
+    ASSERT_EQ(kept.entries.size(), 1u);
+    EXPECT_EQ(kept.entries[0].tempPath, temp);
+    ASSERT_EQ(t.host.boxes.size(), boxes + 1);
+    EXPECT_NE(t.host.boxes.back().text.find(L"以下 1 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：\n  " + temp +
+                                            L"（原名 photo.jpg，计划改为 Photo.JPG）"),
+              std::wstring::npos)
+        << wideToUtf8(t.host.boxes.back().text);
+
+    // A later start puts it back where undo found it.
+    t.disk.moveFault = nullptr;
+    const RecoveryReport r = recoverInterruptedRuns(t.win.fs, t.state.wpath());
+    EXPECT_EQ(r.restored, 1);
+    EXPECT_TRUE(t.state.snapshot().empty());
+    EXPECT_EQ(t.dir.snapshot(), (std::map<std::string, std::string>{{"photo.jpg", "P"}}));
+}
+
 TEST(UndoAtScale, AWholeLargeBatchGoesBackEntryByEntry) {
     JournalFixture t;
     t.addFiles(1500);
