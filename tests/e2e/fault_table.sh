@@ -133,5 +133,74 @@ scenario killed-removing-the-journal dies FAULT_OP=unlink FAULT_MATCH=$js FAULT_
 # A file-size limit (in 512-byte blocks here) below the journal's size.
 ULIMIT_F=1 scenario file-size-limit question
 
+# ------------------------------------------------------- undo of a case-only run
+# A run that changes only letter case ("file" → "File" on the replace page),
+# then Ctrl+Z, killed after the first move of the undo: that file sits under
+# its temporary name, which only the undo's journal knows. The next start
+# puts it back under the name the run gave it.
+undo_scenario() {
+  label=case-only-undo-killed-between-moves
+  local n=6 i
+  files=$tmp/$label/files
+  export XDG_STATE_HOME=$tmp/$label/state XDG_RUNTIME_DIR=$tmp/$label/run
+  mkdir -p "$files" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  local state=$XDG_STATE_HOME/tolvane
+  for i in $(seq 1 $n); do printf 'payload %d' "$i" > "$files/file_00$i.txt"; done
+
+  # The run takes two moves per file through a temporary name; the undo's
+  # first move is the one after those.
+  env FAULT_OP=renameat2 FAULT_MATCH=.~zv_tmp_ FAULT_N=$((2 * n + 1)) FAULT_ACTION=kill-after LD_PRELOAD="$shim" \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" &
+  local first=$! win wx wy
+  pids+=($first)
+  win=$(wait_window_of "$first" "$title" 100) || { fail "the window did not appear"; return; }
+  drop_files "$win" "$files" || return
+  sleep 0.8
+  kill "$drag_pid" 2>/dev/null
+  read -r wx wy < <(window_origin "$win")
+  xdotool mousemove $((wx + 108)) $((wy + 72)) click 1 sleep 0.2   # the replace page
+  xdotool mousemove $((wx + 170)) $((wy + 136)) click 1 sleep 0.2 type --delay 30 file
+  xdotool mousemove $((wx + 170)) $((wy + 198)) click 1 sleep 0.2 type --delay 30 File
+  xdotool key Return
+  if wait_window_of "$first" 'Tolvane · 结果' 100 > /dev/null; then
+    xdotool key Return
+    sleep 0.3
+    [ "$(find "$files" -name 'File_00*' | wc -l)" -eq $n ] && pass "the run renamed every file" ||
+      fail "the run renamed $(find "$files" -name 'File_00*' | wc -l) of $n files"
+  else
+    fail "no result box after the run"
+  fi
+  wait_window_of "$first" "$title" 20 > /dev/null
+  xdotool key ctrl+z
+  for _ in $(seq 1 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$first" 2>/dev/null; then fail "the undo was not killed"; kill "$first"; fi
+  wait "$first" 2>/dev/null
+  [ "$(find "$files" -name '.~zv_tmp_*' | wc -l)" -eq 1 ] && pass "one file under its temporary name" ||
+    fail "$(find "$files" -name '.~zv_tmp_*' | wc -l) files under a temporary name, expected 1"
+  [ -n "$(ls "$state"/run-*.journal 2>/dev/null)" ] && pass "the undo left its journal" || fail "no journal for the undo"
+
+  "$prog" & local second=$!
+  pids+=($second)
+  wait_window_of "$second" "$title" 100 > /dev/null || fail "the window did not appear on the later start"
+  if wait_window_of "$second" Tolvane 30 > /dev/null; then
+    pass "later start: a notice"
+    xdotool key Return
+  else
+    fail "later start: no notice"
+  fi
+  sleep 0.3
+  kill "$second" 2>/dev/null
+  wait "$second" 2>/dev/null
+  local lost=0
+  for i in $(seq 1 $n); do
+    [ "$(cat "$files/file_00$i.txt" 2>/dev/null || cat "$files/File_00$i.txt" 2>/dev/null)" = "payload $i" ] ||
+      lost=$((lost + 1))
+  done
+  [ $lost -eq 0 ] && [ "$(find "$files" -type f | wc -l)" -eq $n ] && pass "every file under its old or new name" ||
+    fail "$lost file(s) under neither name: $(ls -A "$files")"
+  [ -z "$(ls "$state"/run-*.journal 2>/dev/null)" ] && pass "no journal left" || fail "a journal is left: $(ls -A "$state")"
+}
+undo_scenario
+
 echo "$failures failure(s)"
 [ $failures -eq 0 ]
