@@ -26,6 +26,23 @@ drop_and_run() {  # WINDOW
   xdotool key Return
 }
 
+# One later start, without the fault: it may tell of files put back (with
+# "needed", it must).
+later_start() {  # [needed]
+  "$prog" & local second=$!
+  pids+=($second)
+  wait_window_of "$second" "$title" 100 > /dev/null || fail "the window did not appear on the later start"
+  if wait_window_of "$second" Tolvane "$([ "${1:-}" = needed ] && echo 30 || echo 15)" > /dev/null; then
+    pass "later start: a notice"
+    xdotool key Return
+  elif [ "${1:-}" = needed ]; then
+    fail "later start: no notice"
+  fi
+  sleep 0.3
+  kill "$second" 2>/dev/null
+  wait "$second" 2>/dev/null
+}
+
 # ------------------------------------------------------------------ one case
 # LABEL EXPECT ENV...: EXPECT lists what the first start must show:
 #   question  the box asking whether to go on without a journal (declined)
@@ -86,17 +103,7 @@ scenario() {
       fail "temporary names left, no journal"
   fi
 
-  # One later start, without the fault: it may tell of files put back.
-  "$prog" & local second=$!
-  pids+=($second)
-  wait_window_of "$second" "$title" 100 > /dev/null || fail "the window did not appear on the later start"
-  if wait_window_of "$second" Tolvane 15 > /dev/null; then
-    pass "later start: a notice"
-    xdotool key Return
-  fi
-  sleep 0.3
-  kill "$second" 2>/dev/null
-  wait "$second" 2>/dev/null
+  later_start
 
   # The invariant.
   local lost=0 old=0 new=0 got temps journals
@@ -179,18 +186,7 @@ undo_scenario() {
     fail "$(find "$files" -name '.~zv_tmp_*' | wc -l) files under a temporary name, expected 1"
   [ -n "$(ls "$state"/run-*.journal 2>/dev/null)" ] && pass "the undo left its journal" || fail "no journal for the undo"
 
-  "$prog" & local second=$!
-  pids+=($second)
-  wait_window_of "$second" "$title" 100 > /dev/null || fail "the window did not appear on the later start"
-  if wait_window_of "$second" Tolvane 30 > /dev/null; then
-    pass "later start: a notice"
-    xdotool key Return
-  else
-    fail "later start: no notice"
-  fi
-  sleep 0.3
-  kill "$second" 2>/dev/null
-  wait "$second" 2>/dev/null
+  later_start needed
   local lost=0
   for i in $(seq 1 $n); do
     [ "$(cat "$files/file_00$i.txt" 2>/dev/null || cat "$files/File_00$i.txt" 2>/dev/null)" = "payload $i" ] ||
