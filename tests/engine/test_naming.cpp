@@ -312,14 +312,16 @@ TEST(ReplaceInName, RunawayPatternsGiveUpAndLeaveTheNameUnchanged) {
     EXPECT_EQ(replaceInName(as, {L"(a|aa)*c", L"x", false, false, true}), as);
     EXPECT_EQ(replaceInName(as + L"!", {L"(\\w+\\w+)+$", L"x", false, false, true}), as + L"!");
     // The same with the unit they end in present further on, so that the
-    // search cannot tell at once that they fail. Inside a lookahead, or with
-    // a back-reference, every way is tried again from each position.
-    for (const wchar_t* pattern : {L"(?=(a*)*b)a", L"(a|aa)*b\\1"})
+    // search cannot tell at once that they fail, and a way that matches the
+    // "!" (ECMAScript would replace it). A loop within a loop, or one with a
+    // back-reference after it, is tried again for every way of reaching it.
+    for (const wchar_t* pattern : {L"((a*)*)*b|!", L"(?=((a*)*)*b)a|!", L"(a|aa)*b\\1|!"})
         EXPECT_EQ(replaceInName(as + L"!b", {pattern, L"x", false, false, true}), as + L"!b") << pattern;
-    // An outermost loop, though, is tried once per position: these finish,
-    // with the answer ECMAScript gives.
+    // A loop outermost in the pattern or in a lookaround, though, is tried
+    // once per position: these finish, with the answer ECMAScript gives.
     for (const wchar_t* pattern : {L"(a*)*b", L"(a|aa)*b", L"(?:a|aa)*?b"})
         EXPECT_EQ(replaceInName(as + L"!b", {pattern, L"x", false, false, true}), as + L"!x") << pattern;
+    EXPECT_EQ(replaceInName(as + L"!b", {L"(?=(a*)*b)a|!", L"x", false, false, true}), as + L"xb");
     // Very deep groups: compiled or refused, never a crash.
     const std::wstring deep = std::wstring(5000, L'(') + L"a" + std::wstring(5000, L')');
     const std::wstring r = replaceInName(L"a", {deep, L"x", false, false, true});
