@@ -75,8 +75,7 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temp
     for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
         // No temporary name otherwise: the run vacated the former names, and
         // a name that is taken again is never replaced.
-        int32_t code = nextTwoStep < twoSteps.size() && twoSteps[nextTwoStep].source == it->currentPath &&
-                               twoSteps[nextTwoStep].target == it->formerPath
+        int32_t code = caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle())
                            ? moveInTwoSteps(fs, twoSteps[nextTwoStep++])
                            : fs.move(it->currentPath, it->formerPath, true);
         // A former name "taken" by the file itself: a case-insensitive file

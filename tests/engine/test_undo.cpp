@@ -148,5 +148,60 @@ TEST(Undo, ACaseOnlyRenameGoesBackThroughATemporaryName) {
     EXPECT_TRUE(test::leftoverTemps(l.dir).empty());
 }
 
+// A file system that also folds Ä and ä: undo learns only from the refusal
+// that the pair needs two steps, and tells the journal before the first.
+class FoldsUmlauts final : public test::ScriptedFileSystem {
+public:
+    using ScriptedFileSystem::ScriptedFileSystem;
+    static std::wstring folded(std::wstring s) {
+        for (wchar_t& c : s) c = c == L'\u00C4' ? L'\u00E4' : c;
+        return s;
+    }
+    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
+        if (from != to && folded(from) == folded(to)) {
+            ++moves;
+            return TargetExists;
+        }
+        return ScriptedFileSystem::move(from, to, allowCopy);
+    }
+    bool sameFile(const std::wstring& a, const std::wstring& b) override {
+        if (folded(a) == folded(b)) return status(a) == PathKind::File;
+        return ScriptedFileSystem::sameFile(a, b);
+    }
+};
+
+TEST(Undo, APairFoundToNeedTwoStepsOnTheWayIsJournaledFirst) {
+    DiskList l;
+    FoldsUmlauts disk(platformFileSystem());
+    RenameEngine engine(disk);
+    l.add("\xC3\x84pfel.txt", "A");  // Äpfel.txt
+    l.add("Birne.txt", "B");
+    l.rules.findText = L"\u00C4";
+    l.rules.replaceText = L"\u00E4";
+    l.plan = engine.buildPlan(l.rules, l.entries);
+    for (PlanItem& item : l.plan) engine.executeItem(item);
+    ASSERT_EQ(engine.counters.renamed, 1);
+    ASSERT_TRUE(l.dir.exists("\xC3\xA4pfel.txt"));
+    UndoHistory history;
+    history.recordBatch(l.plan);
+
+    std::vector<std::vector<JournalEntry>> told;
+    const int movesBefore = disk.moves;
+    int movesWhenTold = -1;
+    const auto pairs = history.undoLast(disk, engine.temporaryNames(), [&](const std::vector<JournalEntry>& steps) {
+        told.push_back(steps);
+        movesWhenTold = disk.moves - movesBefore;
+    });
+    ASSERT_EQ(pairs.size(), 1u);
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(told[0].size(), 1u);
+    EXPECT_EQ(told[0][0].source, l.dir.wat("\xC3\xA4pfel.txt"));
+    EXPECT_EQ(told[0][0].target, l.dir.wat("\xC3\x84pfel.txt"));
+    EXPECT_NE(told[0][0].tempPath.find(L".~zv_tmp_"), std::wstring::npos);
+    EXPECT_EQ(movesWhenTold, 1);  // only the refused one-step move came before
+    EXPECT_EQ(disk.moves - movesBefore, 3);
+    EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"\xC3\x84pfel.txt", "A"}, {"Birne.txt", "B"}}));
+}
+
 }  // namespace
 }  // namespace zv
