@@ -112,25 +112,32 @@ TEST(Undo, TwoUndosTakeTheTwoNewestBatches) {
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"1_a.txt", "A"}}));
 }
 
-// A case-insensitive file system as far as undo can tell: a move onto the
-// other spelling of the same name finds "the target" there (it is the file
-// itself), as ntfs-3g with ignore_case and FAT through FUSE answer.
+// A case-insensitive file system as far as undo can tell: a move onto
+// another spelling of the same name finds "the target" there (it is the file
+// itself), as ntfs-3g with ignore_case and FAT through FUSE answer. `fold`
+// says which spellings are one.
 class CaseBlind final : public test::ScriptedFileSystem {
 public:
-    using ScriptedFileSystem::ScriptedFileSystem;
+    CaseBlind(FileSystem& inner, std::wstring (*fold)(std::wstring_view)) : ScriptedFileSystem(inner), fold(fold) {}
     int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
-        if (from != to && asciiLowerCopy(from) == asciiLowerCopy(to)) return TargetExists;
+        if (from != to && fold(from) == fold(to)) {
+            ++moves;
+            return TargetExists;
+        }
         return ScriptedFileSystem::move(from, to, allowCopy);
     }
     bool sameFile(const std::wstring& a, const std::wstring& b) override {
-        if (asciiLowerCopy(a) == asciiLowerCopy(b)) return status(a) == PathKind::File;
+        if (fold(a) == fold(b)) return status(a) == PathKind::File;
         return ScriptedFileSystem::sameFile(a, b);
     }
+
+private:
+    std::wstring (*fold)(std::wstring_view);
 };
 
 TEST(Undo, ACaseOnlyRenameGoesBackThroughATemporaryName) {
     DiskList l;
-    CaseBlind blind(platformFileSystem());
+    CaseBlind blind(platformFileSystem(), asciiLowerCopy);
     RenameEngine engine(blind);
     l.add("Photo.JPG", "P");
     l.add("Other.txt", "O");
@@ -148,31 +155,17 @@ TEST(Undo, ACaseOnlyRenameGoesBackThroughATemporaryName) {
     EXPECT_TRUE(test::leftoverTemps(l.dir).empty());
 }
 
-// A file system that also folds Ä and ä: undo learns only from the refusal
-// that the pair needs two steps, and tells the journal before the first.
-class FoldsUmlauts final : public test::ScriptedFileSystem {
-public:
-    using ScriptedFileSystem::ScriptedFileSystem;
-    static std::wstring folded(std::wstring s) {
-        for (wchar_t& c : s) c = c == L'\u00C4' ? L'\u00E4' : c;
-        return s;
-    }
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
-        if (from != to && folded(from) == folded(to)) {
-            ++moves;
-            return TargetExists;
-        }
-        return ScriptedFileSystem::move(from, to, allowCopy);
-    }
-    bool sameFile(const std::wstring& a, const std::wstring& b) override {
-        if (folded(a) == folded(b)) return status(a) == PathKind::File;
-        return ScriptedFileSystem::sameFile(a, b);
-    }
-};
+// Ä and ä are one as well: undo learns only from the refusal that the pair
+// needs two steps, and tells the journal before the first.
+std::wstring foldUmlaut(std::wstring_view name) {
+    std::wstring out(name);
+    for (wchar_t& c : out) c = c == L'\u00C4' ? L'\u00E4' : c;
+    return out;
+}
 
 TEST(Undo, APairFoundToNeedTwoStepsOnTheWayIsJournaledFirst) {
     DiskList l;
-    FoldsUmlauts disk(platformFileSystem());
+    CaseBlind disk(platformFileSystem(), foldUmlaut);
     RenameEngine engine(disk);
     l.add("\xC3\x84pfel.txt", "A");  // Äpfel.txt
     l.add("Birne.txt", "B");
