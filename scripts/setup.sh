@@ -25,7 +25,7 @@ test=(
   rename jq time
   nodejs
   openbox
-  fuse3 fusefat exfat-fuse exfatprogs ntfs-3g dosfstools btrfs-progs xfsprogs
+  fuse3 libfuse3-dev fusefat exfat-fuse exfatprogs ntfs-3g dosfstools btrfs-progs xfsprogs
 )
 windows=(
   libgtest-dev

@@ -5,10 +5,15 @@
 # case folding, and loop-mounted ext4, btrfs and xfs images. A file system
 # that cannot be made or mounted here is reported and passed over; when none
 # can, the test is skipped (exit 77), never passed.
-# Usage: mounted_fs_test.sh ENGINE_TESTS
+# With TEST_FUSE (tests/fs/test_fuse.c, a pass-through over a folder) the same
+# runs twice more on it: once where links work but every name reports an
+# inode of its own and one link (OnLyingLinks too), once where listing a
+# folder fails with EIO while a flag file exists (OnFailingListing too; the
+# tests find the flag's path in TOLVANE_READDIR_FAIL_FLAG).
+# Usage: mounted_fs_test.sh ENGINE_TESTS [TEST_FUSE]
 set -uo pipefail
 tests=$1
-filter='OnThisFileSystem.*'
+test_fuse=${2:-}
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: mounting file systems needs root"; exit 77; }
 
 work=$(mktemp -d /tmp/tolvane-mounts-XXXXXX)
@@ -28,11 +33,14 @@ trap 'unmount; rm -rf "$work"' EXIT
 
 ran=0
 failures=0
-# NAME SIZE_MB MAKE MOUNT: MAKE and MOUNT are commands run with $img and $mnt set.
+# NAME SIZE_MB MAKE MOUNT [FILTER [VAR=VALUE...]]: MAKE and MOUNT are commands
+# run with $img and $mnt set; a size of 0 makes no image file (MAKE may make
+# $img a folder). The tests matching FILTER run with the variables given.
 one() {
-  local name=$1 size=$2 make=$3 mount=$4 img=$work/$1.img out
-  rm -f "$img"
-  truncate -s "${size}M" "$img"
+  local name=$1 size=$2 make=$3 mount=$4 filter=${5:-OnThisFileSystem.*} img=$work/$1.img out
+  shift $(($# < 5 ? $# : 5))
+  rm -rf "$img"
+  [ "$size" -gt 0 ] && truncate -s "${size}M" "$img"
   if ! out=$(img=$img bash -c "$make" 2>&1); then
     echo "skip $name: cannot make it here: $(echo "$out" | tail -n1)"
     return
@@ -43,7 +51,8 @@ one() {
     return
   fi
   ran=$((ran + 1))
-  if TMPDIR=$mnt timeout 120 "$tests" --gtest_filter="$filter" --gtest_brief=1 > "$work/out" 2>&1; then
+  # A filter that matches no test passes: gtest runs none and says so.
+  if env TMPDIR="$mnt" "$@" timeout 120 "$tests" --gtest_filter="$filter" --gtest_brief=1 > "$work/out" 2>&1; then
     echo "ok: $name"
   else
     failures=$((failures + 1))
@@ -51,7 +60,7 @@ one() {
     cat "$work/out"
   fi
   unmount
-  rm -f "$img"
+  rm -rf "$img"
 }
 
 need() { command -v "$1" > /dev/null || echo "false # $1 is not installed"; }
@@ -63,6 +72,16 @@ one lowntfs-3g-ignore-case 16 "$(need mkntfs) mkntfs -F -Q \$img" "$(need lowntf
 one ext4 32 "$(need mkfs.ext4) mkfs.ext4 -q -F \$img" "mount -o loop \$img \$mnt"
 one btrfs 128 "$(need mkfs.btrfs) mkfs.btrfs -q \$img" "mount -o loop \$img \$mnt"
 one xfs 320 "$(need mkfs.xfs) mkfs.xfs -q \$img" "mount -o loop \$img \$mnt"
+if [ -n "$test_fuse" ]; then
+  one fuse-links-as-copies 0 "mkdir \$img" "'$test_fuse' --links-as-copies \$img \$mnt" \
+    'OnThisFileSystem.*:OnLyingLinks.*'
+  rm -f "$work/readdir-fails"
+  one fuse-readdir-fails 0 "mkdir \$img" "'$test_fuse' --readdir-fail-flag '$work/readdir-fails' \$img \$mnt" \
+    'OnThisFileSystem.*:OnFailingListing.*' TOLVANE_READDIR_FAIL_FLAG="$work/readdir-fails"
+  rm -f "$work/readdir-fails"
+else
+  echo "skip the test FUSE file system: not built here (libfuse3 missing)"
+fi
 
 echo "$ran file system(s) tried, $failures failure(s)"
 [ $ran -gt 0 ] || { echo "SKIP: no file system could be mounted here"; exit 77; }
