@@ -36,7 +36,9 @@ public:
     bool exact = false;
 
     const PathStyle& pathStyle() const override { return posixPathStyle(); }
-    int32_t move(const std::wstring&, const std::wstring&, bool) override { return AccessDenied; }
+    int32_t move(const std::wstring&, const std::wstring&, bool, const ReservationNote*) override {
+        return AccessDenied;
+    }
     PathKind status(const std::wstring& path) override {
         for (int f = 0; f < 2; ++f) {
             if (path == Folders[f]) return PathKind::Folder;

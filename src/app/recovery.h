@@ -18,9 +18,11 @@ namespace zv {
 inline void recoverInterruptedRunsAtStart(MainWindow& window) {
     window.stateFolder = userStateFolder();
     const RecoveryReport r = recoverInterruptedRuns(window.fs, window.stateFolder);
-    if (r.restored + r.notRestored + r.completed == 0 && r.unsettled.empty()) return;
-    window.host.messageBox(apptext::recoveryNotice(r.restored, r.notRestored, r.completed,
-                                                   leftoverNotice(r.unsettled, r.unreachable, window.fs)),
+    if (!r.anythingToTell()) return;
+    std::wstring details = leftoverNotice(r.unsettled, r.unreachable, window.fs);
+    const std::wstring damage = damageNotice(r);
+    if (!damage.empty()) details += (details.empty() ? L"" : L"\n\n") + damage;
+    window.host.messageBox(apptext::recoveryNotice(r.restored, r.notRestored, r.completed, details),
                            uitext::CaptionNotice, MessageIcon::Information);
 }
 

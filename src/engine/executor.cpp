@@ -44,13 +44,21 @@ std::wstring tempName(uint32_t processId, uint32_t counter) {
 
 std::wstring TemporaryNames::upcomingBeside(const std::wstring& path, uint32_t ahead) const {
     const PathStyle& style = fs->pathStyle();
-    return joinPath(parentPath(path, style), tempName(fs->processId(), used + ahead), style);
+    return joinPath(parentPath(path, style), upcomingName(ahead), style);
 }
 
-std::wstring TemporaryNames::takeBeside(const std::wstring& path) {
-    std::wstring next = upcomingBeside(path, 1);
-    take();
-    return next;
+std::wstring TemporaryNames::upcomingName(uint32_t ahead) const { return tempName(fs->processId(), used + ahead); }
+
+std::wstring TemporaryNames::takeFreeBeside(const std::wstring& path) {
+    for (;;) {
+        std::wstring next = upcomingBeside(path, 1);
+        ++used;
+        // A name that cannot be asked about counts as taken too; a folder that
+        // holds every name tried ends the search with a name the no-replace
+        // move will refuse.
+        const PathKind kind = fs->status(next);
+        if (kind == PathKind::Missing || used % 4096 == 0) return next;
+    }
 }
 
 void markRenamed(FileEntry& entry, const PlanItem& item, const PathStyle& style) {
@@ -59,7 +67,7 @@ void markRenamed(FileEntry& entry, const PlanItem& item, const PathStyle& style)
     entry.status = EntryStatus::Renamed;
 }
 
-PlanStatus RenameEngine::executeItem(PlanItem& item) {
+PlanStatus RenameEngine::executeItem(PlanItem& item, const ReservationNote* note) {
     switch (item.status) {
         case PlanStatus::Skipped: ++counters.skipped; return PlanStatus::Skipped;
         case PlanStatus::Unchanged: ++counters.unchanged; return PlanStatus::Unchanged;
@@ -70,18 +78,27 @@ PlanStatus RenameEngine::executeItem(PlanItem& item) {
 
     // The plan gave the item its name; using it raises the count, so the
     // next plan's names follow it.
-    temps.take();
+    temps.takeUpTo(item.tempNumber);
     std::wstring error;
-    if (moveFile(*fs, item.source, item.tempPath, error) != MoveOk) {
+    const int32_t first = moveFile(*fs, item.source, item.tempPath, error, note);
+    if (first != MoveOk) {
+        // A name that is taken is never replaced, so nothing moved. Any other
+        // failure may be a move that happened all the same (a file system
+        // that answers wrongly): the file is then under the temporary name,
+        // and its old name is gone or is another name of it.
+        item.mayBeUnderTemporaryName =
+            first != TargetExists && fs->status(item.tempPath) != PathKind::Missing &&
+            (fs->status(item.source) == PathKind::Missing || fs->compareFiles(item.source, item.tempPath) != FileIdentity::Different);
         item.status = PlanStatus::Failed;
         item.message = text::FirstMoveFailed + error;
         ++counters.failed;
         return PlanStatus::Failed;
     }
 
-    if (moveFile(*fs, item.tempPath, item.target, error) != MoveOk) {
+    if (moveFile(*fs, item.tempPath, item.target, error, note) != MoveOk) {
         std::wstring rollbackError;
-        const bool rolledBack = moveFile(*fs, item.tempPath, item.source, rollbackError) == MoveOk;
+        const bool rolledBack = moveFile(*fs, item.tempPath, item.source, rollbackError, note) == MoveOk;
+        item.mayBeUnderTemporaryName = !rolledBack;
         item.status = PlanStatus::Failed;
         // Without the roll-back the file keeps its temporary name, which the
         // error text names.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,21 @@ private:
     size_t count = 0;
 };
 
+// Told of a name about to be made as an empty file that holds the place of a
+// move (on file systems with neither a no-replace rename nor links), before
+// it is made, with the move's two paths. False: the name is not made and the
+// move fails. The run's journal keeps these, so that a crash between the
+// reservation and the rename leaves nothing it cannot recognise.
+using ReservationNote = std::function<bool(const std::wstring& from, const std::wstring& to)>;
+
+// Whether two paths name one file, as far as the file system can tell.
+enum class FileIdentity {
+    Same,       // one file: same device and file number
+    Different,  // two files
+    Unknown,    // either is missing or unreadable, or the numbers cannot be trusted
+                // (a file system that numbers each name of a linked file apart)
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -119,15 +135,19 @@ public:
     virtual const PathStyle& pathStyle() const = 0;
 
     // Renames `from` to `to` in one step, never replacing an existing `to`.
-    // allowCopy permits a move across volumes (undo). Returns a MoveError.
-    virtual int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) = 0;
+    // allowCopy permits a move across volumes (undo). A move that has to
+    // reserve the name first tells `note` (when given) beforehand. Returns a
+    // MoveError.
+    virtual int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy,
+                         const ReservationNote* note = nullptr) = 0;
 
     // Status of a path, following links. May be asked from several threads
     // at once (a folder walk does).
     virtual PathKind status(const std::wstring& path) = 0;
 
     // Every entry of a folder except "." and "..", in the order the file
-    // system returns them. False (and nothing listed) when it cannot be read.
+    // system returns them. False when it cannot be read to its end (a folder
+    // that fails half-way is not an empty one).
     virtual bool listFolder(const std::wstring& folder, std::vector<FolderItem>& out) = 0;
 
     // One number for the whole life of the process.
@@ -174,10 +194,27 @@ public:
     virtual uint64_t acquireLock(const std::wstring& /*path*/, bool /*createNew*/) { return 0; }
     virtual void releaseLock(uint64_t /*lock*/) {}
 
-    // True when both paths are names of one file (same device and file
-    // number, not through a link at the last component); false when either
-    // is missing or cannot be asked.
-    virtual bool sameFile(const std::wstring& /*a*/, const std::wstring& /*b*/) { return false; }
+    // Whether both paths are names of one file (not through a link at the
+    // last component). Unknown unless the file system can say.
+    virtual FileIdentity compareFiles(const std::wstring& /*a*/, const std::wstring& /*b*/) {
+        return FileIdentity::Unknown;
+    }
+    bool sameFile(const std::wstring& a, const std::wstring& b) { return compareFiles(a, b) == FileIdentity::Same; }
+
+    // Size in bytes of a regular file (not through a link at the last
+    // component); -1 for anything else or when it cannot be read.
+    virtual int64_t fileSize(const std::wstring& /*path*/) { return -1; }
+    // Deletes a regular file only while it is empty. False when nothing was deleted.
+    virtual bool removeEmptyFile(const std::wstring& /*path*/) { return false; }
+
+    // Bytes that tell this folder apart from any other that may later be
+    // found at the same path (another volume mounted there, the folder
+    // replaced): the volume and the folder's own number. False (id empty)
+    // when it cannot be read.
+    virtual bool folderIdentity(const std::wstring& /*folder*/, std::string& id) {
+        id.clear();
+        return false;
+    }
 };
 
 // The implementation of the platform the program was built for.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <unordered_map>
@@ -11,6 +11,7 @@
 
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "engine/text.h"
 #include "engine/validation.h"
 
 namespace zv {
@@ -18,23 +19,34 @@ namespace zv {
 namespace {
 
 constexpr char Magic[8] = {'T', 'O', 'L', 'V', 'J', 'R', 'N', 'L'};
-constexpr size_t HeaderSize = sizeof Magic + 3 * 4;
-constexpr size_t ChecksumSize = 4;
-constexpr size_t SmallestRecord = 3 * 8;  // three texts, nothing new in any
+constexpr size_t HeaderSize = sizeof Magic + 3 * 4;  // magic, version, process id, header checksum
+constexpr size_t RecordOverhead = 3 * 4;              // kind, size, checksum
 constexpr const wchar_t* JournalPrefix = L"run-";
 constexpr const wchar_t* JournalSuffix = L".journal";
+constexpr const wchar_t* LockSuffix = L".lock";
+constexpr const wchar_t* PartSuffix = L".part";
+constexpr const wchar_t* FoldersSuffix = L".folders";
+constexpr const wchar_t* DamagedSuffix = L".damaged";
 
-uint32_t crc32(const char* data, size_t size) {
+enum RecordKind : uint32_t {
+    FolderRecord = 1,
+    EntryRecord = 2,
+    EndRecord = 3,
+    ReservationRecord = 4,
+    UntouchedRecord = 5,
+};
+
+uint32_t crc32(const char* data, size_t size, uint32_t c = 0) {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            uint32_t v = i;
+            for (int k = 0; k < 8; ++k) v = (v & 1) ? 0xEDB88320u ^ (v >> 1) : v >> 1;
+            t[i] = v;
         }
         return t;
     }();
-    uint32_t c = 0xFFFFFFFFu;
+    c ^= 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i) c = table[(c ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
@@ -48,40 +60,53 @@ uint32_t sharedUnits(const std::wstring& s, const std::wstring& before) {
     return static_cast<uint32_t>(n);
 }
 
-// Writes into a buffer sized beforehand: a journal of 100 000 files is
-// megabytes, written before the run's first move.
-class Writer {
-public:
-    Writer(std::string& out, size_t at) : p(out.data() + at) {}
+void putU32(std::string& out, uint32_t v) {
+    char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(b, 4);
+}
 
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) *p++ = static_cast<char>((v >> (8 * i)) & 0xFF);
+void putText(std::string& out, const std::wstring& s, const std::wstring& before) {
+    const uint32_t shared = sharedUnits(s, before);
+    putU32(out, shared);
+    putU32(out, static_cast<uint32_t>(s.size() - shared));
+    const size_t at = out.size();
+    out.resize(at + 2 * (s.size() - shared));
+    char* p = out.data() + at;
+    for (size_t i = shared; i < s.size(); ++i) {
+        const auto unit = static_cast<uint32_t>(s[i]);
+        *p++ = static_cast<char>(unit & 0xFF);
+        *p++ = static_cast<char>((unit >> 8) & 0xFF);
     }
-    void text(const std::wstring& s, const std::wstring& before) {
-        const uint32_t shared = sharedUnits(s, before);
-        u32(shared);
-        u32(static_cast<uint32_t>(s.size() - shared));
-        for (size_t i = shared; i < s.size(); ++i) {
-            const auto unit = static_cast<uint32_t>(s[i]);
-            *p++ = static_cast<char>(unit & 0xFF);
-            *p++ = static_cast<char>((unit >> 8) & 0xFF);
-        }
-    }
-    static size_t textSize(const std::wstring& s, const std::wstring& before) {
-        return 8 + 2 * (s.size() - sharedUnits(s, before));
-    }
+}
 
-private:
-    char* p;
-};
+// A record around the payload the writer appends: kind, size (filled in
+// after), payload, checksum.
+template <typename Fill>
+void putRecord(std::string& out, RecordKind kind, Fill&& fill) {
+    const size_t start = out.size();
+    putU32(out, kind);
+    putU32(out, 0);
+    fill(out);
+    const auto size = static_cast<uint32_t>(out.size() - start - 8);
+    for (int i = 0; i < 4; ++i) out[start + 4 + size_t(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    putU32(out, crc32(out.data() + start, out.size() - start));
+}
 
 // Only where wchar_t is wider than a UTF-16 unit can a text hold a unit that
 // does not fit; such a text cannot be stored without loss.
 bool storable(const std::wstring& s) {
-    if (s.size() > 0xFFFFFFFFu) return false;
+    if (s.size() > 0xFFFFFFFu) return false;
     for (wchar_t c : s)
         if ((static_cast<uint32_t>(c) & ~uint32_t(0xFFFF)) != 0) return false;
     return true;
+}
+
+void putReservation(std::string& out, const JournalReservation& r) {
+    putRecord(out, ReservationRecord, [&](std::string& o) {
+        putText(o, r.from, std::wstring());
+        putText(o, r.to, r.from);
+    });
 }
 
 // Reads little-endian numbers and texts up to `end`, never past it.
@@ -108,7 +133,16 @@ public:
         pos += 2 * size_t(n);
         return true;
     }
+    bool bytes(std::string& s) {
+        uint32_t n = 0;
+        if (!u32(n) || end - pos < n) return false;
+        s.assign(data + pos, n);
+        pos += n;
+        return true;
+    }
+    size_t at() const { return pos; }
     size_t left() const { return end - pos; }
+    void skip(size_t n) { pos += n; }
 
 private:
     const char* data;
@@ -116,8 +150,32 @@ private:
     size_t end;
 };
 
-constexpr const wchar_t* LockSuffix = L".lock";
-constexpr const wchar_t* PartSuffix = L".part";
+// The first version: one checksum over the whole file, entries only.
+bool decodeVersion1(const std::string& bytes, RunJournal& out) {
+    constexpr size_t Header1 = sizeof Magic + 3 * 4;
+    constexpr size_t SmallestRecord = 3 * 8;
+    if (bytes.size() < Header1 + 4) return false;
+    const size_t body = bytes.size() - 4;
+    uint32_t stored = 0;
+    Reader(bytes, body, bytes.size()).u32(stored);
+    if (stored != crc32(bytes.data(), body)) return false;
+    Reader r(bytes, sizeof Magic, body);
+    uint32_t version = 0;
+    uint32_t count = 0;
+    RunJournal journal;
+    if (!r.u32(version) || version != 1 || !r.u32(journal.processId) || !r.u32(count)) return false;
+    if (count > r.left() / SmallestRecord) return false;
+    journal.entries.resize(count);
+    const std::wstring none;
+    const std::wstring* before = &none;
+    for (JournalEntry& e : journal.entries) {
+        if (!r.text(e.source, *before) || !r.text(e.tempPath, e.source) || !r.text(e.target, e.tempPath)) return false;
+        before = &e.target;
+    }
+    if (r.left() != 0) return false;
+    out = std::move(journal);
+    return true;
+}
 
 bool endsWith(const std::wstring& s, const std::wstring& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -146,25 +204,39 @@ std::wstring uniqueToken() {
     return out;
 }
 
-// Whether a journal entry looks like what the executor writes: a temporary
-// name of ours beside the source.
-bool plausible(const JournalEntry& e, const PathStyle& style) {
-    if (e.source.empty() || e.tempPath.empty()) return false;
-    const std::wstring name = fileNameOf(e.tempPath, style);
-    return name.compare(0, std::wcslen(TemporaryNamePrefix), TemporaryNamePrefix) == 0 &&
-           parentPath(e.tempPath, style) == parentPath(e.source, style);
+bool isTemporaryName(const std::wstring& name) {
+    return name.compare(0, std::wcslen(TemporaryNamePrefix), TemporaryNamePrefix) == 0;
 }
 
-// The names in each folder, read once and only when a move back failed: a
-// failed move alone cannot tell "the temporary name is gone" from "the
-// source's folder is gone".
+bool sameSpelling(const std::wstring& a, const std::wstring& b) { return asciiLowerCopy(a) == asciiLowerCopy(b); }
+
+// Whether a journal entry looks like what the executor writes: a temporary
+// name of ours beside the source, and neither the source nor the target
+// itself (however spelled): recovery only ever moves or removes the file
+// under the temporary name, so that name must never be a real one.
+bool plausible(const JournalEntry& e, const PathStyle& style) {
+    if (e.source.empty() || e.tempPath.empty()) return false;
+    return isTemporaryName(fileNameOf(e.tempPath, style)) && parentPath(e.tempPath, style) == parentPath(e.source, style) &&
+           !sameSpelling(e.tempPath, e.source) && !sameSpelling(e.tempPath, e.target);
+}
+
+// The names in each folder, read once and only when needed: a failed move
+// alone cannot tell "the temporary name is gone" from "the source's folder
+// is gone".
 class FolderNames {
 public:
-    explicit FolderNames(FileSystem& fs) : fs(fs) {}
+    FolderNames(FileSystem& fs, const std::vector<JournalFolder>& recorded) : fs(fs) {
+        for (const JournalFolder& f : recorded)
+            if (!f.identity.empty()) identities.emplace(f.path, f.identity);
+    }
 
-    // Whether the folder was read: a folder that is missing (an unmounted
-    // volume, a renamed folder) or unreadable tells nothing about its files.
+    // Whether the folder was read whole and is the folder the run met there:
+    // a folder that is missing (an unmounted volume, a renamed folder), that
+    // fails half-way, or that is another one now at its path (another volume
+    // mounted there) tells nothing about the run's files.
     bool reachable(const std::wstring& folder) { return listing(folder).has_value(); }
+    // Why it is not: true when the folder is there but is not the run's.
+    bool replaced(const std::wstring& folder) { return otherFolder.count(folder) != 0; }
     // Whether the name is listed in its folder, which must be reachable.
     bool holds(const std::wstring& path) {
         const PathStyle& style = fs.pathStyle();
@@ -172,11 +244,15 @@ public:
         return names && names->count(fileNameOf(path, style)) > 0;
     }
     void moved(const std::wstring& from, const std::wstring& to) {
+        removed(from);
         const PathStyle& style = fs.pathStyle();
-        if (auto it = cache.find(parentPath(from, style)); it != cache.end() && it->second)
-            it->second->erase(fileNameOf(from, style));
         if (auto it = cache.find(parentPath(to, style)); it != cache.end() && it->second)
             it->second->insert(fileNameOf(to, style));
+    }
+    void removed(const std::wstring& path) {
+        const PathStyle& style = fs.pathStyle();
+        if (auto it = cache.find(parentPath(path, style)); it != cache.end() && it->second)
+            it->second->erase(fileNameOf(path, style));
     }
 
 private:
@@ -187,7 +263,11 @@ private:
         if (it != cache.end()) return it->second;
         Names names;
         std::vector<FolderItem> items;
-        if (fs.listFolder(folder, items)) {
+        auto known = identities.find(folder);
+        std::string now;
+        if (known != identities.end() && !(fs.folderIdentity(folder, now) && now == known->second)) {
+            if (fs.status(folder) == PathKind::Folder) otherFolder.insert(folder);
+        } else if (fs.listFolder(folder, items)) {
             names.emplace();
             for (const FolderItem& item : items) names->insert(item.name);
         }
@@ -195,63 +275,162 @@ private:
     }
 
     FileSystem& fs;
+    std::unordered_map<std::wstring, std::string> identities;
+    std::unordered_set<std::wstring> otherFolder;
     std::unordered_map<std::wstring, Names> cache;
 };
+
+void addOnce(std::vector<std::wstring>& list, const std::wstring& item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
 
 }  // namespace
 
 bool encodeJournal(const RunJournal& journal, std::string& bytes) {
+    for (const JournalFolder& f : journal.folders)
+        if (!storable(f.path) || f.identity.size() > 0xFFFFu) return false;
+    for (const JournalEntry& e : journal.entries)
+        if (!storable(e.source) || !storable(e.tempPath) || !storable(e.target)) return false;
+    for (const JournalReservation& r : journal.reservations)
+        if (!storable(r.from) || !storable(r.to)) return false;
+    for (const std::wstring& temp : journal.untouched)
+        if (!storable(temp)) return false;
     if (journal.entries.size() > 0xFFFFFFFFu) return false;
-    size_t size = HeaderSize + ChecksumSize;
+
+    size_t size = HeaderSize + 2 * RecordOverhead + 4;
+    for (const JournalFolder& f : journal.folders) size += RecordOverhead + 12 + 2 * f.path.size() + f.identity.size();
     const std::wstring none;
     const std::wstring* before = &none;
     for (const JournalEntry& e : journal.entries) {
-        if (!storable(e.source) || !storable(e.tempPath) || !storable(e.target)) return false;
-        size += Writer::textSize(e.source, *before) + Writer::textSize(e.tempPath, e.source) +
-                Writer::textSize(e.target, e.tempPath);
+        size += RecordOverhead + 24 + 2 * (e.source.size() - sharedUnits(e.source, *before)) +
+                2 * (e.tempPath.size() - sharedUnits(e.tempPath, e.source)) +
+                2 * (e.target.size() - sharedUnits(e.target, e.tempPath));
         before = &e.target;
     }
-    std::string out(size, '\0');
-    std::memcpy(out.data(), Magic, sizeof Magic);
-    Writer w(out, sizeof Magic);
-    w.u32(JournalVersion);
-    w.u32(journal.processId);
-    w.u32(static_cast<uint32_t>(journal.entries.size()));
+    std::string out;
+    out.reserve(size);
+    out.append(Magic, sizeof Magic);
+    putU32(out, JournalVersion);
+    putU32(out, journal.processId);
+    putU32(out, crc32(out.data(), out.size()));
+    for (const JournalFolder& f : journal.folders)
+        putRecord(out, FolderRecord, [&](std::string& o) {
+            putText(o, f.path, none);
+            putU32(o, static_cast<uint32_t>(f.identity.size()));
+            o += f.identity;
+        });
     before = &none;
     for (const JournalEntry& e : journal.entries) {
-        w.text(e.source, *before);
-        w.text(e.tempPath, e.source);
-        w.text(e.target, e.tempPath);
+        putRecord(out, EntryRecord, [&](std::string& o) {
+            putText(o, e.source, *before);
+            putText(o, e.tempPath, e.source);
+            putText(o, e.target, e.tempPath);
+        });
         before = &e.target;
     }
-    w.u32(crc32(out.data(), size - ChecksumSize));
+    putRecord(out, EndRecord, [&](std::string& o) { putU32(o, static_cast<uint32_t>(journal.entries.size())); });
+    for (const JournalReservation& r : journal.reservations) putReservation(out, r);
+    for (const std::wstring& temp : journal.untouched)
+        putRecord(out, UntouchedRecord, [&](std::string& o) { putText(o, temp, none); });
     bytes = std::move(out);
     return true;
 }
 
-bool decodeJournal(const std::string& bytes, RunJournal& out) {
-    if (bytes.size() < HeaderSize + ChecksumSize || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0) return false;
-    const size_t body = bytes.size() - ChecksumSize;
-    uint32_t stored = 0;
-    Reader(bytes, body, bytes.size()).u32(stored);
-    if (stored != crc32(bytes.data(), body)) return false;
-
-    Reader r(bytes, sizeof Magic, body);
+JournalRead readJournal(const std::string& bytes, RunJournal& out) {
+    out = RunJournal{};
+    if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0) return JournalRead::Damaged;
+    Reader header(bytes, sizeof Magic, HeaderSize);
     uint32_t version = 0;
-    RunJournal journal;
-    uint32_t count = 0;
-    if (!r.u32(version) || version != JournalVersion || !r.u32(journal.processId) || !r.u32(count)) return false;
-    if (count > r.left() / SmallestRecord) return false;
-    journal.entries.resize(count);
+    uint32_t processId = 0;
+    uint32_t sum = 0;
+    header.u32(version);
+    if (version == 1) return decodeVersion1(bytes, out) ? JournalRead::Whole : JournalRead::Damaged;
+    header.u32(processId);
+    header.u32(sum);
+    if (version != JournalVersion || sum != crc32(bytes.data(), HeaderSize - 4)) return JournalRead::Damaged;
+    out.processId = processId;
+
+    size_t pos = HeaderSize;
+    bool ended = false;
     const std::wstring none;
-    const std::wstring* before = &none;
-    for (JournalEntry& e : journal.entries) {
-        if (!r.text(e.source, *before) || !r.text(e.tempPath, e.source) || !r.text(e.target, e.tempPath)) return false;
-        before = &e.target;
+    std::wstring lastTarget;
+    while (pos < bytes.size()) {
+        Reader r(bytes, pos, bytes.size());
+        uint32_t kind = 0;
+        uint32_t size = 0;
+        if (!r.u32(kind) || !r.u32(size) || r.left() < size_t(size) + 4) return JournalRead::Damaged;
+        uint32_t stored = 0;
+        Reader(bytes, pos + 8 + size, pos + 12 + size).u32(stored);
+        if (stored != crc32(bytes.data() + pos, 8 + size_t(size))) return JournalRead::Damaged;
+        Reader p(bytes, pos + 8, pos + 8 + size);
+        bool ok = false;
+        switch (kind) {
+            case FolderRecord: {
+                JournalFolder f;
+                ok = !ended && out.entries.empty() && p.text(f.path, none) && p.bytes(f.identity);
+                if (ok) out.folders.push_back(std::move(f));
+                break;
+            }
+            case EntryRecord: {
+                JournalEntry e;
+                ok = !ended && p.text(e.source, lastTarget) && p.text(e.tempPath, e.source) &&
+                     p.text(e.target, e.tempPath);
+                if (ok) {
+                    lastTarget = e.target;
+                    out.entries.push_back(std::move(e));
+                }
+                break;
+            }
+            case EndRecord: {
+                uint32_t count = 0;
+                ok = !ended && p.u32(count) && count == out.entries.size();
+                ended = ok;
+                break;
+            }
+            case ReservationRecord: {
+                JournalReservation res;
+                ok = ended && p.text(res.from, none) && p.text(res.to, res.from);
+                if (ok) out.reservations.push_back(std::move(res));
+                break;
+            }
+            case UntouchedRecord: {
+                std::wstring temp;
+                ok = ended && p.text(temp, none);
+                if (ok) out.untouched.push_back(std::move(temp));
+                break;
+            }
+            default: break;
+        }
+        if (!ok || p.left() != 0) return JournalRead::Damaged;
+        pos += RecordOverhead + size;
     }
-    if (r.left() != 0) return false;
+    return ended ? JournalRead::Whole : JournalRead::Damaged;
+}
+
+bool decodeJournal(const std::string& bytes, RunJournal& out) {
+    RunJournal journal;
+    if (readJournal(bytes, journal) != JournalRead::Whole) return false;
     out = std::move(journal);
     return true;
+}
+
+void addJournalFolders(FileSystem& fs, RunJournal& journal) {
+    const PathStyle& style = fs.pathStyle();
+    std::unordered_set<std::wstring> known;
+    for (const JournalFolder& f : journal.folders) known.insert(f.path);
+    std::wstring last;
+    bool first = true;
+    for (const JournalEntry& e : journal.entries) {
+        std::wstring folder = parentPath(e.tempPath, style);
+        if (!first && folder == last) continue;  // entries of one folder usually follow each other
+        first = false;
+        last = folder;
+        if (!known.insert(folder).second) continue;
+        JournalFolder f;
+        f.path = std::move(folder);
+        fs.folderIdentity(f.path, f.identity);
+        journal.folders.push_back(std::move(f));
+    }
 }
 
 RunJournal journalForPlan(FileSystem& fs, const std::vector<PlanItem>& plan) {
@@ -259,6 +438,7 @@ RunJournal journalForPlan(FileSystem& fs, const std::vector<PlanItem>& plan) {
     journal.processId = fs.processId();
     for (const PlanItem& item : plan)
         if (item.status == PlanStatus::Pending) journal.entries.push_back({item.source, item.tempPath, item.target});
+    addJournalFolders(fs, journal);
     return journal;
 }
 
@@ -284,10 +464,70 @@ bool beginRunJournal(FileSystem& fs, const std::wstring& stateFolder, RunJournal
 bool writeRunJournal(FileSystem& fs, const std::wstring& path, const RunJournal& journal) {
     if (path.empty() || journal.entries.empty()) return false;
     std::string bytes;
-    if (encodeJournal(journal, bytes) && fs.writeWholeFile(path, bytes.data(), bytes.size())) return true;
+    RunJournal folders;
+    folders.processId = journal.processId;
+    folders.folders = journal.folders;
+    // The folder list first: a journal that exists always has one beside it.
+    if (encodeJournal(folders, bytes) && fs.writeWholeFile(path + FoldersSuffix, bytes.data(), bytes.size()) &&
+        encodeJournal(journal, bytes) && fs.writeWholeFile(path, bytes.data(), bytes.size()))
+        return true;
     RenameLog::shared().write(LogError, text::JournalWriteFailed + path);
     return false;
 }
+
+bool noteReservation(FileSystem& fs, const std::wstring& path, const std::wstring& from, const std::wstring& to) {
+    if (path.empty() || !storable(from) || !storable(to)) return false;
+    std::string bytes;
+    putReservation(bytes, {from, to});
+    if (fs.appendToFile(path, bytes.data(), bytes.size())) return true;
+    RenameLog::shared().write(LogError, text::JournalWriteFailed + path);
+    return false;
+}
+
+bool noteUntouched(FileSystem& fs, const std::wstring& path, const std::wstring& tempPath) {
+    if (path.empty() || !storable(tempPath)) return false;
+    std::string bytes;
+    putRecord(bytes, UntouchedRecord, [&](std::string& o) { putText(o, tempPath, std::wstring()); });
+    if (fs.appendToFile(path, bytes.data(), bytes.size())) return true;
+    RenameLog::shared().write(LogError, text::JournalWriteFailed + path);
+    return false;
+}
+
+ReservationNote reservationNoteFor(FileSystem& fs, const std::wstring& path) {
+    if (path.empty()) return nullptr;
+    return [&fs, path](const std::wstring& from, const std::wstring& to) { return noteReservation(fs, path, from, to); };
+}
+
+namespace {
+
+// The part of a journal that still matters for the entries left: their
+// folders and the reservations made among their names.
+RunJournal keptPart(const RunJournal& journal, const std::vector<JournalEntry>& unsettled, const PathStyle& style) {
+    RunJournal rest;
+    rest.processId = journal.processId;
+    rest.entries = unsettled;
+    std::unordered_set<std::wstring> folders, names;
+    for (const JournalEntry& e : unsettled) {
+        folders.insert(parentPath(e.tempPath, style));
+        names.insert(e.source);
+        names.insert(e.tempPath);
+        names.insert(e.target);
+    }
+    for (const JournalFolder& f : journal.folders)
+        if (folders.count(f.path)) rest.folders.push_back(f);
+    for (const JournalReservation& r : journal.reservations)
+        if (names.count(r.from) && names.count(r.to)) rest.reservations.push_back(r);
+    return rest;
+}
+
+// Removes a journal's companions once the journal itself is gone: its folder
+// list, then its lock file (the lock goes last, never before the journal).
+void removeCompanions(FileSystem& fs, const std::wstring& path) {
+    fs.removeFile(path + FoldersSuffix);
+    fs.removeFile(path + LockSuffix);
+}
+
+}  // namespace
 
 void endRunJournal(FileSystem& fs, RunJournalFile& file, const std::vector<JournalEntry>& unsettled) {
     if (file.lock == 0) return;
@@ -295,43 +535,63 @@ void endRunJournal(FileSystem& fs, RunJournalFile& file, const std::vector<Journ
     if (unsettled.empty()) {
         gone = fs.removeFile(file.path) || fs.status(file.path) == PathKind::Missing;
     } else {
-        RunJournal rest;
-        rest.processId = fs.processId();
-        rest.entries = unsettled;
-        // Failing that, the whole journal stays: recovery settles what is settled.
-        writeRunJournal(fs, file.path, rest);
+        // The folders' identities and the reservations come from the journal
+        // as written. Failing to read or rewrite it, the whole journal stays:
+        // recovery settles what is settled.
+        std::string bytes;
+        RunJournal written;
+        if (fs.readWholeFile(file.path, bytes) && readJournal(bytes, written) == JournalRead::Whole)
+            writeRunJournal(fs, file.path, keptPart(written, unsettled, fs.pathStyle()));
     }
-    if (gone) fs.removeFile(file.path + LockSuffix);
+    if (gone) removeCompanions(fs, file.path);
     fs.releaseLock(file.lock);
     file = RunJournalFile{};
 }
 
-RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal) {
+RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const std::wstring& journalPath) {
     RecoveryReport report;
-    FolderNames names(fs);
+    FolderNames names(fs, journal.folders);
     const PathStyle& style = fs.pathStyle();
+    const ReservationNote note = reservationNoteFor(fs, journalPath);
+    const ReservationNote* notePtr = note ? &note : nullptr;
     auto keep = [&](const JournalEntry& e) {
         report.unsettled.push_back(e);
         const std::wstring folder = parentPath(e.tempPath, style);
         if (!names.reachable(folder) &&
             std::find(report.unreachable.begin(), report.unreachable.end(), folder) == report.unreachable.end()) {
             report.unreachable.push_back(folder);
-            RenameLog::shared().write(LogError, text::RecoveryFolderUnreachable + folder);
+            RenameLog::shared().write(LogError, (names.replaced(folder) ? text::RecoveryFolderReplaced
+                                                                         : text::RecoveryFolderUnreachable) +
+                                                    folder);
         }
     };
-    // A file with two names (killed between the link and the unlink of a
-    // move that has no one-step form): the temporary one is only extra.
-    // 0: not so; 1: the extra name removed; -1: it is so, but the extra name
-    // could not be removed (the entry stays unsettled, nothing else is tried).
-    auto dropExtraName = [&](const JournalEntry& e, const std::wstring& kept) {
-        if (kept.empty() || !fs.sameFile(e.tempPath, kept)) return 0;
-        if (!fs.removeFile(e.tempPath)) return -1;
-        names.moved(e.tempPath, kept);
-        RenameLog::shared().write(LogInfo, text::RecoveryExtraNameRemoved + e.tempPath);
-        return 1;
-    };
+
+    // Empty files made to hold a name for a move that was then cut short: a
+    // reservation is stale while the file it was made for is still where the
+    // move started. Only reservations among one plausible entry's names count.
+    // Items whose first move never happened: whatever is at their temporary
+    // name is not their file.
+    const std::unordered_set<std::wstring> untouched(journal.untouched.begin(), journal.untouched.end());
+    auto ours = [&](const JournalEntry& e) { return plausible(e, style) && untouched.count(e.tempPath) == 0; };
+    std::unordered_map<std::wstring, const JournalEntry*> byTemp;
+    for (const JournalEntry& e : journal.entries)
+        if (ours(e)) byTemp.emplace(e.tempPath, &e);
+    for (const JournalReservation& r : journal.reservations) {
+        const auto viaFrom = byTemp.find(r.from);
+        const auto viaTo = byTemp.find(r.to);
+        const bool ours = (viaTo != byTemp.end() && viaTo->second->source == r.from) ||
+                          (viaFrom != byTemp.end() && (viaFrom->second->source == r.to || viaFrom->second->target == r.to));
+        if (!ours || !names.reachable(parentPath(r.to, style)) || !names.holds(r.to) || !names.holds(r.from)) continue;
+        if (fs.fileSize(r.to) != 0 || fs.compareFiles(r.from, r.to) == FileIdentity::Same) continue;
+        if (fs.removeEmptyFile(r.to)) {
+            names.removed(r.to);
+            ++report.reservationsRemoved;
+            RenameLog::shared().write(LogInfo, text::RecoveryReservationRemoved + r.to);
+        }
+    }
+
     for (const JournalEntry& e : journal.entries) {
-        if (!plausible(e, style)) continue;
+        if (!ours(e)) continue;
         if (!names.reachable(parentPath(e.tempPath, style))) {
             keep(e);
             continue;
@@ -339,29 +599,45 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal) {
         // Gone: the second move happened before the end, the item never
         // started, or the user moved the file.
         if (!names.holds(e.tempPath)) continue;
-        const int extraOfSource = dropExtraName(e, e.source);
-        const int extra = extraOfSource != 0 ? extraOfSource : dropExtraName(e, e.target);
-        if (extraOfSource == 1) ++report.restored;
-        if (extra == 1) continue;
-        if (extra == -1) {
-            ++report.notRestored;
-            RenameLog::shared().write(LogError, text::RecoveryFailed + e.tempPath);
-            keep(e);
-            continue;
+
+        // A file with two names (killed between the link and the unlink of a
+        // move that has no one-step form): the temporary one is only extra,
+        // when that can be verified. Where it cannot, both names stay.
+        bool settled = false;
+        for (const std::wstring* kept : {&e.source, &e.target}) {
+            if (kept->empty() || parentPath(*kept, style) != parentPath(e.tempPath, style) || !names.holds(*kept))
+                continue;
+            const FileIdentity same = fs.compareFiles(e.tempPath, *kept);
+            if (same == FileIdentity::Different) continue;
+            settled = true;
+            if (same == FileIdentity::Same && fs.removeFile(e.tempPath)) {
+                names.removed(e.tempPath);
+                RenameLog::shared().write(LogInfo, text::RecoveryExtraNameRemoved + e.tempPath);
+                if (kept == &e.source) ++report.restored;
+            } else {
+                ++report.notRestored;
+                RenameLog::shared().write(LogError, (same == FileIdentity::Same ? text::RecoveryFailed
+                                                                                 : text::RecoveryTwoNames) +
+                                                        e.tempPath);
+                keep(e);
+            }
+            break;
         }
+        if (settled) continue;
+
         std::wstring error;
-        const int32_t code = moveFile(fs, e.tempPath, e.source, error);
+        const int32_t code = moveFile(fs, e.tempPath, e.source, error, notePtr);
         if (code == MoveOk) {
             names.moved(e.tempPath, e.source);
             ++report.restored;
             continue;
         }
         // The source name is taken: the planned name, if free, still gives
-        // the file a name of its own instead of a hidden one.
+        // the file a name of its own instead of a hidden one. An empty file
+        // never goes on: it may be a name held for a move, not the file.
         std::wstring onward;
-        if (code == TargetExists && !e.target.empty() &&
-            parentPath(e.target, style) == parentPath(e.source, style) &&
-            moveFile(fs, e.tempPath, e.target, onward) == MoveOk) {
+        if (code == TargetExists && !e.target.empty() && parentPath(e.target, style) == parentPath(e.source, style) &&
+            fs.fileSize(e.tempPath) > 0 && moveFile(fs, e.tempPath, e.target, onward, notePtr) == MoveOk) {
             names.moved(e.tempPath, e.target);
             ++report.completed;
             continue;
@@ -373,48 +649,75 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal) {
     return report;
 }
 
+namespace {
+
+// Looks in the folders a damaged journal names for files under a temporary
+// name of ours: those the user must hear about by name.
+void describeDamage(FileSystem& fs, DamagedJournal& damage, const std::vector<std::wstring>& folders) {
+    damage.noFolders = folders.empty();
+    const PathStyle& style = fs.pathStyle();
+    for (const std::wstring& folder : folders) {
+        std::vector<FolderItem> items;
+        if (!fs.listFolder(folder, items)) {
+            damage.unreachable.push_back(folder);
+            continue;
+        }
+        for (const FolderItem& item : items)
+            if (!item.isFolder && isTemporaryName(item.name)) damage.temporaryFiles.push_back(joinPath(folder, item.name, style));
+    }
+    std::sort(damage.temporaryFiles.begin(), damage.temporaryFiles.end());
+}
+
+}  // namespace
+
 RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateFolder) {
     RecoveryReport total;
     std::vector<FolderItem> items;
     if (stateFolder.empty() || !fs.listFolder(stateFolder, items)) return total;
-    // Each run's files by their journal name: the journal, its lock, and the
-    // piece of a journal write that was cut short.
+    const PathStyle& style = fs.pathStyle();
+    // Each run's files by their journal name: the journal, its lock, its
+    // folder list, and the pieces of writes that were cut short.
     std::vector<std::wstring> stems;
     std::unordered_set<std::wstring> present;
-    const std::wstring lockTail = std::wstring(JournalSuffix) + LockSuffix;
-    const std::wstring partTail = std::wstring(JournalSuffix) + PartSuffix;
     for (const FolderItem& item : items) {
         if (item.isFolder || item.isLink) continue;
         present.insert(item.name);
         std::wstring stem = item.name;
-        if (endsWith(stem, lockTail)) stem.resize(stem.size() - std::wcslen(LockSuffix));
-        else if (endsWith(stem, partTail)) stem.resize(stem.size() - std::wcslen(PartSuffix));
+        if (endsWith(stem, PartSuffix)) stem.resize(stem.size() - std::wcslen(PartSuffix));
+        if (endsWith(stem, LockSuffix)) stem.resize(stem.size() - std::wcslen(LockSuffix));
+        else if (endsWith(stem, FoldersSuffix)) stem.resize(stem.size() - std::wcslen(FoldersSuffix));
         if (isJournalName(stem)) stems.push_back(stem);
     }
     std::sort(stems.begin(), stems.end());
     stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
 
-    const PathStyle& style = fs.pathStyle();
     for (const std::wstring& name : stems) {
         const std::wstring path = joinPath(stateFolder, name, style);
         // A run still going (in this process or any other) holds its lock.
         const uint64_t lock = fs.acquireLock(path + LockSuffix, false);
-        if (lock == 0) continue;
-        if (present.count(name + PartSuffix)) fs.removeFile(path + PartSuffix);
+        if (lock == 0) {
+            if (fs.status(path + LockSuffix) == PathKind::Other) addOnce(total.strange, path + LockSuffix);
+            continue;
+        }
+        for (const std::wstring& piece : {path + PartSuffix, path + FoldersSuffix + PartSuffix})
+            if (present.count(fileNameOf(piece, style))) fs.removeFile(piece);
         std::string bytes;
         RunJournal journal;
         bool gone = false;
-        if (!fs.readWholeFile(path, bytes)) {
-            gone = fs.status(path) == PathKind::Missing;  // settled by whoever held the lock before
-            if (!gone) {
-                ++total.unreadable;
-                RenameLog::shared().write(LogError, text::JournalUnreadable + path);
-            }
-        } else if (!decodeJournal(bytes, journal)) {
-            ++total.unreadable;
+        const bool read = fs.readWholeFile(path, bytes);
+        const PathKind kind = read ? PathKind::File : fs.status(path);
+        if (!read && kind == PathKind::Missing) {
+            gone = true;  // settled by whoever held the lock before
+        } else if (!read && kind != PathKind::File) {
+            // A pipe, a device or a folder where the journal should be: never
+            // opened for reading (a pipe would wait for ever).
+            addOnce(total.strange, path);
             RenameLog::shared().write(LogError, text::JournalUnreadable + path);
         } else {
-            RecoveryReport r = recoverJournal(fs, journal);
+            const JournalRead state = read ? readJournal(bytes, journal) : JournalRead::Damaged;
+            // What was read intact is acted on either way: each record has
+            // its own checksum.
+            RecoveryReport r = recoverJournal(fs, journal, state == JournalRead::Whole ? path : std::wstring());
             if (r.restored + r.notRestored + r.completed > 0)
                 RenameLog::shared().write(r.notRestored > 0 ? LogError : LogInfo,
                                           text::RecoverySummary + std::to_wstring(r.restored) +
@@ -422,21 +725,42 @@ RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateF
             total.restored += r.restored;
             total.notRestored += r.notRestored;
             total.completed += r.completed;
-            if (r.unsettled.empty()) {
-                gone = fs.removeFile(path);
-            } else if (r.unsettled.size() != journal.entries.size()) {
-                RunJournal rest;
-                rest.processId = journal.processId;
-                rest.entries = r.unsettled;
-                writeRunJournal(fs, path, rest);
-            }
+            total.reservationsRemoved += r.reservationsRemoved;
             total.unsettled.insert(total.unsettled.end(), r.unsettled.begin(), r.unsettled.end());
-            for (const std::wstring& folder : r.unreachable)
-                if (std::find(total.unreachable.begin(), total.unreachable.end(), folder) == total.unreachable.end())
-                    total.unreachable.push_back(folder);
+            for (const std::wstring& folder : r.unreachable) addOnce(total.unreachable, folder);
+
+            if (state == JournalRead::Whole) {
+                if (r.unsettled.empty()) gone = fs.removeFile(path);
+                else if (r.unsettled.size() != journal.entries.size() || r.reservationsRemoved > 0)
+                    writeRunJournal(fs, path, keptPart(journal, r.unsettled, style));
+            } else {
+                // Damaged: never rewritten nor deleted. Its folders come from
+                // what was read, else from the list beside it.
+                ++total.unreadable;
+                RenameLog::shared().write(LogError, text::JournalUnreadable + path);
+                std::vector<std::wstring> folders;
+                for (const JournalFolder& f : journal.folders) addOnce(folders, f.path);
+                std::string listBytes;
+                RunJournal list;
+                if (fs.readWholeFile(path + FoldersSuffix, listBytes)) {
+                    readJournal(listBytes, list);
+                    for (const JournalFolder& f : list.folders) addOnce(folders, f.path);
+                }
+                for (const JournalEntry& e : journal.entries) addOnce(folders, parentPath(e.tempPath, style));
+                DamagedJournal damage;
+                damage.path = path;
+                describeDamage(fs, damage, folders);
+                // Nothing of ours is left where it points, and every one of
+                // its folders was read: set aside, kept, not read again.
+                if (!damage.noFolders && damage.unreachable.empty() && damage.temporaryFiles.empty() &&
+                    r.unsettled.empty() && fs.move(path, path + DamagedSuffix, false) == MoveOk) {
+                    damage.setAside = true;
+                    removeCompanions(fs, path);
+                }
+                total.damaged.push_back(std::move(damage));
+            }
         }
-        // The lock file goes with its journal, never before it.
-        if (gone || fs.status(path) == PathKind::Missing) fs.removeFile(path + LockSuffix);
+        if (gone || fs.status(path) == PathKind::Missing) removeCompanions(fs, path);
         fs.releaseLock(lock);
     }
     return total;
@@ -467,6 +791,38 @@ std::wstring leftoverNotice(const std::vector<JournalEntry>& unsettled, const st
         if (files.size() > Shown)
             out += L"\n  " + std::wstring(text::LeftFilesMorePrefix) + std::to_wstring(files.size()) +
                    text::LeftFilesMoreSuffix;
+        out += L"\n";
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+std::wstring damageNotice(const RecoveryReport& report) {
+    constexpr size_t Shown = 5;
+    std::wstring out;
+    for (const DamagedJournal& d : report.damaged) {
+        out += text::DamagedJournalHead + d.path;
+        if (d.setAside) out += text::DamagedJournalSetAside;
+        out += L"\n";
+        if (d.noFolders) out += std::wstring(text::DamagedJournalNoFolders) + L"\n";
+        if (!d.unreachable.empty()) {
+            out += text::DamagedJournalUnreachable;
+            for (const std::wstring& folder : d.unreachable) out += L"\n  " + folder;
+            out += L"\n";
+        }
+        if (!d.temporaryFiles.empty()) {
+            out += text::DamagedJournalFilesPrefix + std::to_wstring(d.temporaryFiles.size()) +
+                   text::DamagedJournalFilesSuffix;
+            for (size_t i = 0; i < d.temporaryFiles.size() && i < Shown; ++i) out += L"\n  " + d.temporaryFiles[i];
+            if (d.temporaryFiles.size() > Shown)
+                out += L"\n  " + std::wstring(text::LeftFilesMorePrefix) + std::to_wstring(d.temporaryFiles.size()) +
+                       text::LeftFilesMoreSuffix;
+            out += L"\n";
+        }
+    }
+    if (!report.strange.empty()) {
+        out += text::StrangeStateFilesHead;
+        for (const std::wstring& path : report.strange) out += L"\n  " + path;
         out += L"\n";
     }
     if (!out.empty()) out.pop_back();

@@ -5,27 +5,38 @@
 //
 // The file (all numbers little-endian):
 //   "TOLVJRNL"                       8 bytes
-//   version                          u32, 1
+//   version                          u32, 2
 //   process id                       u32, the process that wrote it
-//   count                            u32, number of records
-//   count × { source, temporary path, target }, each text as
-//     u32 units shared with the text before it (the record's previous
-//         text, or the previous record's target; none for the first)
-//     u32 units that follow, then those UTF-16 units as u16
-//   CRC-32 (IEEE) of every byte before it
-// Anything shorter, longer, of another version or with a wrong checksum is
-// refused whole: a journal is acted on completely or not at all.
+//   CRC-32 (IEEE) of the 16 bytes before it
+//   records, each: kind u32, size u32, that many bytes, and the CRC-32 of
+//   the kind, the size and the bytes. Kinds:
+//     1 folder       a folder of the entries: its path, then its identity
+//                    (u32 byte count and the bytes) when the run began
+//     2 entry        source, temporary path, target
+//     3 end          u32, the number of entries before it: the plan is whole
+//     4 reservation  from, to: a name about to be made empty to hold the
+//                    place of a move (appended while the run goes on)
+//     5 untouched    the temporary path of an entry whose first move never
+//                    happened (appended when it failed so)
+//   Each text: u32 units shared with the text before it (an entry's source
+//   with the previous entry's target, every other text with the one before
+//   it in its record), u32 units that follow, then those UTF-16 units as u16.
+// A journal is read record by record up to the first damaged one: what was
+// read intact can be acted on, and the damage is reported, never ignored.
+// The folders are also kept in a second small file beside the journal
+// (its name + ".folders", the same format without entries), so that even a
+// journal that cannot be read at all still tells where to look.
+// Version 1 journals (one checksum over everything, no folders) are still read.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/fs.h"
 #include "engine/model.h"
 
 namespace zv {
-
-class FileSystem;
 
 struct JournalEntry {
     std::wstring source;
@@ -33,22 +44,50 @@ struct JournalEntry {
     std::wstring target;
 };
 
-struct RunJournal {
-    uint32_t processId = 0;
-    std::vector<JournalEntry> entries;
+// A folder of a run, with what told it apart from any other folder that may
+// later be found at its path (empty when that could not be read).
+struct JournalFolder {
+    std::wstring path;
+    std::string identity;
 };
 
-inline constexpr uint32_t JournalVersion = 1;
+// A move about to go onto a name it first makes as an empty file.
+struct JournalReservation {
+    std::wstring from;
+    std::wstring to;
+};
+
+struct RunJournal {
+    uint32_t processId = 0;
+    std::vector<JournalFolder> folders;
+    std::vector<JournalEntry> entries;
+    std::vector<JournalReservation> reservations;
+    // Temporary paths of entries whose first move never happened (their
+    // name was taken): settled, whatever is found there.
+    std::vector<std::wstring> untouched;
+};
+
+inline constexpr uint32_t JournalVersion = 2;
 
 // The bytes of a journal. False when a text holds a unit that is no UTF-16
 // code unit (it could not be stored losslessly).
 bool encodeJournal(const RunJournal& journal, std::string& bytes);
-// The inverse; false (out untouched) for anything but a whole, intact journal.
+
+enum class JournalRead {
+    Whole,    // every record intact, the plan's end found
+    Damaged,  // read up to damage (a cut, a bad checksum, bytes of no record): `out` holds what came before it
+};
+// Reads a journal record by record; `out` gets every record read intact.
+JournalRead readJournal(const std::string& bytes, RunJournal& out);
+// True only for a whole, intact journal (out untouched otherwise).
 bool decodeJournal(const std::string& bytes, RunJournal& out);
 
 // The journal of a plan about to run: one entry per Pending item, in plan
-// order, with the temporary path the plan gave it (the one the executor uses).
+// order, with the temporary path the plan gave it (the one the executor
+// uses), and each folder of those entries with its identity.
 RunJournal journalForPlan(FileSystem& fs, const std::vector<PlanItem>& plan);
+// Adds every folder of the journal's entries that it does not list yet, with its identity.
+void addJournalFolders(FileSystem& fs, RunJournal& journal);
 
 // A run's journal on disk and the lock that marks it as a live run's: held
 // from before the journal is written until the run has ended, and dropped by
@@ -64,39 +103,82 @@ struct RunJournalFile {
 // made there.
 bool beginRunJournal(FileSystem& fs, const std::wstring& stateFolder, RunJournalFile& out);
 
-// Writes the journal (replacing an older one at the path) and flushes it
-// to the disk. A journal without entries writes nothing. A failure is logged
-// and returned.
+// Writes the journal's folder list beside it, then the journal (each
+// replacing an older one at its path), both flushed to the disk. A journal
+// without entries writes nothing. A failure is logged and returned.
 bool writeRunJournal(FileSystem& fs, const std::wstring& path, const RunJournal& journal);
+
+// Appends a reservation to the journal on disk, before the name is made.
+// Written, not flushed: it must outlive the process, which the system's
+// cache does; a power cut may lose it, and then the empty file it would
+// have explained is named at the next start instead of removed.
+bool noteReservation(FileSystem& fs, const std::wstring& path, const std::wstring& from, const std::wstring& to);
+// Appends that the entry with this temporary path never moved its file.
+bool noteUntouched(FileSystem& fs, const std::wstring& path, const std::wstring& tempPath);
+// The note for a journal at `path`, to hand to the moves of its run; none
+// (nullptr) when the path is empty.
+ReservationNote reservationNoteFor(FileSystem& fs, const std::wstring& path);
 
 // The end of a run: entries not settled (a file still under its temporary
 // name) stay on disk for the next start, the journal rewritten with only
 // them; without any the journal is deleted. The lock is released either way.
 void endRunJournal(FileSystem& fs, RunJournalFile& file, const std::vector<JournalEntry>& unsettled);
 
+// A journal that could not be read whole, and what it still told.
+struct DamagedJournal {
+    std::wstring path;
+    // Files under a temporary name of ours, in the folders the journal (or
+    // the folder list beside it) names.
+    std::vector<std::wstring> temporaryFiles;
+    // Those folders that could not be read now.
+    std::vector<std::wstring> unreachable;
+    // No folder of it is known: nothing tells where its files may be.
+    bool noFolders = false;
+    // Nothing was left to look for: renamed to path + ".damaged" and kept,
+    // no longer read at start.
+    bool setAside = false;
+};
+
 struct RecoveryReport {
     int32_t restored = 0;     // files moved back from their temporary name to their source name
     int32_t notRestored = 0;  // files seen under their temporary name and left there
     int32_t unreadable = 0;   // journals that could not be read whole, left in place untouched
     int32_t completed = 0;    // files whose source name was taken, moved on to their planned name
+    int32_t reservationsRemoved = 0;  // empty files a cut-short move had made to hold a name
     // Entries not settled, kept on disk for a later start: files left under
     // their temporary name, and every entry of a folder that could not be
     // reached (unmounted, renamed, unreadable).
     std::vector<JournalEntry> unsettled;
     std::vector<std::wstring> unreachable;  // those folders, each once
+    std::vector<DamagedJournal> damaged;     // journals read only in part, or not at all
+    // Items in the state folder with a journal's name that are no regular
+    // file of this user (a pipe, a device, someone else's): never opened.
+    std::vector<std::wstring> strange;
+
+    bool anythingToTell() const {
+        return restored + notRestored + completed > 0 || !unsettled.empty() || !damaged.empty() || !strange.empty();
+    }
 };
 
 // Settles the entries of one journal: a file still under its temporary name
 // is moved back to its source name (on to its target when the source name is
-// taken), never replacing a file; an extra name of a file that already has
-// its source or target name (same file) is removed. Temporary names verifiably
-// gone are settled; everything else is returned unsettled. Failures are logged.
-RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal);
+// taken and the file is not empty), never replacing a file; an extra name of
+// a file that already has its source or target name (verifiably the same
+// file) is removed, and where that cannot be told both names stay. Empty
+// files the journal's reservations explain are removed first. A folder that
+// cannot be listed whole, or that is no longer the folder the run met there
+// (another volume mounted at its path), keeps its entries. Temporary names
+// verifiably gone are settled; everything else is returned unsettled.
+// Moves through a reservation are noted in the journal at `journalPath`
+// (none when empty). Failures are logged.
+RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const std::wstring& journalPath = {});
 
 // At start: every journal in the state folder whose lock can be taken (its
 // run is over) is settled; it is deleted when every entry is, otherwise kept
-// with only the unsettled entries. A journal that cannot be read is logged
-// and left. Pieces of an interrupted journal write are removed.
+// with only the unsettled entries. A journal that cannot be read whole is
+// acted on as far as it was read, never rewritten or deleted, and reported
+// with the temporary names found in its folders. Pieces of an interrupted
+// journal write are removed.
 RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateFolder);
 
 // What the user reads of entries left unsettled: the folders that could not
@@ -105,5 +187,8 @@ RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateF
 // nothing is left.
 std::wstring leftoverNotice(const std::vector<JournalEntry>& unsettled, const std::vector<std::wstring>& unreachable,
                             FileSystem& fs);
+// What the user reads of damaged journals and strange items in the state
+// folder. Empty when there are none.
+std::wstring damageNotice(const RecoveryReport& report);
 
 }  // namespace zv

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/fs.h"
 #include "engine/texts.h"
 
 namespace zv {
@@ -98,6 +99,13 @@ struct PlanItem {
     PlanStatus status = PlanStatus::Pending;
     std::wstring message;  // why an item failed or was skipped (engine/texts.h)
     int32_t entryIndex = 0;
+    // The count of temporary names the plan gave this item's name (0: none).
+    uint32_t tempNumber = 0;
+    // Set by the executor: the file may have been left under its temporary
+    // name (both later moves failed, or a first move reported failing after
+    // all happened). A first move that never happened leaves it false: such
+    // an item is settled whatever its temporary name holds.
+    bool mayBeUnderTemporaryName = false;
 };
 
 struct RunCounters {
@@ -127,10 +135,17 @@ public:
     // The path the `ahead`-th name from now (1: the next) gives beside
     // `path`. Changes nothing.
     std::wstring upcomingBeside(const std::wstring& path, uint32_t ahead) const;
-    // One name is used: the next name is the one after it.
-    void take() { ++used; }
-    // The next name beside `path`, taken.
-    std::wstring takeBeside(const std::wstring& path);
+    // The name alone.
+    std::wstring upcomingName(uint32_t ahead) const;
+    // The count that name would have.
+    uint32_t upcomingNumber(uint32_t ahead) const { return used + ahead; }
+    // Names up to this count are used: the next name is the one after it.
+    void takeUpTo(uint32_t number) {
+        if (number > used) used = number;
+    }
+    // The next name beside `path` that nothing is at, taken (names that are
+    // taken on the disk are passed over).
+    std::wstring takeFreeBeside(const std::wstring& path);
 
 private:
     FileSystem* fs;
@@ -155,14 +170,15 @@ public:
 
     // The plan of a run about to start: one item per entry, in list order,
     // each Pending item with the temporary path the executor will use for it
-    // (the names after the last one used, in plan order; nothing is taken
-    // before an item is executed). Sets newName of every entry it names.
+    // (the names after the last one used, in plan order, passing over names
+    // its folder already holds; nothing is taken before an item is executed). Sets newName of every entry it names.
     std::vector<PlanItem> buildPlan(const RuleSettings& rules, std::vector<FileEntry>& entries) const;
 
     // Executes one item in place (two moves through its temporary path) and
     // returns its final status. The entry is the caller's: a Done item is
-    // shown through markRenamed.
-    PlanStatus executeItem(PlanItem& item);
+    // shown through markRenamed. A move that must reserve its name first
+    // tells `note` (the run's journal) beforehand.
+    PlanStatus executeItem(PlanItem& item, const ReservationNote* note = nullptr);
 
     TemporaryNames& temporaryNames() { return temps; }
 

@@ -72,6 +72,12 @@ public:
         autoNumber(item, newName, folder, names);
     }
 
+    // Whether the folder's listing holds the name, in any letter case.
+    bool lists(const std::wstring& folder, const std::wstring& name) {
+        assignLowered(lowerName, name);
+        return listing(folder).lowered.contains(lowerName);
+    }
+
 private:
     FolderNames& listing(const std::wstring& folder) {
         // Entries of one folder usually follow each other in the list.
@@ -189,8 +195,17 @@ std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, std::ve
                 builder.place(item, newName, change, paths.folder());
             }
         }
-        // The executor takes one name per Pending item, in plan order.
-        if (item.status == PlanStatus::Pending) item.tempPath = temps.upcomingBeside(item.source, ++pending);
+        // The names follow each other in plan order; one the folder already
+        // holds (a file left under a temporary name by another run, the very
+        // file being renamed) is passed over.
+        if (item.status == PlanStatus::Pending) {
+            std::wstring name;
+            do {
+                name = temps.upcomingName(++pending);
+            } while (builder.lists(paths.folder(), name) && pending % 4096 != 0);
+            item.tempPath = joinPath(paths.folder(), name, fs->pathStyle());
+            item.tempNumber = temps.upcomingNumber(pending);
+        }
         plan.push_back(std::move(item));
     }
     return plan;

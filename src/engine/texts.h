@@ -49,6 +49,20 @@ inline constexpr const wchar_t* RecoverySummary = L"中断恢复完成: ok=";
 inline constexpr const wchar_t* RecoverySummaryFailed = L" fail=";
 inline constexpr const wchar_t* RecoveryFolderUnreachable = L"中断恢复：无法访问文件夹，记录保留待下次启动：";
 inline constexpr const wchar_t* RecoveryExtraNameRemoved = L"中断恢复：已删除同一文件的多余名称：";
+inline constexpr const wchar_t* RecoveryFolderReplaced =
+    L"中断恢复：该路径上已是另一个文件夹（可能换了磁盘或存储卡），记录保留待下次启动：";
+inline constexpr const wchar_t* RecoveryReservationRemoved = L"中断恢复：已删除改名时占位的空文件：";
+inline constexpr const wchar_t* RecoveryTwoNames = L"中断恢复：无法确认两个名称是否为同一文件，均已保留：";
+// What the user reads of journals that could not be read whole (damageNotice):
+// "中断恢复记录已损坏，无法完整读取：/home/u/.local/state/tolvane/run-7-….journal\n"
+// "其记录的文件夹中有以下 2 个临时文件名，请手动检查：\n  /a/.~zv_tmp_7_1\n"
+inline constexpr const wchar_t* DamagedJournalHead = L"中断恢复记录已损坏，无法完整读取：";
+inline constexpr const wchar_t* DamagedJournalSetAside = L"（已改名为 .damaged 并保留）";
+inline constexpr const wchar_t* DamagedJournalNoFolders = L"无法得知其记录的文件夹，请检查最近改名过的文件夹中以 .~zv_tmp_ 开头的文件。";
+inline constexpr const wchar_t* DamagedJournalUnreachable = L"其记录的以下文件夹暂时无法访问：";
+inline constexpr const wchar_t* DamagedJournalFilesPrefix = L"其记录的文件夹中有以下 ";
+inline constexpr const wchar_t* DamagedJournalFilesSuffix = L" 个临时文件名，请手动检查：";
+inline constexpr const wchar_t* StrangeStateFilesHead = L"程序状态文件夹中的以下项目不是本程序的普通文件，已跳过：";
 // What the user reads of files left under temporary names (leftoverNotice):
 // "以下文件夹暂时无法访问，其中的文件将在下次启动时恢复：\n  /media/u/相册\n"
 // "以下 2 个文件仍在临时文件名下，记录已保留，下次启动时将再次尝试恢复：\n"

@@ -40,7 +40,9 @@ struct UndoHistory {
     // could not be moved is logged and left where it is. A move that must go
     // in two steps takes its temporary name from `temps` and is told to
     // `journal` first.
-    std::vector<UndoPair> undoLast(FileSystem& fs, TemporaryNames& temps, const UndoJournal& journal = {});
+    // Moves that must reserve a name first tell `note` beforehand.
+    std::vector<UndoPair> undoLast(FileSystem& fs, TemporaryNames& temps, const UndoJournal& journal = {},
+                                   const ReservationNote* note = nullptr);
 
     bool empty() const { return batches.empty(); }
     size_t size() const { return batches.size(); }

@@ -66,8 +66,9 @@ std::wstring moveErrorText(int32_t code) {
     return moveErrorText(Unknown);
 }
 
-int32_t moveFile(FileSystem& fs, const std::wstring& from, const std::wstring& to, std::wstring& errorText) {
-    int32_t code = fs.move(from, to, false);
+int32_t moveFile(FileSystem& fs, const std::wstring& from, const std::wstring& to, std::wstring& errorText,
+                 const ReservationNote* note) {
+    int32_t code = fs.move(from, to, false, note);
     if (code == MoveOk) return MoveOk;
     // Only the classes a move can report; anything else is an unknown error.
     switch (code) {

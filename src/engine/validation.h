@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zv {
+#include "engine/fs.h"
 
-class FileSystem;
+namespace zv {
 
 // A bare file name (no folder) that every platform we run on accepts:
 // not empty, not "." or "..", no control characters, none of \ / : * ? " < > |,
@@ -20,6 +20,7 @@ std::wstring moveErrorText(int32_t code);
 // Moves `from` to `to` without ever replacing an existing `to`. Returns a
 // MoveError; on failure errorText = the error's text followed by
 // "（from → to）". errorText is untouched on success.
-int32_t moveFile(FileSystem& fs, const std::wstring& from, const std::wstring& to, std::wstring& errorText);
+int32_t moveFile(FileSystem& fs, const std::wstring& from, const std::wstring& to, std::wstring& errorText,
+                 const ReservationNote* note = nullptr);
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 // The list commands, the run (start, ticks, cancel, results) and undo.
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <unordered_map>
 
@@ -73,6 +74,9 @@ void MainWindow::startRename() {
     closeAfterRun = false;
     running = true;
     nextStep = 0;
+    // A move that must hold its name with an empty file first says so in the
+    // journal beforehand, so recovery can tell that file from the user's.
+    runNote = reservationNoteFor(fs, journal.path);
     host.setTimer(RunTimer, RunTimerPeriodMs);
     host.invalidate();
 }
@@ -96,8 +100,14 @@ void MainWindow::runTick() {
     for (int32_t k = 0; k < StepsPerTick; ++k) {
         if (nextStep >= int32_t(plan.size()) || cancelRequested) break;
         PlanItem& item = plan[size_t(nextStep)];
-        const PlanStatus status = engine.executeItem(item);
+        const PlanStatus status = engine.executeItem(item, runNote ? &runNote : nullptr);
         ++nextStep;
+        // A first move refused because its temporary name was taken moved
+        // nothing: the journal hears so at once, or a later start would take
+        // whatever is under that name for this item's file.
+        if (status == PlanStatus::Failed && !item.mayBeUnderTemporaryName && journal.lock != 0 &&
+            !item.tempPath.empty() && item.message.compare(0, std::wcslen(text::FirstMoveFailed), text::FirstMoveFailed) == 0)
+            noteUntouched(fs, journal.path, item.tempPath);
         const int32_t e = item.entryIndex;
         if (status == PlanStatus::Done && e >= 0 && size_t(e) < list.entries.size()) {
             list.setEntryPath(e, item.target);  // the key moves with the path
@@ -112,13 +122,17 @@ void MainWindow::runTick() {
     // A file whose moves both failed (or that moved although the call said
     // otherwise) is still under its temporary name: its journal entry stays
     // on the disk until a later start settles it. The rest is settled, and
-    // the journal goes before the result box waits for the user.
+    // the journal goes before the result box waits for the user. An item
+    // whose first move never happened is settled whatever is at its
+    // temporary name: that is not its file.
     std::vector<JournalEntry> unsettled;
     for (int32_t i = 0; i < nextStep && size_t(i) < plan.size(); ++i) {
         const PlanItem& item = plan[size_t(i)];
-        if (item.status == PlanStatus::Failed && !item.tempPath.empty() && fs.status(item.tempPath) != PathKind::Missing)
+        if (item.status == PlanStatus::Failed && item.mayBeUnderTemporaryName &&
+            fs.status(item.tempPath) != PathKind::Missing)
             unsettled.push_back({item.source, item.tempPath, item.target});
     }
+    runNote = nullptr;
     endRunJournal(fs, journal, unsettled);
     // A cancelled run keeps the way back for the files it did rename.
     undoHistory.recordBatch(plan);
@@ -154,9 +168,17 @@ void MainWindow::undo() {
     const auto keep = [&](const std::vector<JournalEntry>& steps) {
         journaled.insert(journaled.end(), steps.begin(), steps.end());
         if (journal.lock == 0 && !beginRunJournal(fs, stateFolder, journal)) return;  // the moves go on as before
-        writeRunJournal(fs, journal.path, RunJournal{fs.processId(), journaled});
+        RunJournal written;
+        written.processId = fs.processId();
+        written.entries = journaled;
+        addJournalFolders(fs, written);
+        writeRunJournal(fs, journal.path, written);
     };
-    const std::vector<UndoPair> pairs = undoHistory.undoLast(fs, engine.temporaryNames(), keep);
+    // Without a journal the moves go on without notes, as they go on without the journal.
+    const ReservationNote note = [this](const std::wstring& from, const std::wstring& to) {
+        return journal.path.empty() || noteReservation(fs, journal.path, from, to);
+    };
+    const std::vector<UndoPair> pairs = undoHistory.undoLast(fs, engine.temporaryNames(), keep, &note);
     std::vector<JournalEntry> unsettled;
     for (const JournalEntry& step : journaled)
         if (fs.status(step.tempPath) != PathKind::Missing) unsettled.push_back(step);

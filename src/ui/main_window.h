@@ -161,8 +161,10 @@ public:
     // Empty: there is none, and the user is asked before a run goes ahead
     // without that protection.
     std::wstring stateFolder;
-    // The journal of the run under way (its lock held while it runs).
+    // The journal of the run under way (its lock held while it runs), and
+    // the note its moves leave there before reserving a name.
     RunJournalFile journal;
+    ReservationNote runNote;
     // The window asked to close during a run: it closes once the run has
     // stopped at an item boundary and settled its journal.
     bool closeAfterRun = false;

@@ -108,28 +108,82 @@ TEST(JournalFormat, EveryTornOrDamagedJournalIsRefusedWhole) {
     EXPECT_FALSE(decodeJournal(bytes.substr(0, bytes.size() / 2) + std::string(bytes.size() / 2 + 1, '\0'), out));
 }
 
-TEST(JournalFormat, AnotherVersionOrAnAbsurdCountIsRefusedEvenWithAGoodChecksum) {
-    // Rebuilds the checksum after the change, as a future writer would.
-    auto resealed = [](std::string b, size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((value >> (8 * i)) & 0xFF);
-        b.resize(b.size() - 4);
-        uint32_t c = 0xFFFFFFFFu;
-        for (unsigned char ch : b) {
-            c ^= ch;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        c ^= 0xFFFFFFFFu;
-        for (int i = 0; i < 4; ++i) b.push_back(char((c >> (8 * i)) & 0xFF));
-        return b;
-    };
+uint32_t testCrc(const std::string& b) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char ch : b) {
+        c ^= ch;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+void putU32At(std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+}
+
+TEST(JournalFormat, AnotherVersionOrAWrongEntryCountIsRefusedEvenWithGoodChecksums) {
     std::string bytes;
     ASSERT_TRUE(encodeJournal(sampleJournal(), bytes));
     RunJournal out;
-    ASSERT_TRUE(decodeJournal(resealed(bytes, 8, JournalVersion), out));  // the helper itself is right
-    EXPECT_FALSE(decodeJournal(resealed(bytes, 8, JournalVersion + 1), out));
-    EXPECT_FALSE(decodeJournal(resealed(bytes, 16, 0xFFFFFFFFu), out));  // count far beyond the bytes
-    EXPECT_FALSE(decodeJournal(resealed(bytes, 16, 3), out));            // fewer records than the bytes hold
-    EXPECT_FALSE(decodeJournal(resealed(bytes, 20, 1), out));  // the first text shares units with nothing
+    // Another version, the header's checksum made good again, as a future writer would.
+    std::string other = bytes;
+    putU32At(other, 8, JournalVersion + 1);
+    putU32At(other, 16, testCrc(other.substr(0, 16)));
+    EXPECT_FALSE(decodeJournal(other, out));
+    std::string same = bytes;
+    putU32At(same, 16, testCrc(same.substr(0, 16)));
+    EXPECT_TRUE(decodeJournal(same, out));  // the helper itself is right
+
+    // The end record (kind 3, after the folders and entries) claims fewer
+    // entries than were written: resealed, still refused.
+    RunJournal j = sampleJournal();
+    j.folders.clear();
+    ASSERT_TRUE(encodeJournal(j, bytes));
+    const size_t end = bytes.size() - 16;  // kind, size, count, checksum
+    ASSERT_EQ(bytes[end], 3);
+    putU32At(bytes, end + 8, 3);
+    putU32At(bytes, end + 12, testCrc(bytes.substr(end, 12)));
+    EXPECT_FALSE(decodeJournal(bytes, out));
+    EXPECT_EQ(readJournal(bytes, out), JournalRead::Damaged);
+    EXPECT_EQ(out.entries.size(), 4u);  // every entry before the bad record is still read
+}
+
+// A journal cut anywhere is read up to the cut: the entries before it, each
+// whole, and never one made up of pieces.
+TEST(JournalFormat, ACutJournalIsReadUpToTheCut) {
+    RunJournal j = sampleJournal();
+    j.folders = {{L"/photos", "fsid:1:2"}, {L"/照片", ""}};
+    j.reservations = {{L"/photos/a.txt", L"/photos/.~zv_tmp_4242_1"}};
+    j.untouched = {L"/x/.~zv_tmp_4242_3"};
+    std::string bytes;
+    ASSERT_TRUE(encodeJournal(j, bytes));
+    RunJournal whole;
+    ASSERT_EQ(readJournal(bytes, whole), JournalRead::Whole);
+    EXPECT_EQ(whole.folders.size(), 2u);
+    EXPECT_EQ(whole.folders[0].identity, "fsid:1:2");
+    EXPECT_EQ(whole.reservations.size(), 1u);
+    EXPECT_EQ(whole.untouched, j.untouched);
+    // Records appended after the plan's end (reservations, untouched items)
+    // may be cut between two of them: what is there is then whole.
+    RunJournal plan = j;
+    plan.reservations.clear();
+    plan.untouched.clear();
+    std::string planBytes;
+    ASSERT_TRUE(encodeJournal(plan, planBytes));
+    size_t lastEntries = 0;
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        RunJournal part;
+        const JournalRead state = readJournal(bytes.substr(0, n), part);
+        if (n < planBytes.size()) ASSERT_EQ(state, JournalRead::Damaged) << n;
+        else if (state == JournalRead::Whole) EXPECT_EQ(part.entries.size(), j.entries.size());
+        ASSERT_LE(part.entries.size(), j.entries.size());
+        EXPECT_GE(part.entries.size(), lastEntries);  // never fewer for a longer piece
+        lastEntries = part.entries.size();
+        for (size_t i = 0; i < part.entries.size(); ++i) {
+            EXPECT_EQ(part.entries[i].source, j.entries[i].source);
+            EXPECT_EQ(part.entries[i].target, j.entries[i].target);
+        }
+    }
+    EXPECT_EQ(lastEntries, j.entries.size());
 }
 
 TEST(JournalFormat, PathsOfOneFolderAreStoredOnce) {
@@ -655,7 +709,13 @@ TEST(Recovery, StateFolderJournalsAreRecoveredThenDeletedAndBadOnesKept) {
     EXPECT_TRUE(r.l.dir.exists("new_001.txt"));
 
     EXPECT_FALSE(state.exists("run-99999999.journal"));
-    EXPECT_TRUE(state.exists("run-123.journal"));
+    // Torn: acted on as far as it was read; nothing of it is left in its
+    // folder, so it is set aside (kept, not read again) and the user told.
+    EXPECT_FALSE(state.exists("run-123.journal"));
+    EXPECT_TRUE(state.exists("run-123.journal.damaged"));
+    ASSERT_EQ(report.damaged.size(), 1u);
+    EXPECT_TRUE(report.damaged[0].setAside);
+    EXPECT_NE(damageNotice(report).find(state.wat("run-123.journal")), std::wstring::npos);
     EXPECT_TRUE(state.exists("notes.txt"));
     EXPECT_TRUE(state.exists("run-x.journal"));
     EXPECT_TRUE(disk().readWholeFile(live.path, bytes));

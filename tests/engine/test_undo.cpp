@@ -119,16 +119,17 @@ TEST(Undo, TwoUndosTakeTheTwoNewestBatches) {
 class CaseBlind final : public test::ScriptedFileSystem {
 public:
     CaseBlind(FileSystem& inner, std::wstring (*fold)(std::wstring_view)) : ScriptedFileSystem(inner), fold(fold) {}
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
+    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy,
+                 const ReservationNote* note = nullptr) override {
         if (from != to && fold(from) == fold(to)) {
             ++moves;
             return TargetExists;
         }
-        return ScriptedFileSystem::move(from, to, allowCopy);
+        return ScriptedFileSystem::move(from, to, allowCopy, note);
     }
-    bool sameFile(const std::wstring& a, const std::wstring& b) override {
-        if (fold(a) == fold(b)) return status(a) == PathKind::File;
-        return ScriptedFileSystem::sameFile(a, b);
+    FileIdentity compareFiles(const std::wstring& a, const std::wstring& b) override {
+        if (fold(a) == fold(b)) return status(a) == PathKind::File ? FileIdentity::Same : FileIdentity::Unknown;
+        return ScriptedFileSystem::compareFiles(a, b);
     }
 
 private:

@@ -28,6 +28,12 @@ public:
     std::function<bool(const std::wstring&)> removeFault;
     // A listing that replaces the real one of this exact folder.
     std::map<std::wstring, std::vector<FolderItem>> listings;
+    // Answers in place of the real file numbers, for file systems that
+    // cannot tell two names of one file from two files.
+    std::function<FileIdentity(const std::wstring&, const std::wstring&)> identities;
+    // Identities given to folders in place of the real ones (another volume
+    // mounted at the same place).
+    std::map<std::wstring, std::string> folderIds;
     // Folders whose listing cannot be read, paths whose status cannot be read.
     std::set<std::wstring> unlistable;
     std::set<std::wstring> unknownStatus;
@@ -44,11 +50,12 @@ public:
     std::vector<std::wstring> listed;  // every folder asked for, in order
 
     const PathStyle& pathStyle() const override { return inner.pathStyle(); }
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
+    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy,
+                 const ReservationNote* note = nullptr) override {
         ++moves;
         if (moveFault)
             if (auto error = moveFault(moves, from, to)) return *error;
-        return inner.move(from, to, allowCopy);
+        return inner.move(from, to, allowCopy, note);
     }
     PathKind status(const std::wstring& path) override {
         ++statusQueries;
@@ -86,7 +93,22 @@ public:
         return inner.acquireLock(path, createNew);
     }
     void releaseLock(uint64_t lock) override { inner.releaseLock(lock); }
-    bool sameFile(const std::wstring& a, const std::wstring& b) override { return inner.sameFile(a, b); }
+    FileIdentity compareFiles(const std::wstring& a, const std::wstring& b) override {
+        if (identities) return identities(a, b);
+        return inner.compareFiles(a, b);
+    }
+    int64_t fileSize(const std::wstring& path) override { return inner.fileSize(path); }
+    bool removeEmptyFile(const std::wstring& path) override {
+        if (removeFault && removeFault(path)) return false;
+        return inner.removeEmptyFile(path);
+    }
+    bool folderIdentity(const std::wstring& folder, std::string& id) override {
+        if (auto it = folderIds.find(folder); it != folderIds.end()) {
+            id = it->second;
+            return !id.empty();
+        }
+        return inner.folderIdentity(folder, id);
+    }
 
 private:
     FileSystem& inner;

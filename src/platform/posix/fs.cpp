@@ -144,11 +144,26 @@ bool stillOurs(const char* path, const struct stat& mine) {
 // reservation of ours, checked to be still ours right before. What another
 // process puts at the name in the instant between the check and the rename
 // is the only thing left unguarded; no call closes that on such a system.
-int renameOntoReservation(const char* from, const char* to) {
+//
+// A process killed between the reservation and the rename leaves an empty
+// file at `to`; the note, told before the reservation is made, is what lets
+// recovery tell that file from one of the user's.
+int renameOntoReservation(const char* from, const char* to, const ReservationNote* note, const std::wstring& fromPath,
+                          const std::wstring& toPath) {
     struct stat st;
     if (lstat(from, &st) != 0) return -1;
     if (S_ISDIR(st.st_mode)) {
         errno = EINVAL;
+        return -1;
+    }
+    // Nothing at the name yet, or the reservation would fail anyway: no note for it.
+    struct stat there;
+    if (lstat(to, &there) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (note && *note && !(*note)(fromPath, toPath)) {
+        errno = EIO;
         return -1;
     }
     const int fd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -166,6 +181,29 @@ int renameOntoReservation(const char* from, const char* to) {
     if (stillOurs(to, mine)) unlink(to);
     errno = saved;
     return -1;
+}
+
+constexpr unsigned long FuseMagic = 0x65735546;
+
+// Opens one of the program's own small files: never through a link at the
+// last component, never waiting (a FIFO planted in its place would block an
+// open or a read for ever), and only when it is a regular file of this user.
+// The descriptor is then switched back to blocking. -1 otherwise.
+int openOwnFile(const char* path, int flags) {
+    const int fd = open(path, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    const int now = fcntl(fd, F_GETFL);
+    if (now < 0 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool writeAll(int fd, const char* p, size_t left) {
@@ -200,7 +238,8 @@ class PosixFileSystem final : public FileSystem {
 public:
     const PathStyle& pathStyle() const override { return posixPathStyle(); }
 
-    int32_t move(const std::wstring& from, const std::wstring& to, bool /*allowCopy*/) override {
+    int32_t move(const std::wstring& from, const std::wstring& to, bool /*allowCopy*/,
+                 const ReservationNote* note) override {
         const char* f = pathBytes(from, fromBuffer);
         const char* t = pathBytes(to, toBuffer);
         if (renameNoReplace(f, t) == 0) return MoveOk;
@@ -209,7 +248,9 @@ public:
             if (linkThenUnlink(f, t) == 0) return MoveOk;
             err = errno;
             if (unsupported(err)) {
-                if (renameOntoReservation(f, t) == 0) return MoveOk;
+                // The note may write a file of its own: the paths are made again.
+                const std::string fromBytes = f, toBytes = t;
+                if (renameOntoReservation(fromBytes.c_str(), toBytes.c_str(), note, from, to) == 0) return MoveOk;
                 err = errno;
                 // Nothing else is left to try: say so rather than blame rights.
                 if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) return NoSafeMove;
@@ -240,9 +281,17 @@ public:
             close(fd);
             return false;
         }
+        // readdir gives null at the end and on an error (a failing disk, a
+        // file system that stops answering): only errno tells them apart, and
+        // a folder read half-way must not pass for one without those names.
+        const size_t before = out.size();
+        errno = 0;
         while (dirent* d = readdir(dir)) {
             const char* n = d->d_name;
-            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) {
+                errno = 0;
+                continue;
+            }
             FolderItem item;
             item.name = nameFromBytes(n);
             unsigned char type = d->d_type;
@@ -257,9 +306,12 @@ public:
             item.isLink = type == DT_LNK;
             item.isFolder = type == DT_DIR;
             out.push_back(std::move(item));
+            errno = 0;
         }
+        const bool complete = errno == 0;
         closedir(dir);
-        return true;
+        if (!complete) out.resize(before);
+        return complete;
     }
 
     bool listExactNames(const std::wstring& folder, NameSet& names) override {
@@ -309,7 +361,7 @@ public:
     }
 
     bool appendToFile(const std::wstring& path, const void* data, size_t size) override {
-        const int fd = open(wideToUtf8(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = openOwnFile(wideToUtf8(path).c_str(), O_WRONLY | O_APPEND | O_CREAT);
         if (fd < 0) return false;
         const bool ok = writeAll(fd, static_cast<const char*>(data), size);
         close(fd);
@@ -322,9 +374,10 @@ public:
         // Written under a name of its own first: a crash while writing then
         // leaves the old file whole.
         const std::string part = target + ".part";
-        const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // Emptied only once it is known to be a file of ours.
+        const int fd = openOwnFile(part.c_str(), O_WRONLY | O_CREAT);
         if (fd < 0) return false;
-        bool ok = writeAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
+        bool ok = ftruncate(fd, 0) == 0 && writeAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
         ok = close(fd) == 0 && ok;
         // rename replaces a link at the target itself, never what it points to.
         if (!ok || rename(part.c_str(), target.c_str()) != 0) {
@@ -336,13 +389,8 @@ public:
 
     bool readWholeFile(const std::wstring& path, std::string& out) override {
         out.clear();
-        const int fd = open(wideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = openOwnFile(wideToUtf8(path).c_str(), O_RDONLY);
         if (fd < 0) return false;
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            return false;
-        }
         char buffer[65536];
         bool ok = true;
         for (;;) {
@@ -366,13 +414,11 @@ public:
     }
 
     uint64_t acquireLock(const std::wstring& path, bool createNew) override {
-        const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (createNew ? O_EXCL : 0);
-        const int fd = open(wideToUtf8(path).c_str(), flags, 0600);
+        const int fd = openOwnFile(wideToUtf8(path).c_str(), O_RDWR | O_CREAT | (createNew ? O_EXCL : 0));
         if (fd < 0) return 0;
         // flock belongs to the open file, so the kernel drops it when the
         // process dies, whatever kills it; a pid could be anybody's by then.
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             close(fd);
             return 0;
         }
@@ -383,10 +429,56 @@ public:
         if (lock != 0) close(static_cast<int>(lock - 1));
     }
 
-    bool sameFile(const std::wstring& a, const std::wstring& b) override {
+    FileIdentity compareFiles(const std::wstring& a, const std::wstring& b) override {
         struct stat sa, sb;
-        if (lstat(pathBytes(a, fromBuffer), &sa) != 0 || lstat(pathBytes(b, toBuffer), &sb) != 0) return false;
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+        const char* pa = pathBytes(a, fromBuffer);
+        if (lstat(pa, &sa) != 0 || lstat(pathBytes(b, toBuffer), &sb) != 0) return FileIdentity::Unknown;
+        if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return FileIdentity::Same;
+        if (sa.st_dev != sb.st_dev) return FileIdentity::Different;
+        // A FUSE file system may number each name of one file apart (and
+        // count its links as one): there two names that agree in every other
+        // respect, to the nanosecond, may well be one file.
+        struct statfs info;
+        const bool fuse = statfs(pa, &info) == 0 && static_cast<unsigned long>(info.f_type) == FuseMagic;
+        const bool alike = S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_size == sb.st_size &&
+                           sa.st_mtim.tv_sec == sb.st_mtim.tv_sec && sa.st_mtim.tv_nsec == sb.st_mtim.tv_nsec;
+        return fuse && alike ? FileIdentity::Unknown : FileIdentity::Different;
+    }
+
+    int64_t fileSize(const std::wstring& path) override {
+        struct stat st;
+        if (lstat(pathBytes(path, fromBuffer), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+        return static_cast<int64_t>(st.st_size);
+    }
+
+    bool removeEmptyFile(const std::wstring& path) override {
+        const char* p = pathBytes(path, fromBuffer);
+        struct stat st;
+        return lstat(p, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && unlink(p) == 0;
+    }
+
+    bool folderIdentity(const std::wstring& folder, std::string& id) override {
+        id.clear();
+        const char* f = pathBytes(folder, fromBuffer);
+        struct stat st;
+        struct statfs info;
+        if (stat(*f ? f : ".", &st) != 0 || !S_ISDIR(st.st_mode) || statfs(*f ? f : ".", &info) != 0) return false;
+        // The volume by the id its file system derives from the volume itself
+        // (ext4, btrfs and xfs from their UUID), which stays when the volume
+        // is mounted again elsewhere; where there is none (FUSE, tmpfs) by the
+        // device number, which a remount may change. Then the folder's number.
+        int fsid[2];
+        static_assert(sizeof fsid == sizeof info.f_fsid, "two ints");
+        std::memcpy(fsid, &info.f_fsid, sizeof fsid);
+        char buffer[96];
+        if (fsid[0] != 0 || fsid[1] != 0)
+            std::snprintf(buffer, sizeof buffer, "fsid:%08x%08x:%llu", unsigned(fsid[0]), unsigned(fsid[1]),
+                          static_cast<unsigned long long>(st.st_ino));
+        else
+            std::snprintf(buffer, sizeof buffer, "dev:%llx:%llu", static_cast<unsigned long long>(st.st_dev),
+                          static_cast<unsigned long long>(st.st_ino));
+        id = buffer;
+        return true;
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include "engine/fs.h"
 
+#include <cstdio>
+
 namespace zv {
 
 static_assert(sizeof(wchar_t) == 2, "Windows paths are UTF-16 code units");
@@ -79,7 +81,10 @@ class Win32FileSystem final : public FileSystem {
 public:
     const PathStyle& pathStyle() const override { return windowsPathStyle(); }
 
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy) override {
+    // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces a file:
+    // no name is reserved, so nothing is noted.
+    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy,
+                 const ReservationNote* /*note*/) override {
         if (MoveFileExW(from.c_str(), to.c_str(), allowCopy ? MOVEFILE_COPY_ALLOWED : 0)) return MoveOk;
         return classifyMoveError(GetLastError());
     }
@@ -118,8 +123,10 @@ public:
             item.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !item.isLink;
             out.push_back(std::move(item));
         } while (FindNextFileW(h, &found));
+        // Anything but the end of the listing is a folder read half-way.
+        const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
         FindClose(h);
-        return true;
+        return complete;
     }
 
     uint32_t processId() override { return static_cast<uint32_t>(GetCurrentProcessId()); }
@@ -203,10 +210,37 @@ public:
         if (lock != 0) CloseHandle(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(lock)));
     }
 
-    bool sameFile(const std::wstring& a, const std::wstring& b) override {
+    FileIdentity compareFiles(const std::wstring& a, const std::wstring& b) override {
         BY_HANDLE_FILE_INFORMATION ia, ib;
-        return fileIdentity(a, ia) && fileIdentity(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-               ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+        if (!fileIdentity(a, ia) || !fileIdentity(b, ib)) return FileIdentity::Unknown;
+        return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+                       ia.nFileIndexLow == ib.nFileIndexLow
+                   ? FileIdentity::Same
+                   : FileIdentity::Different;
+    }
+
+    int64_t fileSize(const std::wstring& path) override {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!fileIdentity(path, info) ||
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            return -1;
+        return static_cast<int64_t>((uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    }
+
+    bool removeEmptyFile(const std::wstring& path) override {
+        return fileSize(path) == 0 && DeleteFileW(path.c_str()) != 0;
+    }
+
+    // The volume's serial number and the folder's file index.
+    bool folderIdentity(const std::wstring& folder, std::string& id) override {
+        id.clear();
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!fileIdentity(folder, info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "vol:%08lx:%08lx%08lx", static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                      static_cast<unsigned long>(info.nFileIndexHigh), static_cast<unsigned long>(info.nFileIndexLow));
+        id = buffer;
+        return true;
     }
 };
 
