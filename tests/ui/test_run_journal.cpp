@@ -507,5 +507,56 @@ TEST(RecoveryAtStart, SaysHowManyCouldNotBePutBack) {
 }
 #endif
 
+// A temporary name taken between the plan and the run (a file some other
+// run left there): the item's first move is refused and moves nothing. The
+// result box lists no file under a temporary name, no journal is left, and
+// the next start neither restores nor moves anything: the file at that name
+// is not this item's.
+TEST(RunJournal, AnItemWhoseFirstMoveNeverHappenedIsSettled) {
+    JournalFixture t;
+    t.addFiles(3);
+    t.setTemplate(L"t_#");
+    t.win.startRename();
+    ASSERT_TRUE(t.win.running);
+    const std::wstring taken = t.win.plan[1].tempPath;
+    ASSERT_TRUE(platformFileSystem().writeWholeFile(taken, "someone else's", 14));
+    const auto before = t.contents();
+    t.tickToEnd();
+    EXPECT_EQ(t.win.plan[1].status, PlanStatus::Failed);
+    ASSERT_FALSE(t.host.boxes.empty());
+    EXPECT_EQ(t.host.boxes.back().text.find(taken), std::wstring::npos);
+    EXPECT_FALSE(t.journalOnDisk());
+    EXPECT_TRUE(t.state.snapshot().empty());
+    const RecoveryReport r = recoverInterruptedRuns(t.win.fs, t.state.wpath());
+    EXPECT_FALSE(r.anythingToTell());
+    EXPECT_EQ(t.contents(), before);
+    EXPECT_EQ(t.dir.read("f1001.txt"), "content 1");
+    EXPECT_EQ(t.dir.read(wideToUtf8(fileNameOf(taken, platformFileSystem().pathStyle()))), "someone else's");
+}
+
+// Killed right after such an item: its entry is still in the journal, with
+// the note that it never moved, and the next start leaves the other file be.
+TEST(RunJournal, AKillAfterAnUntouchedItemLeavesTheOtherFileAlone) {
+    JournalFixture t;
+    t.addFiles(12);
+    t.setTemplate(L"k_#");
+    t.win.startRename();
+    const std::wstring taken = t.win.plan[2].tempPath;
+    ASSERT_TRUE(platformFileSystem().writeWholeFile(taken, "someone else's", 14));
+    t.win.onTimer(RunTimer);  // ten items, the third refused
+    ASSERT_TRUE(t.win.running);
+    // The process dies here: its lock goes with it.
+    const std::wstring path = t.win.journal.path;
+    platformFileSystem().releaseLock(t.win.journal.lock);
+    t.win.journal = RunJournalFile{};
+    t.win.running = false;
+    const RecoveryReport r = recoverInterruptedRuns(platformFileSystem(), t.state.wpath());
+    EXPECT_EQ(r.restored + r.completed + r.notRestored, 0);
+    EXPECT_EQ(t.dir.read("f1002.txt"), "content 2");
+    EXPECT_EQ(platformFileSystem().status(t.win.plan[2].target), PathKind::Missing);
+    EXPECT_EQ(t.dir.read(wideToUtf8(fileNameOf(taken, platformFileSystem().pathStyle()))), "someone else's");
+    EXPECT_EQ(platformFileSystem().status(path), PathKind::Missing);
+}
+
 }  // namespace
 }  // namespace zv::test
