@@ -459,6 +459,54 @@ TEST(OnFailingListing, AListingErrorIsNotAnEmptyFolder) {
     EXPECT_EQ(later.restored, 1);
     expectEveryFileOnce(run.l.dir, run.before, run.planned, L"");
 }
+// Run step by step by tests/fs/volume_swap_test.sh, with two loop-mounted
+// volumes taking turns at one mount point: TOLVANE_SWAP_FILES is a folder on
+// the mounted volume, TOLVANE_SWAP_STATE the state folder (elsewhere).
+//   1  card A: a run cut between the two moves of its first file
+//   2  card B at the same path (the same folder made there): nothing settled
+//   3  card A back: the file is restored and the journal goes
+TEST(OnSwappedVolumes, Step) {
+    const char* step = std::getenv("TOLVANE_SWAP_STEP");
+    const char* files = std::getenv("TOLVANE_SWAP_FILES");
+    const char* stateFolder = std::getenv("TOLVANE_SWAP_STATE");
+    if (!step || !files || !stateFolder) GTEST_SKIP() << "run by tests/fs/volume_swap_test.sh";
+    const std::wstring folder = utf8ToWide(files);
+    const std::wstring state = utf8ToWide(stateFolder);
+    const PathStyle& style = disk().pathStyle();
+    if (std::string(step) == "1") {
+        std::vector<FileEntry> entries;
+        for (const char* name : {"a.txt", "b.txt"}) {
+            const std::wstring path = joinPath(folder, utf8ToWide(name), style);
+            ASSERT_TRUE(disk().writeWholeFile(path, name, 5));
+            FileEntry e;
+            e.path = path;
+            e.name = utf8ToWide(name);
+            e.index = int32_t(entries.size());
+            entries.push_back(e);
+        }
+        RenameEngine engine(disk());
+        RuleSettings rules;
+        rules.nameTemplate = L"new_#";
+        const std::vector<PlanItem> plan = engine.buildPlan(rules, entries);
+        const RunJournal j = journalForPlan(disk(), plan);
+        ASSERT_TRUE(writeRunJournal(disk(), joinPath(state, L"run-7-77.journal", style), j));
+        ASSERT_EQ(disk().move(j.entries[0].source, j.entries[0].tempPath, false), MoveOk);
+        return;
+    }
+    const RecoveryReport r = recoverInterruptedRuns(disk(), state);
+    const bool journalKept = disk().status(joinPath(state, L"run-7-77.journal", style)) == PathKind::File;
+    if (std::string(step) == "2") {
+        EXPECT_EQ(r.restored + r.completed, 0);
+        EXPECT_EQ(r.unreachable, std::vector<std::wstring>{folder});
+        EXPECT_TRUE(journalKept);
+    } else {
+        EXPECT_EQ(r.restored, 1);
+        EXPECT_TRUE(r.unsettled.empty());
+        EXPECT_FALSE(journalKept);
+        EXPECT_EQ(disk().status(joinPath(folder, L"a.txt", style)), PathKind::File);
+    }
+}
+
 #endif
 
 }  // namespace
