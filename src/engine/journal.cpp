@@ -495,7 +495,13 @@ bool noteUntouched(FileSystem& fs, const std::wstring& path, const std::wstring&
 
 ReservationNote reservationNoteFor(FileSystem& fs, const std::wstring& path) {
     if (path.empty()) return nullptr;
-    return [&fs, path](const std::wstring& from, const std::wstring& to) { return noteReservation(fs, path, from, to); };
+    // A journal that cannot take the note (a state folder on a file system
+    // that refuses appends) does not stop the move: an empty file it leaves
+    // is then named at the next start, never moved on or removed.
+    return [&fs, path](const std::wstring& from, const std::wstring& to) {
+        noteReservation(fs, path, from, to);
+        return true;
+    };
 }
 
 namespace {

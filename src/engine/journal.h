@@ -116,7 +116,8 @@ bool noteReservation(FileSystem& fs, const std::wstring& path, const std::wstrin
 // Appends that the entry with this temporary path never moved its file.
 bool noteUntouched(FileSystem& fs, const std::wstring& path, const std::wstring& tempPath);
 // The note for a journal at `path`, to hand to the moves of its run; none
-// (nullptr) when the path is empty.
+// (nullptr) when the path is empty. It never stops a move: a note that
+// could not be written is logged.
 ReservationNote reservationNoteFor(FileSystem& fs, const std::wstring& path);
 
 // The end of a run: entries not settled (a file still under its temporary

@@ -174,9 +174,11 @@ void MainWindow::undo() {
         addJournalFolders(fs, written);
         writeRunJournal(fs, journal.path, written);
     };
-    // Without a journal the moves go on without notes, as they go on without the journal.
+    // Without a journal (or one that cannot take the note) the moves go on,
+    // as they go on without the journal.
     const ReservationNote note = [this](const std::wstring& from, const std::wstring& to) {
-        return journal.path.empty() || noteReservation(fs, journal.path, from, to);
+        if (!journal.path.empty()) noteReservation(fs, journal.path, from, to);
+        return true;
     };
     const std::vector<UndoPair> pairs = undoHistory.undoLast(fs, engine.temporaryNames(), keep, &note);
     std::vector<JournalEntry> unsettled;

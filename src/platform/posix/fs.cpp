@@ -467,11 +467,17 @@ public:
         // (ext4, btrfs and xfs from their UUID), which stays when the volume
         // is mounted again elsewhere; where there is none (FUSE, tmpfs) by the
         // device number, which a remount may change. Then the folder's number.
+        // A FUSE volume mounted again is taken for another one: its entries
+        // stay, named at each start, rather than risk a card swap.
         int fsid[2];
         static_assert(sizeof fsid == sizeof info.f_fsid, "two ints");
         std::memcpy(fsid, &info.f_fsid, sizeof fsid);
         char buffer[96];
-        if (fsid[0] != 0 || fsid[1] != 0)
+        if (static_cast<unsigned long>(info.f_type) == FuseMagic)
+            // FUSE numbers a folder anew each time it is looked up, unless its
+            // program passes numbers of its own: only the mount is known.
+            std::snprintf(buffer, sizeof buffer, "fuse:%llx", static_cast<unsigned long long>(st.st_dev));
+        else if (fsid[0] != 0 || fsid[1] != 0)
             std::snprintf(buffer, sizeof buffer, "fsid:%08x%08x:%llu", unsigned(fsid[0]), unsigned(fsid[1]),
                           static_cast<unsigned long long>(st.st_ino));
         else
