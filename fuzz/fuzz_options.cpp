@@ -1,59 +1,62 @@
-// The command-line option reader over any text, and the joining of argv.
+// The command-line reader over any list of arguments: the input's units split
+// at NUL into arguments; those starting with "/e" name something on disk.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
-#include "engine/text.h"
 #include "fuzz_input.h"
 
 using namespace zv;
 
 namespace {
 
-bool blankFree(const std::wstring& s) { return s.find_first_of(L" \t") == std::wstring::npos; }
+bool namesSomething(const std::wstring& arg) { return arg.rfind(L"/e", 0) == 0; }
 
-void checkOptions(const std::wstring& line) {
-    const LaunchOptions o = parseLaunchOptions(line);
-    if (o.tab < 0 || o.tab > 9) fuzz::fail("tab is one digit");
-    if (o.hover < -1) fuzz::fail("hover is -1 or a number");
-    if (o.width < 0 || o.height < 0) fuzz::fail("sizes are never negative");
-    if (!blankFree(o.shotPath) || !blankFree(o.dir)) fuzz::fail("a path value ends at the first blank");
-    if (line.find(o.shotPath) == std::wstring::npos || line.find(o.dir) == std::wstring::npos)
-        fuzz::fail("a path value is text of the line");
-    if (o.screenshotMode() != !o.shotPath.empty()) fuzz::fail("screenshot mode follows the path");
-    if (o.shotPath.empty() == false && line.find(L"--shot") == std::wstring::npos) fuzz::fail("--shot absent");
-    if (o.darkTheme != (line.find(L"--dark") != std::wstring::npos)) fuzz::fail("--dark");
-    if (o.mouseDebug != (line.find(L"--mousedbg") != std::wstring::npos)) fuzz::fail("--mousedbg");
+bool has(const std::vector<std::wstring>& args, const wchar_t* word) {
+    return std::find(args.begin(), args.end(), word) != args.end();
 }
 
-// The process entry joins argv with blanks, each argument decoded from bytes.
-void checkJoin(const uint8_t* data, size_t size) {
-    std::vector<std::string> args{"tolvane"};
-    std::string current;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
-            args.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(char(data[i]));
-        }
-    }
-    args.push_back(current);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+// True when `value` is, as a whole, an argument given right after `option`.
+bool givenAfter(const std::vector<std::wstring>& args, const wchar_t* option, const std::wstring& value) {
+    for (size_t i = 1; i < args.size(); ++i)
+        if (args[i - 1] == option && args[i] == value) return true;
+    return false;
+}
 
-    std::string expected;
-    for (size_t i = 1; i < args.size(); ++i) expected += (i > 1 ? " " : "") + args[i];
-    const std::wstring joined = joinArguments(int(args.size()), argv.data());
-    if (wideToUtf8(joined) != expected) fuzz::fail("joined arguments keep every byte");
-    checkOptions(joined);
+void check(const std::vector<std::wstring>& args) {
+    const Arguments a = parseArguments(args, namesSomething);
+    const LaunchOptions& o = a.options;
+    // The paths are arguments, whole and in their order.
+    size_t at = 0;
+    for (const std::wstring& p : a.paths) {
+        while (at < args.size() && args[at] != p) ++at;
+        if (at == args.size()) fuzz::fail("a path is an argument, in order");
+        ++at;
+    }
+    // An option is only ever a whole argument.
+    if (!o.shotPath.empty() && !givenAfter(args, L"--shot", o.shotPath)) fuzz::fail("--shot FILE, whole");
+    if (!o.dir.empty() && !givenAfter(args, L"--dir", o.dir)) fuzz::fail("--dir FOLDER, whole");
+    if (o.darkTheme && !has(args, L"--dark")) fuzz::fail("--dark");
+    if (o.comboOpen && !has(args, L"--combo")) fuzz::fail("--combo");
+    if (o.hitDebug && !has(args, L"--hitdbg")) fuzz::fail("--hitdbg");
+    if (o.clipDebug && !has(args, L"--clipdbg")) fuzz::fail("--clipdbg");
+    if (o.mouseDebug && !has(args, L"--mousedbg")) fuzz::fail("--mousedbg");
+    if (o.tab < 0 || o.hover < -1 || o.width < 0 || o.height < 0) fuzz::fail("numbers are never negative");
+    // Every argument that names something and follows no option word is a path.
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool afterOption = i > 0 && args[i - 1].rfind(L"--", 0) == 0;
+        if (namesSomething(args[i]) && !afterOption && std::find(a.paths.begin(), a.paths.end(), args[i]) == a.paths.end())
+            fuzz::fail("an existing path is a path");
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    checkOptions(fuzz::unitsFromBytes(data, size));
-    checkJoin(data, size);
+    std::wstring text = fuzz::unitsFromBytes(data, size);
+    std::vector<std::wstring> args;
+    while (!text.empty()) args.push_back(fuzz::takeField(text, L'\0'));
+    check(args);
     return 0;
 }

@@ -119,19 +119,16 @@ int run(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i) args.push_back(pathFromFileName(argv[i]));
-    const Arguments a = splitArguments(args, platformFileSystem());
-    const LaunchOptions o = parseLaunchOptions(a.options);
+    const Arguments a = parseArguments(args, platformFileSystem());
+    const LaunchOptions& o = a.options;
     const std::vector<std::wstring> paths = absolutePaths(a.paths);
     if (o.screenshotMode()) return runScreenshot(o, paths);
 
-    // GTK reads its own options from the rest only: a file called
-    // "--display" stays a file.
-    std::vector<char*> gtkArgs{argv[0]};
-    for (size_t i = 0; i < a.isPath.size(); ++i)
-        if (!a.isPath[i]) gtkArgs.push_back(argv[i + 1]);
-    gtkArgs.push_back(nullptr);
-    int gtkArgc = int(gtkArgs.size()) - 1;
-    char** gtkArgv = gtkArgs.data();
+    // Every argument is ours (an option or a path), so GTK is given none: a
+    // file called "--display" stays a file.
+    char* gtkArgs[] = {argv[0], nullptr};
+    int gtkArgc = 1;
+    char** gtkArgv = gtkArgs;
     const std::string token = startupToken();
     const bool display = gtk_init_check(&gtkArgc, &gtkArgv);
     const InstancePlace place{instanceFolder(), apptext::SingleInstanceName};

@@ -92,10 +92,9 @@ int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths
                                                                                               : ExitShotFailed;
 }
 
-int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
-    const Arguments a = splitArguments(commandArguments(), platformFileSystem());
-    // Without paths the line is read exactly as it came.
-    const LaunchOptions o = parseLaunchOptions(a.paths.empty() ? std::wstring(commandLine ? commandLine : L"") : a.options);
+int run(HINSTANCE instance, int showCommand) {
+    const Arguments a = parseArguments(commandArguments(), platformFileSystem());
+    const LaunchOptions& o = a.options;
     const std::vector<std::wstring> paths = fullPaths(a.paths);
 
     bool alreadyRunning = false;
@@ -155,6 +154,5 @@ int run(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
 }  // namespace
 }  // namespace zv
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
-    return zv::run(instance, commandLine, showCommand);
-}
+// The arguments are read from GetCommandLineW as the shell splits them.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) { return zv::run(instance, showCommand); }

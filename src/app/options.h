@@ -1,10 +1,14 @@
-// Launch options, read from the command line before anything else happens.
-// Options are found as substrings anywhere in the line (first occurrence,
-// case-sensitive). Arguments that name existing files or folders are paths
-// to take in, and are kept out of that line.
+// Launch options and paths, read from the command line before anything else
+// happens. Each argument is looked at whole: it is an option only when it is
+// exactly one of the option words below (case-sensitive), never because an
+// option's text appears inside it. Every other argument is a path.
+//
+//   --shot FILE   --dir FOLDER   --tab N   --hover ID   --w N   --h N
+//   --dark   --combo   --hitdbg   --clipdbg   --mousedbg
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,29 +38,29 @@ enum ExitCode : int {
     ExitClipboardFailed = 4,
 };
 
-LaunchOptions parseLaunchOptions(const std::wstring& commandLine);
-
 class FileSystem;
 
-// The arguments parted into paths and options. An argument that names an
-// existing file or folder is a path, whatever it contains (a file called
-// "--dark" included), unless it is the value of the option just before it
-// ("--shot out.png" when out.png exists, "--dir FOLDER"). Every other
-// argument goes, joined by single blanks, into the options line.
+// The arguments (without the program's own path) parted into options and
+// paths. An argument that names an existing file or folder is a path
+// whatever it is called (a file called "--dark" included), unless it is the
+// value of the option just before it ("--shot out.png" when out.png exists,
+// "--dir FOLDER"). An option that takes a value always takes the next
+// argument; a number that is not all digits leaves its setting as it was.
+// When an option comes twice the later one counts.
 struct Arguments {
-    std::wstring options;
+    LaunchOptions options;
     std::vector<std::wstring> paths;  // as given, in their order
-    std::vector<bool> isPath;         // for each argument
 };
-Arguments splitArguments(const std::vector<std::wstring>& args, FileSystem& fs);
+// `namesSomething` says whether an argument names an existing file, folder
+// or other entry.
+Arguments parseArguments(const std::vector<std::wstring>& args,
+                         const std::function<bool(const std::wstring&)>& namesSomething);
+// The same, asking the file system.
+Arguments parseArguments(const std::vector<std::wstring>& args, FileSystem& fs);
 
 // A path given on a Linux command line as a file manager would give it: made
 // absolute against `cwd`, with "." components and doubled or trailing
 // slashes dropped. ".." is kept: through a link it names what the system says.
 std::wstring absolutePosixPath(const std::wstring& path, const std::wstring& cwd);
-
-// The command line as one string: the arguments after the program's own
-// path, joined by single blanks (what the Windows entry receives).
-std::wstring joinArguments(int argc, char** argv);
 
 }  // namespace zv

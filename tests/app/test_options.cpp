@@ -8,105 +8,144 @@
 namespace zv {
 namespace {
 
-TEST(LaunchOptions, OutsideScreenshotModeOnlyTheDebugFlagsMatter) {
-    const LaunchOptions o = parseLaunchOptions(L"--tab 3");
-    EXPECT_FALSE(o.screenshotMode());
-    EXPECT_EQ(o.tab, 3);  // read, and ignored by the entry outside screenshot mode
-    EXPECT_TRUE(parseLaunchOptions(L"--mousedbg").mouseDebug);
-    const LaunchOptions both = parseLaunchOptions(L"--hitdbg --clipdbg");
-    EXPECT_TRUE(both.hitDebug && both.clipDebug);
+// Arguments that name nothing on disk.
+Arguments parse(const std::vector<std::wstring>& args) {
+    return parseArguments(args, [](const std::wstring&) { return false; });
 }
 
-TEST(LaunchOptions, PathValues) {
-    struct Case { const wchar_t* line; const wchar_t* shot; const wchar_t* dir; };
-    const Case cases[] = {
-        {L"--shot out.png", L"out.png", L""},
-        {L"--shot out.png --tab 3", L"out.png", L""},
-        {L"--shot \"out.png\"", L"out.png", L""},
-        {L"--shot C:\\My Shots\\a.png", L"C:\\My", L""},
-        {L"--shot", L"", L""},
-        {L"--shot    ", L"", L""},
-        {L"--shot\t\tx.png", L"x.png", L""},
-        {L"--dir /tmp/files --shot a.png", L"a.png", L"/tmp/files"},
-        {L"--shot \"a.png --dir \"b\"", L"a.png", L"b"},
-        {L"x--shot=y", L"=y", L""},
+std::string shown(const std::vector<std::wstring>& args) {
+    std::string s;
+    for (const std::wstring& a : args) s += "[" + wideToUtf8(a) + "]";
+    return s;
+}
+
+// Each argument is an option only as a whole word; everything else is a path.
+TEST(Arguments, OptionsAreWholeWordsAndEverythingElseIsAPath) {
+    struct Case {
+        std::vector<std::wstring> args;
+        std::wstring shot, dir;
+        std::vector<std::wstring> paths;
     };
-    for (const auto& c : cases) {
-        const LaunchOptions o = parseLaunchOptions(c.line);
-        EXPECT_EQ(o.shotPath, c.shot) << c.line;
-        EXPECT_EQ(o.dir, c.dir) << c.line;
+    const Case cases[] = {
+        // A path that names nothing, with an option's text inside it.
+        {{L"/some/folder/notes --shot thesis.txt"}, L"", L"", {L"/some/folder/notes --shot thesis.txt"}},
+        {{L"notes --dir /tmp --dark"}, L"", L"", {L"notes --dir /tmp --dark"}},
+        {{L"x--shot=y"}, L"", L"", {L"x--shot=y"}},
+        {{L"--shot=y.png"}, L"", L"", {L"--shot=y.png"}},
+        {{L"--shot", L"out.png"}, L"out.png", L"", {}},
+        {{L"--shot", L"My Shots/a b.png"}, L"My Shots/a b.png", L"", {}},
+        {{L"--shot", L"a.png", L"--shot", L"b.png"}, L"b.png", L"", {}},
+        {{L"--dir", L"/tmp/files", L"--shot", L"a.png", L"more"}, L"a.png", L"/tmp/files", {L"more"}},
+        // An option's value is the next argument, even when it reads like an option.
+        {{L"--shot", L"--dark"}, L"--dark", L"", {}},
+        {{L"--shot"}, L"", L"", {}},
+        {{L"--SHOT", L"x.png"}, L"", L"", {L"--SHOT", L"x.png"}},
+        {{L"-- shot", L"x.png"}, L"", L"", {L"-- shot", L"x.png"}},
+        {{L""}, L"", L"", {L""}},
+    };
+    for (const Case& c : cases) {
+        const Arguments a = parse(c.args);
+        EXPECT_EQ(a.options.shotPath, c.shot) << shown(c.args);
+        EXPECT_EQ(a.options.dir, c.dir) << shown(c.args);
+        EXPECT_EQ(a.paths, c.paths) << shown(c.args);
     }
 }
 
-TEST(LaunchOptions, NumberValues) {
-    struct Case { const wchar_t* line; int32_t tab, hover, width, height; };
-    const Case cases[] = {
-        {L"--shot a --tab 3", 3, -1, 0, 0},
-        {L"--shot a --tab x", 0, -1, 0, 0},
-        {L"--shot a --tab 42", 4, -1, 0, 0},
-        {L"--shot a --hover 34", 0, 34, 0, 0},
-        {L"--shot a --hover x34", 0, -1, 0, 0},
-        {L"--shot a --hover   7z", 0, 7, 0, 0},
-        {L"--shot a --w 800 --h 600", 0, -1, 800, 600},
-        {L"--shot a --w=800 --h  600", 0, -1, 0, 0},
-        {L"--shot a --w 99999999999999", 0, -1, 2147483647, 0},
+TEST(Arguments, Flags) {
+    struct Case {
+        std::vector<std::wstring> args;
+        bool dark, combo, hit, clip, mouse;
+        size_t paths;
     };
-    for (const auto& c : cases) {
-        const LaunchOptions o = parseLaunchOptions(c.line);
-        EXPECT_EQ(o.tab, c.tab) << c.line;
-        EXPECT_EQ(o.hover, c.hover) << c.line;
-        EXPECT_EQ(o.width, c.width) << c.line;
-        EXPECT_EQ(o.height, c.height) << c.line;
+    const Case cases[] = {
+        {{L"--dark", L"--combo"}, true, true, false, false, false, 0},
+        {{L"--hitdbg", L"--clipdbg", L"--mousedbg"}, false, false, true, true, true, 0},
+        {{L"--DARK"}, false, false, false, false, false, 1},
+        {{L"--darker"}, false, false, false, false, false, 1},
+        {{L"a --dark b"}, false, false, false, false, false, 1},
+        {{L"--mousedbg "}, false, false, false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        const Arguments a = parse(c.args);
+        EXPECT_EQ(a.options.darkTheme, c.dark) << shown(c.args);
+        EXPECT_EQ(a.options.comboOpen, c.combo) << shown(c.args);
+        EXPECT_EQ(a.options.hitDebug, c.hit) << shown(c.args);
+        EXPECT_EQ(a.options.clipDebug, c.clip) << shown(c.args);
+        EXPECT_EQ(a.options.mouseDebug, c.mouse) << shown(c.args);
+        EXPECT_EQ(a.paths.size(), c.paths) << shown(c.args);
     }
 }
 
-TEST(LaunchOptions, FlagsAreSubstrings) {
-    const LaunchOptions o = parseLaunchOptions(L"--shot a.png --dark --combo");
-    EXPECT_TRUE(o.darkTheme);
-    EXPECT_TRUE(o.comboOpen);
-    EXPECT_FALSE(parseLaunchOptions(L"--DARK").darkTheme);  // case-sensitive
+TEST(Arguments, NumberValues) {
+    struct Case {
+        std::vector<std::wstring> args;
+        int32_t tab, hover, width, height;
+    };
+    const Case cases[] = {
+        {{L"--tab", L"3"}, 3, -1, 0, 0},
+        {{L"--tab", L"x"}, 0, -1, 0, 0},
+        {{L"--tab", L"42"}, 42, -1, 0, 0},
+        {{L"--tab", L"-1"}, 0, -1, 0, 0},
+        {{L"--hover", L"34"}, 0, 34, 0, 0},
+        {{L"--hover", L"7z"}, 0, -1, 0, 0},
+        {{L"--hover", L" 7"}, 0, -1, 0, 0},
+        {{L"--w", L"800", L"--h", L"600"}, 0, -1, 800, 600},
+        {{L"--w=800", L"--h", L"600"}, 0, -1, 0, 600},
+        {{L"--w", L"99999999999999"}, 0, -1, 2147483647, 0},
+        {{L"--w 800"}, 0, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Arguments a = parse(c.args);
+        EXPECT_EQ(a.options.tab, c.tab) << shown(c.args);
+        EXPECT_EQ(a.options.hover, c.hover) << shown(c.args);
+        EXPECT_EQ(a.options.width, c.width) << shown(c.args);
+        EXPECT_EQ(a.options.height, c.height) << shown(c.args);
+    }
 }
 
-TEST(LaunchOptions, JoinArguments) {
-    char a0[] = "tolvane", a1[] = "--shot", a2[] = "x.png";
-    char* argv[] = {a0, a1, a2};
-    EXPECT_EQ(joinArguments(3, argv), L"--shot x.png");
-    EXPECT_EQ(joinArguments(1, argv), L"");
-}
-
-TEST(Arguments, ExistingFilesAndFoldersArePathsWhateverTheyContain) {
+TEST(Arguments, ExistingFilesAndFoldersArePathsWhateverTheyAreCalled) {
     test::TempDir td;
     td.write("my folder/a.txt", "a");
     td.write("--dark", "named like an option");
     td.write("报告 1.txt", "b");
     td.write("out.png", "an older screenshot");
-    const std::wstring folder = td.wat("my folder"), dark = td.wat("--dark"), report = td.wat("报告 1.txt"),
-                       shot = td.wat("out.png"), missing = td.wat("not there");
+    const std::wstring folder = td.wat("my folder"), report = td.wat("报告 1.txt"), shot = td.wat("out.png"),
+                       missing = td.wat("not there --shot out.png");
+    // Run from inside the folder, as `tolvane --dark` would be there.
+    const std::wstring dark = L"--dark";
+    auto inFolder = [&](const std::wstring& arg) {
+        const PathKind kind = platformFileSystem().status(arg.empty() || arg[0] == L'/' ? arg : td.wat(wideToUtf8(arg)));
+        return kind == PathKind::File || kind == PathKind::Folder || kind == PathKind::Other;
+    };
     struct Case {
         std::vector<std::wstring> args;
-        std::wstring options;
+        std::wstring shot, dir;
+        bool dark;
         std::vector<std::wstring> paths;
     };
     const Case cases[] = {
-        {{folder, report}, L"", {folder, report}},
-        {{dark}, L"", {dark}},
-        {{L"--mousedbg", folder, L"--dark"}, L"--mousedbg --dark", {folder}},
+        {{folder, report}, L"", L"", false, {folder, report}},
+        {{dark}, L"", L"", false, {dark}},
+        {{L"--mousedbg", folder, dark}, L"", L"", false, {folder, dark}},
         // an option's value stays with its option, even when it names a file
-        {{L"--shot", shot, report}, L"--shot " + shot, {report}},
-        {{L"--dir", folder, L"--shot", L"x.png"}, L"--dir " + folder + L" --shot x.png", {}},
-        {{L"--w", L"800", folder}, L"--w 800", {folder}},
-        // a value taken once: the argument after it is looked at again
-        {{L"--dir", folder, report}, L"--dir " + folder, {report}},
-        // what names nothing is left to the options line (and so ignored)
-        {{missing, report}, missing, {report}},
+        {{L"--shot", shot, report}, shot, L"", false, {report}},
+        {{L"--dir", folder, L"--shot", L"x.png"}, L"x.png", folder, false, {}},
+        {{L"--w", L"800", folder}, L"", L"", false, {folder}},
+        {{L"--dir", folder, report}, L"", folder, false, {report}},
+        // what names nothing is still a path, in its place
+        {{missing, report}, L"", L"", false, {missing, report}},
     };
     for (const Case& c : cases) {
-        const Arguments a = splitArguments(c.args, platformFileSystem());
-        EXPECT_EQ(a.options, c.options) << wideToUtf8(c.args.front());
-        EXPECT_EQ(a.paths, c.paths) << wideToUtf8(c.args.front());
+        const Arguments a = parseArguments(c.args, inFolder);
+        EXPECT_EQ(a.options.shotPath, c.shot) << shown(c.args);
+        EXPECT_EQ(a.options.dir, c.dir) << shown(c.args);
+        EXPECT_EQ(a.options.darkTheme, c.dark) << shown(c.args);
+        EXPECT_EQ(a.paths, c.paths) << shown(c.args);
     }
-    // A file named like an option never turns the option on.
-    EXPECT_FALSE(parseLaunchOptions(splitArguments({dark, L"--shot", L"x.png"}, platformFileSystem()).options).darkTheme);
+    // Through the platform's file system: a missing path with " --shot " in it.
+    const Arguments a = parseArguments({missing}, platformFileSystem());
+    EXPECT_EQ(a.options.shotPath, L"");
+    EXPECT_EQ(a.paths, std::vector<std::wstring>{missing});
 }
 
 TEST(Arguments, PathsAreMadeAbsoluteAsAFileManagerGivesThem) {

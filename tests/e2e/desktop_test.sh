@@ -32,6 +32,16 @@ mkdir -p "$tmp/shotdir" && for i in 1 2 3; do echo "$i" > "$tmp/shotdir/photo_$i
 "$prog" --shot "$tmp/no/such/folder/x.png"; code=$?
 [ $code -eq 2 ] && grep -q '^SHOT_FAIL: PNG encode hr=0x' "$diag/shot_err.txt" && pass "--shot into a missing folder" || fail "--shot missing folder exit $code"
 
+# A missing path that contains " --shot " is a path like any other (and so
+# names nothing to take in): no screenshot, and the file after it untouched.
+mkdir -p "$tmp/work" && printf 'chapter one' > "$tmp/work/thesis.txt"
+(cd "$tmp/work" && exec "$prog" "$tmp/some/folder/notes --shot thesis.txt") & lone=$!; pids+=($lone)
+if lonewin=$(wait_window_of "$lone" "$title" 100); then click_close "$lonewin"; fi
+for _ in $(seq 1 50); do kill -0 "$lone" 2>/dev/null || break; sleep 0.1; done
+kill "$lone" 2>/dev/null; wait "$lone" 2>/dev/null
+[ "$(cat "$tmp/work/thesis.txt")" = 'chapter one' ] && [ "$(ls "$tmp/work")" = thesis.txt ] &&
+  pass "a missing path containing ' --shot ' writes nothing" || fail "after a missing path with ' --shot ': $(ls "$tmp/work"), $(head -c 8 "$tmp/work/thesis.txt" | od -An -c)"
+
 # ---------------------------------------------------------------- the window
 mkdir -p "$tmp/files/sub"
 printf 'alpha' > "$tmp/files/a.txt"
