@@ -42,6 +42,18 @@ kill "$lone" 2>/dev/null; wait "$lone" 2>/dev/null
 [ "$(cat "$tmp/work/thesis.txt")" = 'chapter one' ] && [ "$(ls "$tmp/work")" = thesis.txt ] &&
   pass "a missing path containing ' --shot ' writes nothing" || fail "after a missing path with ' --shot ': $(ls "$tmp/work"), $(head -c 8 "$tmp/work/thesis.txt" | od -An -c)"
 
+# --shot replaces its own earlier shot, and nothing else: a text file, a FIFO.
+"$prog" --shot "$tmp/shot.png" --w 640 --h 480; code=$?
+[ $code -eq 0 ] && [ "$(png_size "$tmp/shot.png")" = "640 480" ] && pass "--shot over its own earlier shot" || fail "--shot over its own shot: exit $code"
+mkfifo "$tmp/work/pipe.png"
+for target in thesis.txt pipe.png; do
+  timeout 30 "$prog" --shot "$tmp/work/$target"; code=$?
+  [ $code -eq 2 ] && [ "$(tail -n1 "$diag/shot_err.txt")" = 'SHOT_FAIL: existing file hr=0x80070050' ] &&
+    pass "--shot refuses to replace $target" || fail "--shot over $target: exit $code, $(tail -n1 "$diag/shot_err.txt")"
+done
+[ "$(cat "$tmp/work/thesis.txt")" = 'chapter one' ] && [ -p "$tmp/work/pipe.png" ] && pass "refused targets left as they were" ||
+  fail "refused targets changed"
+
 # ---------------------------------------------------------------- the window
 mkdir -p "$tmp/files/sub"
 printf 'alpha' > "$tmp/files/a.txt"

@@ -2,6 +2,8 @@
 // sampling pixels at the places the layout fixes.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -573,6 +575,43 @@ TEST(Screenshot, FailureIsOneLineInShotErr) {
     ASSERT_EQ(t.host.diagnostics.size(), 1u);
     EXPECT_EQ(t.host.diagnostics[0], "shot_err.txt: SHOT_FAIL: PNG encode hr=0x80070003\n");
     EXPECT_FALSE(dir.exists("missing"));
+}
+
+// A screenshot goes into a new file or over one of this program's own earlier
+// shots, never over anything else: each refusal is one line in shot_err.txt
+// and leaves what was there as it was.
+TEST(Screenshot, ReplacesOnlyItsOwnEarlierShots) {
+    PaintFixture t;
+    test::TempDir dir;
+    ASSERT_TRUE(saveScreenshot(t.win, t.pictures, dir.wat("ours.png")));
+    t.setDark();
+    ASSERT_TRUE(saveScreenshot(t.win, t.pictures, dir.wat("ours.png")));
+    EXPECT_TRUE(t.host.diagnostics.empty());
+    cairo_surface_t* s = cairo_image_surface_create_from_png(dir.at("ours.png").c_str());
+    ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    cairo_surface_flush(s);
+    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + 20 * cairo_image_surface_get_stride(s) +
+                                                 400 * 4),
+              0xFF20242Eu);  // the second, dark shot
+    cairo_surface_destroy(s);
+
+    ImageFrame other(4, 4);
+    ASSERT_EQ(other.writePng(dir.at("theirs.png")), 0);  // a PNG, but not a shot of ours
+    dir.write("thesis.txt", "chapter one");
+    dir.write("empty.png", "");
+    ASSERT_EQ(symlink(dir.at("thesis.txt").c_str(), dir.at("link.png").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.at("pipe.png").c_str(), 0600), 0);
+    const std::map<std::string, std::string> before = dir.snapshot();
+    for (const char* name : {"thesis.txt", "theirs.png", "empty.png", "link.png", "pipe.png"}) {
+        t.host.diagnostics.clear();
+        EXPECT_FALSE(saveScreenshot(t.win, t.pictures, dir.wat(name))) << name;
+        EXPECT_EQ(t.host.diagnostics, std::vector<std::string>{"shot_err.txt: SHOT_FAIL: existing file hr=0x80070050\n"})
+            << name;
+    }
+    EXPECT_EQ(dir.snapshot(), before);
+    struct stat st {};
+    EXPECT_TRUE(lstat(dir.at("link.png").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_TRUE(lstat(dir.at("pipe.png").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ struct PngSink {
     int error = 0;
 };
 
+cairo_status_t appendChunk(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
 cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
     auto* sink = static_cast<PngSink*>(closure);
     while (length > 0) {
@@ -67,6 +72,17 @@ Rgba ImageFrame::pixel(int x, int y) {
     const uint8_t a = uint8_t(v >> 24);
     auto unpremultiply = [a](uint32_t c) { return a == 0 ? uint8_t(0) : uint8_t(std::min(255u, (c * 255 + a / 2) / a)); };
     return {unpremultiply((v >> 16) & 0xFF), unpremultiply((v >> 8) & 0xFF), unpremultiply(v & 0xFF), a};
+}
+
+int ImageFrame::encodePng(std::string& out) {
+    out.clear();
+    if (!good) return EIO;
+    cairo_surface_flush(image);
+    if (cairo_surface_write_to_png_stream(image, appendChunk, &out) != CAIRO_STATUS_SUCCESS) {
+        out.clear();
+        return EIO;
+    }
+    return 0;
 }
 
 int ImageFrame::writePng(const std::string& path) {

@@ -32,8 +32,11 @@ public:
     // Straight (not premultiplied) colour of one pixel; all zero outside.
     Rgba pixel(int x, int y);
 
-    // Writes the frame as PNG. 0 on success, else an errno value (or EIO when
+    // The frame as PNG bytes. 0 on success, else an errno value (or EIO when
     // the encoder failed without one).
+    int encodePng(std::string& out);
+    // Writes the frame as PNG to a file, creating or replacing it (pictures
+    // of frames for tests to look at). 0 or an errno value as above.
     int writePng(const std::string& path);
 
 private:

@@ -11,9 +11,12 @@ namespace zv {
 
 class MainWindow;
 
-// True when the PNG file was written completely. A failure appends one line
-// "SHOT_FAIL: <stage> hr=0x<8 hex digits>" to shot_err.txt through the
-// window's host (its diagnostics folder) and returns false.
+// True when the PNG file was written completely. The file is new, or one of
+// our own earlier shots (recognised by its mark); anything else already at
+// the path is left as it was and refused ("existing file"). A failure or a
+// refusal appends one line "SHOT_FAIL: <stage> hr=0x<8 hex digits>" to
+// shot_err.txt through the window's host (its diagnostics folder) and
+// returns false.
 bool saveScreenshot(MainWindow& window, const WindowPictures& pictures, const std::wstring& path);
 
 // The error code reported for a failed write, in the other platform's terms

@@ -107,7 +107,8 @@ Rgba ImageFrame::pixel(int x, int y) {
     return Rgba{straight(p[2]), straight(p[1]), straight(p[0]), uint8_t(a)};
 }
 
-HRESULT ImageFrame::writePng(const std::wstring& path, const char*& failed) {
+HRESULT ImageFrame::encodePng(std::string& out, const char*& failed) {
+    out.clear();
     failed = nullptr;
     if (!factory || !bitmap) {
         failed = "WIC lock";
@@ -118,12 +119,14 @@ HRESULT ImageFrame::writePng(const std::wstring& path, const char*& failed) {
         failed = "WIC lock";
         return lock.result;
     }
+    ComPtr<IStream> memory;
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapEncoder> encoder;
     ComPtr<IWICBitmapFrameEncode> frame;
     // Each step only while the ones before it succeeded.
-    HRESULT r = factory->CreateStream(&stream);
-    if (SUCCEEDED(r)) r = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE);
+    HRESULT r = CreateStreamOnHGlobal(nullptr, TRUE, &memory);
+    if (SUCCEEDED(r)) r = factory->CreateStream(&stream);
+    if (SUCCEEDED(r)) r = stream->InitializeFromIStream(memory.Get());
     if (SUCCEEDED(r)) r = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder);
     if (SUCCEEDED(r)) r = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache);
     if (SUCCEEDED(r)) r = encoder->CreateNewFrame(&frame, nullptr);
@@ -138,11 +141,24 @@ HRESULT ImageFrame::writePng(const std::wstring& path, const char*& failed) {
     if (SUCCEEDED(r)) r = frame->WritePixels(UINT(h), lock.stride, lock.size, lock.data);
     if (SUCCEEDED(r)) r = frame->Commit();
     if (SUCCEEDED(r)) r = encoder->Commit();
-    // The frame and the encoder let go of the stream before it closes.
     frame.Reset();
     encoder.Reset();
     stream.Reset();
-    if (FAILED(r)) failed = "PNG encode";
+    // The encoded bytes, read back from the start of the memory stream.
+    STATSTG info{};
+    if (SUCCEEDED(r)) r = memory->Stat(&info, STATFLAG_NONAME);
+    if (SUCCEEDED(r) && info.cbSize.QuadPart > 0x7FFFFFFF) r = E_OUTOFMEMORY;
+    if (SUCCEEDED(r)) r = memory->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    if (SUCCEEDED(r)) {
+        out.resize(size_t(info.cbSize.QuadPart));
+        ULONG got = 0;
+        r = memory->Read(out.data(), ULONG(out.size()), &got);
+        if (SUCCEEDED(r) && got != out.size()) r = E_FAIL;
+    }
+    if (FAILED(r)) {
+        out.clear();
+        failed = "PNG encode";
+    }
     return r;
 }
 

@@ -49,10 +49,10 @@ public:
     // Straight (not premultiplied) colour of one pixel; all zero outside.
     Rgba pixel(int x, int y);
 
-    // Writes the frame as PNG, creating or replacing the file. S_OK, or the
-    // result of the step that failed with its stage ("WIC lock" when the
-    // bitmap could not be read, "PNG encode" for the writing).
-    HRESULT writePng(const std::wstring& path, const char*& failed);
+    // The frame as PNG bytes. S_OK, or the result of the step that failed
+    // with its stage ("WIC lock" when the bitmap could not be read, "PNG
+    // encode" for the encoding).
+    HRESULT encodePng(std::string& out, const char*& failed);
 
 private:
     int w, h;
