@@ -54,6 +54,13 @@ done
 [ "$(cat "$tmp/work/thesis.txt")" = 'chapter one' ] && [ -p "$tmp/work/pipe.png" ] && pass "refused targets left as they were" ||
   fail "refused targets changed"
 
+# A FIFO planted where a report goes neither stops the program nor is written to.
+rm -f "$diag/hitdbg.txt" && mkfifo "$diag/hitdbg.txt"
+timeout 30 "$prog" --hitdbg 2> "$tmp/hitdbg.err"; code=$?
+[ $code -eq 0 ] && grep -qF "$diag/hitdbg.txt" "$tmp/hitdbg.err" && pass "--hitdbg skips a FIFO in the diagnostics folder" ||
+  fail "--hitdbg with a FIFO: exit $code, $(cat "$tmp/hitdbg.err")"
+rm -f "$diag/hitdbg.txt"
+
 # ---------------------------------------------------------------- the window
 mkdir -p "$tmp/files/sub"
 printf 'alpha' > "$tmp/files/a.txt"

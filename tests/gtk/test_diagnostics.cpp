@@ -1,10 +1,13 @@
 // The per-user diagnostics folder and its append-only files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/gtk/diagnostics.h"
 #include "support/temp_dir.h"
@@ -63,6 +66,39 @@ TEST(Diagnostics, FallsBackToTheHomeFolderAndRefusesLinks) {
     ASSERT_EQ(::symlink(target.c_str(), dir.at(".local/state/tolvane/diagnostics/hitdbg.txt").c_str()), 0);
     EXPECT_FALSE(appendDiagnosticsFile("hitdbg.txt", "x"));
     EXPECT_EQ(other.read("victim.txt"), "keep");
+}
+
+// A FIFO planted where a report goes is neither waited on nor written to, and
+// the skip names it.
+TEST(Diagnostics, AFifoInPlaceOfAFileIsSkipped) {
+    test::TempDir dir;
+    EnvVar state("XDG_STATE_HOME", dir.path().c_str());
+    ASSERT_FALSE(diagnosticsFolder().empty());
+    const std::string fifo = dir.at("tolvane/diagnostics/hitdbg.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Should the append wait for a reader, one comes after a second and
+    // collects whatever is written.
+    std::string arrived;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        char buffer[256];
+        for (int i = 0; fd >= 0 && i < 100; ++i) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) arrived.append(buffer, size_t(n));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    ::testing::internal::CaptureStderr();
+    const bool appended = appendDiagnosticsFile("hitdbg.txt", "report\n");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    reader.join();
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(arrived, "");
+    EXPECT_NE(said.find(fifo), std::string::npos) << said;
+    struct stat st {};
+    EXPECT_TRUE(::lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));  // left as it was
 }
 
 TEST(Diagnostics, NoFolderWhenItCannotBeMade) {

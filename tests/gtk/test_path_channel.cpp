@@ -177,5 +177,20 @@ TEST(SingleInstance, OneHolderPerPlace) {
     EXPECT_TRUE(acquireSingleInstance({"", ChannelName}));
 }
 
+// A FIFO where the lock goes is never used as the lock: the start goes on (as
+// without a folder for it) and names what it skipped.
+TEST(SingleInstance, AFifoInPlaceOfTheLockIsSkipped) {
+    test::TempDir td;
+    const InstancePlace place{privateFolder(td, "state"), ChannelName};
+    const std::string lock = place.folder + "/" + ChannelName + ".lock";
+    ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(acquireSingleInstance(place));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(lock), std::string::npos) << said;
+    struct stat st {};
+    EXPECT_TRUE(lstat(lock.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
 }  // namespace
 }  // namespace zv

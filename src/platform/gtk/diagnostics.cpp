@@ -24,7 +24,7 @@ bool appendDiagnosticsFile(const std::string& fileName, const std::string& bytes
     const std::string folder = diagnosticsFolder();
     if (folder.empty()) return false;
     const std::string path = folder + "/" + fileName;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = openOwnFile(path, O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < bytes.size()) {

@@ -20,6 +20,7 @@
 #include "engine/fs.h"
 #include "engine/text.h"
 #include "platform/gtk/desktop.h"
+#include "platform/posix/folders.h"
 
 namespace zv {
 
@@ -84,8 +85,10 @@ std::string instanceFolder() {
 bool acquireSingleInstance(const InstancePlace& place) {
     if (place.folder.empty()) return true;
     const std::string path = place.folder + "/" + place.name + ".lock";
-    // Kept open (and locked) for the life of the process; the lock goes with it.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Kept open (and locked) for the life of the process; the lock goes with
+    // it. Anything but a regular file of ours there is skipped (and named):
+    // the program goes on as without a folder for the lock.
+    const int fd = openOwnFile(path, O_RDWR | O_CREAT);
     if (fd < 0) return true;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     const bool held = errno == EWOULDBLOCK;

@@ -1,6 +1,7 @@
 #include "platform/posix/folders.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
@@ -46,6 +47,28 @@ bool makePrivateFolder(const std::string& path) {
     if (ok && (st.st_mode & 077) != 0) ok = fchmod(fd, 0700) == 0;
     close(fd);
     return ok;
+}
+
+int openOwnFile(const std::string& path, int flags) {
+    auto skip = [&path](int fd) {
+        std::fprintf(stderr, "tolvane: skipped %s: not a regular file of this user\n", path.c_str());
+        if (fd >= 0) close(fd);
+        errno = EPERM;
+        return -1;
+    };
+    // O_NONBLOCK: opening a FIFO for writing would wait for a reader (for
+    // reading, for a writer); with it the open returns and fstat tells.
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // A link where the file goes, or a FIFO with no reader or a socket.
+        if (errno == ELOOP || errno == ENXIO) return skip(-1);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return skip(fd);
+    const int status = fcntl(fd, F_GETFL);
+    if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
 }
 
 std::wstring userStateFolder() {
