@@ -1,14 +1,35 @@
 // The entry's own texts, verbatim.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zv::apptext {
 
 inline constexpr const wchar_t* AlreadyRunning = L"Tolvane 已在运行。";
 inline constexpr const wchar_t* WindowCreateFailed = L"窗口创建失败。";
 inline constexpr const char* SingleInstanceName = "Tolvane_SingleInstance_Mutex";
+
+// A later start whose paths the running copy did not take (it did not answer
+// in time, or there is nothing to answer): which paths, so none is lost in
+// silence. "Tolvane 已在运行，但以下路径未能交给它：", the paths one a line
+// (the first ten, then "……另有 3 个。"), then what to do.
+inline constexpr const wchar_t* NotHandedOverHead = L"Tolvane 已在运行，但以下路径未能交给它：";
+inline constexpr const wchar_t* NotHandedOverMorePrefix = L"……另有 ";
+inline constexpr const wchar_t* NotHandedOverMoreSuffix = L" 个。";
+inline constexpr const wchar_t* NotHandedOverAdvice = L"请稍后再试，或把它们拖到 Tolvane 的窗口中。";
+inline constexpr size_t NotHandedOverListed = 10;
+
+inline std::wstring notHandedOverNotice(const std::vector<std::wstring>& paths) {
+    std::wstring text = NotHandedOverHead;
+    for (size_t i = 0; i < paths.size() && i < NotHandedOverListed; ++i) text += L"\n" + paths[i];
+    if (paths.size() > NotHandedOverListed)
+        text += L"\n" + (NotHandedOverMorePrefix + std::to_wstring(paths.size() - NotHandedOverListed)) +
+                NotHandedOverMoreSuffix;
+    return text + L"\n\n" + NotHandedOverAdvice;
+}
 
 // At start, after files left under temporary names by an interrupted run were
 // put back: "上次重命名意外中断，已恢复 3 个文件的原名。" and, when some could

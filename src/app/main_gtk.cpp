@@ -133,12 +133,19 @@ int run(int argc, char** argv) {
     const bool display = gtk_init_check(&gtkArgc, &gtkArgv);
     const InstancePlace place{instanceFolder(), apptext::SingleInstanceName};
     if (!acquireSingleInstance(place)) {
+        if (paths.empty()) {
+            if (display) showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
+            else std::fprintf(stderr, "%s\n", wideToUtf8(apptext::AlreadyRunning).c_str());
+            return ExitOk;
+        }
         std::vector<std::string> names;
         for (const std::wstring& p : paths) names.push_back(wideToUtf8(p));
-        if (!names.empty() && sendPaths(place, names, token)) return ExitOk;
-        if (display) showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
-        else std::fprintf(stderr, "%s\n", wideToUtf8(apptext::AlreadyRunning).c_str());
-        return ExitOk;
+        if (sendPaths(place, names, token)) return ExitOk;
+        // Not taken: the user hears which paths, and can drop them later.
+        const std::wstring notice = apptext::notHandedOverNotice(paths);
+        if (display) showMessageBox(nullptr, notice, uitext::CaptionNotice, MessageIcon::Warning);
+        else std::fprintf(stderr, "%s\n", wideToUtf8(notice).c_str());
+        return ExitPathsNotHandedOver;
     }
     if (o.hitDebug) return runHitTest();
     if (!display) {

@@ -100,13 +100,16 @@ int run(HINSTANCE instance, int showCommand) {
     bool alreadyRunning = false;
     HANDLE mutex = createInstanceMutex(apptext::SingleInstanceName, alreadyRunning);
     if (alreadyRunning && !o.screenshotMode()) {
-        if (!paths.empty() && sendPathsToRunningCopy(paths)) {
-            CloseHandle(mutex);
-            return ExitOk;
+        int code = ExitOk;
+        if (paths.empty()) {
+            showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
+        } else if (!sendPathsToRunningCopy(paths)) {
+            // Not taken: the user hears which paths, and can drop them later.
+            showMessageBox(nullptr, apptext::notHandedOverNotice(paths), uitext::CaptionNotice, MessageIcon::Warning);
+            code = ExitPathsNotHandedOver;
         }
-        showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
         CloseHandle(mutex);
-        return ExitOk;
+        return code;
     }
 
     int code = ExitOk;

@@ -36,6 +36,7 @@ enum ExitCode : int {
     ExitShotFailed = 2,
     ExitHitTestFailed = 3,
     ExitClipboardFailed = 4,
+    ExitPathsNotHandedOver = 5,  // another copy runs, and did not take the paths
 };
 
 class FileSystem;

@@ -5,7 +5,10 @@
 # and once partly handed to the running window by a second start. Each time a
 # numbering template is run, so the names on disk show which files the list
 # held and in which order; the three results must be the same. A second start
-# with paths exits 0 without a box; one without paths still shows the notice.
+# with paths exits 0 without a box, even while nine idle senders are connected
+# to the running copy; one without paths still shows the notice. Paths that
+# cannot be handed over (the lock held, nobody listening) are named, on
+# stderr or in a box, and the start exits 5.
 # Usage: paths_test.sh TOLVANE DRAG_SOURCE   (needs DISPLAY)
 set -uo pipefail
 prog=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -16,6 +19,8 @@ tag=paths
 source "$(dirname "$0")/lib.sh"
 
 raw=$(printf 'raw\376 name.txt')  # byte 0xFE: not UTF-8
+sock=$XDG_STATE_HOME/tolvane/Tolvane_SingleInstance_Mutex.sock
+lock=$XDG_STATE_HOME/tolvane/Tolvane_SingleInstance_Mutex.lock
 
 # The exit code of a process, or 124 when it had to be killed after 10 s.
 wait_exit() {
@@ -77,6 +82,12 @@ given=$(layout "$tmp/args")
 fixture "$tmp/handed"
 "$prog" "$tmp/handed/my folder" & pid=$!; pids+=($pid)
 win=$(wait_window "$title") || { fail "the window did not appear (first copy)"; exit 1; }
+# Nine senders that connect and say nothing do not keep the real one out.
+node -e 'const net = require("net");
+  for (let i = 0; i < 9; i++) net.connect(process.argv[1]).on("error", () => {});
+  setTimeout(() => {}, 60000);' "$sock" & idlers=$!; pids+=($idlers)
+sleep 0.5
+kill -0 "$idlers" 2>/dev/null || fail "the idle senders did not start (node)"
 # Started from elsewhere and without a runtime folder: the same user's copies
 # still find each other.
 (cd / && exec env -u XDG_RUNTIME_DIR "$prog" "$tmp/handed/单独 文件.txt" "$tmp/handed/$raw") & second=$!
@@ -100,10 +111,30 @@ else
   fail "no notice from a second start without paths"
 fi
 
+kill "$idlers" 2>/dev/null
 rename_and_close "$win" "$pid"
 handed=$(layout "$tmp/handed")
 [ "$handed" = "$dropped" ] && pass "handed paths join the running window's list as a drop would" ||
   fail "after handing over: $(printf '%s' "$handed" | tr '\n' '|')"
+
+# ------------- 4. paths that cannot be handed over are named, not dropped
+# The lock is held (here by this script) and nobody listens: the second start
+# says which paths did not get through, on stderr without a display and in a
+# box with one, and exits 5.
+exec 9>"$lock"
+flock -n 9 || fail "could not hold the lock"
+env -u DISPLAY "$prog" "$tmp/handed/my folder" 9>&- 2>"$tmp/not-handed.err"; code=$?
+[ $code -eq 5 ] && grep -qF "$tmp/handed/my folder" "$tmp/not-handed.err" &&
+  pass "paths not handed over are named on stderr" || fail "not handed over, no display: exit $code, $(cat "$tmp/not-handed.err")"
+"$prog" "$tmp/handed/my folder" 9>&- & fourth=$!; pids+=($fourth)
+if box=$(wait_window_of "$fourth" 'Tolvane' 200); then
+  xdotool key Return
+  wait_exit "$fourth"; code=$?
+  [ $code -eq 5 ] && pass "paths not handed over are named in a box" || fail "not handed over: exit $code"
+else
+  fail "no box for paths not handed over"
+fi
+exec 9>&-
 
 echo "$failures failure(s)"
 [ $failures -eq 0 ]

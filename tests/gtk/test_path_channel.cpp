@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -73,6 +74,30 @@ bool sendRaw(const std::string& folder, const std::string& bytes) {
     return confirmed;
 }
 
+// A sender that connects and then says nothing.
+int connectIdle(const std::string& folder) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder + "/" + ChannelName + ".sock";
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// How many of the connections the listener has not closed yet.
+int stillOpen(const std::vector<int>& fds) {
+    int open = 0;
+    for (int fd : fds) {
+        char byte;
+        if (recv(fd, &byte, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN) ++open;
+    }
+    return open;
+}
+
 struct Received {
     std::vector<std::vector<std::string>> messages;
     std::string token;
@@ -130,6 +155,27 @@ TEST_F(PathChannelListening, ALongListArrivesWhole) {
     for (const auto& m : got.messages) all.insert(all.end(), m.begin(), m.end());
     EXPECT_GT(got.messages.size(), 1u);
     EXPECT_EQ(all, paths);
+}
+
+// Senders that connect and say nothing neither keep a real one out nor hold
+// on to their place for long.
+TEST_F(PathChannelListening, IdleConnectionsNeitherBlockAHandOverNorStay) {
+    std::vector<int> idle;
+    for (int i = 0; i < 12; ++i) {
+        idle.push_back(connectIdle(folder));
+        ASSERT_GE(idle.back(), 0);
+        turnLoopFor(5ms);  // each one is taken in before the next
+    }
+    EXPECT_TRUE(whileLooping([&] { return sendPaths({folder, ChannelName}, {"/handed over"}, ""); }));
+    turnLoopFor(20ms);
+    ASSERT_EQ(got.messages.size(), 1u);
+    EXPECT_EQ(got.messages[0], std::vector<std::string>{"/handed over"});
+    // It got in without waiting for the idle ones to be dropped: some are still there.
+    EXPECT_GT(stillOpen(idle), 0);
+    // A few seconds later every idle one has been let go.
+    turnLoopFor(3s);
+    EXPECT_EQ(stillOpen(idle), 0);
+    for (int fd : idle) close(fd);
 }
 
 TEST(PathChannel, AFolderTooDeepForASocketAddressStillWorks) {

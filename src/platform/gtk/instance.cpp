@@ -2,6 +2,7 @@
 
 #include <glib-unix.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -26,10 +27,14 @@ namespace zv {
 
 namespace {
 
-constexpr int MaxConnections = 8;
-constexpr unsigned ReadSeconds = 5;      // a sender that stalls is dropped
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t MaxConnections = 8;
+constexpr auto SilentLimit = std::chrono::seconds(2);  // a sender that says nothing is let go
+constexpr auto WholeLimit = std::chrono::seconds(5);   // and one that stalls over its message
 constexpr int SendTimeoutSeconds = 10;   // the running copy may be busy taking files in
 constexpr int StartingCopyWaitMs = 5000; // the lock is taken a moment before the channel listens
+constexpr int ConnectTimeoutMs = 1000;   // one try at a copy whose queue of callers is full
 
 std::string socketFileName(const InstancePlace& place) { return place.name + ".sock"; }
 
@@ -104,10 +109,15 @@ struct PathChannel::Connection {
     unsigned readSource = 0;
     unsigned timeoutSource = 0;
     std::string bytes;
+    Clock::time_point accepted;
+    Clock::time_point lastHeard;  // when its last bytes came (or it was accepted)
 };
 
 struct ChannelAccess {
-    static void drop(PathChannel& c, PathChannel::Connection* conn) {
+    using Connection = PathChannel::Connection;
+    enum class Read { Waiting, Finished, Failed };
+
+    static void drop(PathChannel& c, Connection* conn) {
         if (conn->readSource) g_source_remove(conn->readSource);
         if (conn->timeoutSource) g_source_remove(conn->timeoutSource);
         close(conn->fd);
@@ -119,41 +129,83 @@ struct ChannelAccess {
         }
     }
 
-    static gboolean onTimeout(gpointer p) {
-        auto* conn = static_cast<PathChannel::Connection*>(p);
-        conn->timeoutSource = 0;  // this source ends with the return below
-        drop(*conn->channel, conn);
-        return G_SOURCE_REMOVE;
+    // Room for one more: the connection that has been silent longest goes.
+    static void makeRoom(PathChannel& c) {
+        Connection* quietest = nullptr;
+        for (const auto& conn : c.connections)
+            if (!quietest || conn->lastHeard < quietest->lastHeard) quietest = conn.get();
+        if (quietest) drop(c, quietest);
     }
 
-    static gboolean onReadable(gint fd, GIOCondition, gpointer p) {
-        auto* conn = static_cast<PathChannel::Connection*>(p);
-        PathChannel& c = *conn->channel;
+    // Reads what has arrived. Finished: the sender closed its side, the bytes
+    // are all it sent.
+    static Read readAvailable(Connection& conn) {
         char buffer[65536];
         for (;;) {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
+            const ssize_t n = read(conn.fd, buffer, sizeof buffer);
             if (n > 0) {
-                conn->bytes.append(buffer, size_t(n));
-                if (conn->bytes.size() > handoff::MaxMessageBytes) break;  // refused unread
+                conn.bytes.append(buffer, size_t(n));
+                conn.lastHeard = Clock::now();
+                if (conn.bytes.size() > handoff::MaxMessageBytes) return Read::Failed;  // refused unread
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return G_SOURCE_CONTINUE;
-            if (n == 0) {
-                // The whole message: confirm, then take it in once this
-                // connection is gone (taking files in may take a while).
-                std::optional<handoff::Message> m = handoff::decode(conn->bytes);
-                if (m) {
-                    const char ok = 1;
-                    (void)!send(fd, &ok, 1, MSG_NOSIGNAL);
-                }
-                conn->readSource = 0;
-                drop(c, conn);
-                if (m && c.take) c.take(m->paths, m->token);
-                return G_SOURCE_REMOVE;
-            }
-            break;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Read::Waiting;
+            return n == 0 ? Read::Finished : Read::Failed;
         }
+    }
+
+    // A whole message: confirmed, then taken in from the main loop once this
+    // connection is gone (taking files in may take a while, and may turn a
+    // loop of its own; later messages wait their turn).
+    static void finish(PathChannel& c, Connection& conn) {
+        std::optional<handoff::Message> m = handoff::decode(conn.bytes);
+        if (!m) return;
+        const char ok = 1;
+        (void)!send(conn.fd, &ok, 1, MSG_NOSIGNAL);
+        c.arrived.push_back({std::move(m->paths), std::move(m->token)});
+        // At the priority of the sockets' own events, so a busy window
+        // (a run's timers) does not hold the paths back.
+        if (!c.deliverSource) c.deliverSource = g_idle_add_full(G_PRIORITY_DEFAULT, onDeliver, &c, nullptr);
+    }
+
+    static gboolean onDeliver(gpointer p) {
+        PathChannel& c = *static_cast<PathChannel*>(p);
+        if (!c.arrived.empty()) {
+            PathChannel::Arrived a = std::move(c.arrived.front());
+            c.arrived.pop_front();
+            if (c.take) c.take(a.paths, a.token);
+        }
+        if (!c.arrived.empty()) return G_SOURCE_CONTINUE;
+        c.deliverSource = 0;
+        return G_SOURCE_REMOVE;
+    }
+
+    static unsigned scheduleTimeout(Connection* conn) {
+        const Clock::time_point deadline = std::min(conn->lastHeard + SilentLimit, conn->accepted + WholeLimit);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        return g_timeout_add(unsigned(std::max<int64_t>(wait.count(), 1)), onTimeout, conn);
+    }
+
+    // Let go once silent too long or slow over its message; else looked at
+    // again when the next of those limits comes.
+    static gboolean onTimeout(gpointer p) {
+        auto* conn = static_cast<Connection*>(p);
+        conn->timeoutSource = 0;  // this source ends with the return below
+        const Clock::time_point now = Clock::now();
+        if (now < conn->lastHeard + SilentLimit && now < conn->accepted + WholeLimit)
+            conn->timeoutSource = scheduleTimeout(conn);
+        else
+            drop(*conn->channel, conn);
+        return G_SOURCE_REMOVE;
+    }
+
+    static gboolean onReadable(gint, GIOCondition, gpointer p) {
+        auto* conn = static_cast<Connection*>(p);
+        PathChannel& c = *conn->channel;
+        const Read r = readAvailable(*conn);
+        if (r == Read::Waiting) return G_SOURCE_CONTINUE;
+        if (r == Read::Finished) finish(c, *conn);
         conn->readSource = 0;
         drop(c, conn);
         return G_SOURCE_REMOVE;
@@ -167,15 +219,25 @@ struct ChannelAccess {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
                 return G_SOURCE_CONTINUE;
             }
-            if (!peerIsUs(fd) || c.connections.size() >= MaxConnections) {
+            if (!peerIsUs(fd)) {
                 close(fd);
                 continue;
             }
-            auto conn = std::make_unique<PathChannel::Connection>();
+            auto conn = std::make_unique<Connection>();
             conn->channel = &c;
             conn->fd = fd;
+            conn->accepted = conn->lastHeard = Clock::now();
+            // A sender writes its message as soon as it is connected: most
+            // often it is all there already and needs no place at all.
+            const Read r = readAvailable(*conn);
+            if (r != Read::Waiting) {
+                if (r == Read::Finished) finish(c, *conn);
+                close(fd);
+                continue;
+            }
+            if (c.connections.size() >= MaxConnections) makeRoom(c);
             conn->readSource = g_unix_fd_add(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), onReadable, conn.get());
-            conn->timeoutSource = g_timeout_add_seconds(ReadSeconds, onTimeout, conn.get());
+            conn->timeoutSource = scheduleTimeout(conn.get());
             c.connections.push_back(std::move(conn));
         }
     }
@@ -202,6 +264,7 @@ std::unique_ptr<PathChannel> PathChannel::open(const InstancePlace& place, Hande
 
 PathChannel::~PathChannel() {
     while (!connections.empty()) ChannelAccess::drop(*this, connections.back().get());
+    if (deliverSource) g_source_remove(deliverSource);
     if (listenSource) g_source_remove(listenSource);
     if (listenFd >= 0) close(listenFd);
     if (!socketName.empty()) unlinkat(folderFd, socketName.c_str(), 0);
@@ -229,10 +292,15 @@ int connectToRunningCopy(const sockaddr_un& address) {
     for (;;) {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return -1;
+        // A copy too busy to take callers in fills its queue, and connect
+        // would then wait for as long as that lasts.
+        const timeval limit{ConnectTimeoutMs / 1000, (ConnectTimeoutMs % 1000) * 1000};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
         const int err = errno;
         close(fd);
-        if ((err != ENOENT && err != ECONNREFUSED && err != EAGAIN) || std::chrono::steady_clock::now() >= until)
+        if ((err != ENOENT && err != ECONNREFUSED && err != EAGAIN && err != EINTR) ||
+            std::chrono::steady_clock::now() >= until)
             return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -4,6 +4,7 @@
 // one user always agree on both, whatever their environment says).
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,8 +30,11 @@ using HandedPaths = std::function<void(const std::vector<std::string>& paths, co
 
 // The listening end, in a private folder. Connections from other users are
 // closed unread; a message over the size limit, malformed, or not finished
-// within a few seconds is dropped. A good one is confirmed to the sender,
-// then given to `take` on the GLib main loop.
+// within a few seconds is dropped, and so is a sender that says nothing for
+// two seconds. A new sender always gets in: when every place is taken, the
+// one silent longest makes room. A good message is confirmed to the sender,
+// then given to `take` on the GLib main loop, one after another in the order
+// they came.
 class PathChannel {
 public:
     // Listens in the place's folder (which must be ours and private); null
@@ -51,6 +55,12 @@ private:
     int folderFd = -1;
     HandedPaths take;
     std::vector<std::unique_ptr<Connection>> connections;
+    struct Arrived {
+        std::vector<std::string> paths;
+        std::string token;
+    };
+    std::deque<Arrived> arrived;  // confirmed, waiting for `take`
+    unsigned deliverSource = 0;
 };
 
 // Sends the paths to the copy listening in `place`, waiting a few seconds for
