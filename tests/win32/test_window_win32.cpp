@@ -422,6 +422,26 @@ TEST(Screenshot, FolderThatDoesNotExistFailsAtEncoding) {
     EXPECT_EQ(line.size(), std::string("SHOT_FAIL: PNG encode hr=0x12345678").size()) << line;
 }
 
+// A shot goes over one of our own earlier shots, never over anything else:
+// the refusal is a line in shot_err.txt and what was there stays as it was.
+TEST(Screenshot, ReplacesOnlyItsOwnEarlierShots) {
+    TempDir dir;
+    LiveWindow w;
+    ASSERT_TRUE(w.created);
+    const std::wstring ours = dir.wat("ours.png");
+    ASSERT_TRUE(saveScreenshot(*w.core, w.host.drawing(), w.host.pictures(), w.hwnd(), ours));
+    EXPECT_TRUE(saveScreenshot(*w.core, w.host.drawing(), w.host.pictures(), w.hwnd(), ours));
+    EXPECT_EQ(pngSize(ours), std::make_pair(900u, 680u));
+    dir.write("thesis.txt", "chapter one");
+    dir.write("empty.png", "");
+    for (const char* name : {"thesis.txt", "empty.png"}) {
+        const std::string before = dir.read(name);
+        EXPECT_FALSE(saveScreenshot(*w.core, w.host.drawing(), w.host.pictures(), w.hwnd(), dir.wat(name))) << name;
+        EXPECT_EQ(lastShotError(), "SHOT_FAIL: existing file hr=0x80070050") << name;
+        EXPECT_EQ(dir.read(name), before) << name;
+    }
+}
+
 TEST(Screenshot, FailureLineFormat) {
     EXPECT_EQ(shotFailureLine("d2d not ok", E_FAIL), "SHOT_FAIL: d2d not ok hr=0x80004005\n");
     EXPECT_EQ(shotFailureLine("WIC lock", HRESULT(0x1A)), "SHOT_FAIL: WIC lock hr=0x0000001A\n");
