@@ -18,6 +18,7 @@
 #include <dirent.h>
 
 #include "engine/text.h"
+#include "platform/posix/folders.h"
 
 namespace zv {
 
@@ -184,27 +185,6 @@ int renameOntoReservation(const char* from, const char* to, const ReservationNot
 }
 
 constexpr unsigned long FuseMagic = 0x65735546;
-
-// Opens one of the program's own small files: never through a link at the
-// last component, never waiting (a FIFO planted in its place would block an
-// open or a read for ever), and only when it is a regular file of this user.
-// The descriptor is then switched back to blocking. -1 otherwise.
-int openOwnFile(const char* path, int flags) {
-    const int fd = open(path, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        close(fd);
-        errno = EPERM;
-        return -1;
-    }
-    const int now = fcntl(fd, F_GETFL);
-    if (now < 0 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 bool writeAll(int fd, const char* p, size_t left) {
     while (left > 0) {
