@@ -21,6 +21,7 @@
 #endif
 
 #include "engine/fs.h"
+#include "engine/journal.h"
 #include "engine/model.h"
 #include "engine/text.h"
 #include "support/scripted_fs.h"
@@ -88,6 +89,41 @@ struct DiskList {
         ASSERT_TRUE(build());
         executeAll();
     }
+};
+
+// Each listed file's name and the name its plan gives it.
+inline std::map<std::string, std::string> plannedNames(const DiskList& l) {
+    std::map<std::string, std::string> out;
+    for (const PlanItem& item : l.plan)
+        out[wideToUtf8(fileNameOf(item.source, l.fs.pathStyle()))] = wideToUtf8(fileNameOf(item.target, l.fs.pathStyle()));
+    return out;
+}
+
+// A run over real files (each file's content names it, the template "new_#")
+// that stops dead after `fullItems` whole items and the first move of the
+// next one, as a killed process would leave it.
+struct InterruptedRun {
+    DiskList l;
+    RunJournal journal;
+    std::multiset<std::string> before;          // every content, without names
+    std::map<std::string, std::string> files;   // every name and its content
+    std::map<std::string, std::string> planned; // every name and the one its plan gives it
+
+    InterruptedRun(const std::vector<std::string>& names, size_t fullItems) {
+        for (const std::string& n : names) l.add(n, "content of " + n);
+        l.rules.nameTemplate = L"new_#";
+        before = contents(l.dir);
+        files = l.dir.snapshot();
+        EXPECT_TRUE(l.build());
+        planned = plannedNames(l);
+        journal = journalForPlan(l.fs, l.plan);
+        if (journal.entries.size() <= fullItems) return;
+        for (size_t i = 0; i < fullItems; ++i) l.execute(l.plan[i]);
+        // The next item's first move, through the executor's own door.
+        const JournalEntry& cut = journal.entries[fullItems];
+        EXPECT_EQ(platformFileSystem().move(cut.source, cut.tempPath, false), MoveOk);
+    }
+    const JournalEntry& cut(size_t i) const { return journal.entries[i]; }
 };
 
 // The end of a UTF-16 text: whether `s` ends with `tail`.

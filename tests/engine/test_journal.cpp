@@ -22,6 +22,7 @@ namespace zv {
 namespace {
 
 using test::DiskList;
+using test::InterruptedRun;
 using test::TempDir;
 
 FileSystem& disk() { return platformFileSystem(); }
@@ -459,27 +460,6 @@ TEST(JournalPlan, EachRunGetsANewJournalUnderItsOwnLock) {
 }
 
 // ---------------------------------------------------------------- recovery
-
-// A run over real files that stops dead after `fullItems` whole items and the
-// first move of the next one, as a killed process would leave it.
-struct InterruptedRun {
-    DiskList l;
-    RunJournal journal;
-    std::multiset<std::string> before;
-
-    InterruptedRun(const std::vector<std::string>& names, size_t fullItems) {
-        for (const std::string& n : names) l.add(n, "content of " + n);
-        l.rules.nameTemplate = L"new_#";
-        before = test::contents(l.dir);
-        EXPECT_TRUE(l.build());
-        journal = journalForPlan(l.fs, l.plan);
-        if (journal.entries.size() <= fullItems) return;
-        for (size_t i = 0; i < fullItems; ++i) l.execute(l.plan[i]);
-        // The next item's first move, through the executor's own door.
-        const JournalEntry& cut = journal.entries[fullItems];
-        EXPECT_EQ(disk().move(cut.source, cut.tempPath, false), MoveOk);
-    }
-};
 
 TEST(Recovery, PutsTheInterruptedFileBackAndLeavesFinishedOnesAlone) {
     InterruptedRun r({"a.txt", "b.txt", "相片 c.jpg", "d.txt"}, 2);

@@ -22,6 +22,8 @@ namespace zv {
 namespace {
 
 using test::DiskList;
+using test::InterruptedRun;
+using test::plannedNames;
 using test::TempDir;
 
 FileSystem& disk() { return platformFileSystem(); }
@@ -58,15 +60,6 @@ void expectEveryFileOnce(const TempDir& dir, const std::map<std::string, std::st
     for (const auto& [old, was] : before) EXPECT_EQ(seen[old], 1) << old << " is there " << seen[old] << " times";
 }
 
-// Each listed file's name and the name its plan gives it.
-std::map<std::string, std::string> plannedNames(const DiskList& l) {
-    std::map<std::string, std::string> out;
-    for (const PlanItem& item : l.plan)
-        out[wideToUtf8(fileNameOf(item.source, disk().pathStyle()))] =
-            wideToUtf8(fileNameOf(item.target, disk().pathStyle()));
-    return out;
-}
-
 // Writes the journal into the state folder as a run would, under a name of
 // a run that is over.
 std::wstring keepJournal(const TempDir& state, const RunJournal& j, const std::string& name = "run-5-ab.journal") {
@@ -74,29 +67,6 @@ std::wstring keepJournal(const TempDir& state, const RunJournal& j, const std::s
     EXPECT_TRUE(writeRunJournal(disk(), path, j));
     return path;
 }
-
-// A run over real files killed after `fullItems` whole items and the first
-// move of the next one.
-struct Interrupted {
-    DiskList l;
-    RunJournal journal;
-    std::map<std::string, std::string> before, planned;
-
-    Interrupted(const std::vector<std::string>& names, size_t fullItems) {
-        for (const std::string& n : names) l.add(n, "content of " + n);
-        l.rules.nameTemplate = L"new_#";
-        before = l.dir.snapshot();
-        EXPECT_TRUE(l.build());
-        planned = plannedNames(l);
-        journal = journalForPlan(l.fs, l.plan);
-        for (size_t i = 0; i < fullItems; ++i) l.execute(l.plan[i]);
-        if (fullItems < journal.entries.size()) {
-            const JournalEntry& cut = journal.entries[fullItems];
-            EXPECT_EQ(disk().move(cut.source, cut.tempPath, false), MoveOk);
-        }
-    }
-    const JournalEntry& cut(size_t i) const { return journal.entries[i]; }
-};
 
 // ------------------------------------------------------------ taken names
 
@@ -203,7 +173,7 @@ TEST(DamagedJournals, AreNamedWithTheFilesLeftInTheirFolders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         // Three files; the first is renamed, the second cut between its moves.
-        Interrupted run({"a.txt", "b.txt", "c.txt"}, 1);
+        InterruptedRun run({"a.txt", "b.txt", "c.txt"}, 1);
         TempDir state;
         const std::wstring path = keepJournal(state, run.journal);
         std::string bytes;
@@ -234,7 +204,7 @@ TEST(DamagedJournals, AreNamedWithTheFilesLeftInTheirFolders) {
             // A later start says it again.
             EXPECT_EQ(recoverInterruptedRuns(run.l.fs, state.wpath()).damaged.size(), 1u);
         }
-        expectEveryFileOnce(run.l.dir, run.before, run.planned, told);
+        expectEveryFileOnce(run.l.dir, run.files, run.planned, told);
     }
 }
 
@@ -256,7 +226,7 @@ TEST(DamagedJournals, WithoutAnyFolderKnownTheBoxSaysWhereToLook) {
 // is not the run's: its entries are kept and the folder named, never settled
 // because no temporary name is found. When card A is back they are settled.
 TEST(AnotherVolume, AtTheFolderPathKeepsTheEntriesUntilTheRightOneIsBack) {
-    Interrupted run({"a.txt", "b.txt"}, 0);
+    InterruptedRun run({"a.txt", "b.txt"}, 0);
     TempDir state;
     ASSERT_FALSE(run.journal.folders.empty());
     ASSERT_FALSE(run.journal.folders[0].identity.empty());
@@ -282,13 +252,13 @@ TEST(AnotherVolume, AtTheFolderPathKeepsTheEntriesUntilTheRightOneIsBack) {
     EXPECT_TRUE(back.unsettled.empty());
     EXPECT_EQ(disk().status(path), PathKind::Missing);
     EXPECT_TRUE(state.snapshot().empty());
-    expectEveryFileOnce(run.l.dir, run.before, run.planned, L"");
+    expectEveryFileOnce(run.l.dir, run.files, run.planned, L"");
     (void)tempName;
 }
 
 // A folder whose listing fails is unreachable, not empty.
 TEST(FailingListings, AFolderThatCannotBeListedKeepsItsEntries) {
-    Interrupted run({"a.txt", "b.txt"}, 0);
+    InterruptedRun run({"a.txt", "b.txt"}, 0);
     TempDir state;
     keepJournal(state, run.journal);
     run.l.fs.unlistable.insert(run.l.dir.wpath());
@@ -298,7 +268,7 @@ TEST(FailingListings, AFolderThatCannotBeListedKeepsItsEntries) {
     run.l.fs.unlistable.clear();
     EXPECT_EQ(recoverInterruptedRuns(run.l.fs, state.wpath()).restored, 1);
     EXPECT_TRUE(state.snapshot().empty());
-    expectEveryFileOnce(run.l.dir, run.before, run.planned, L"");
+    expectEveryFileOnce(run.l.dir, run.files, run.planned, L"");
 }
 
 // ------------------------------------------------------------ reservations
@@ -311,7 +281,7 @@ TEST(Reservations, AnEmptyFileMadeToHoldANameIsRemovedAndNeverMovedOn) {
     enum Cut { FirstMove, SecondMove, RecoveryOwnMove };
     for (const Cut cut : {FirstMove, SecondMove, RecoveryOwnMove}) {
         SCOPED_TRACE(int(cut));
-        Interrupted run({"a.txt", "b.txt"}, 0);  // a.txt under its temporary name
+        InterruptedRun run({"a.txt", "b.txt"}, 0);  // a.txt under its temporary name
         const JournalEntry e = run.cut(0);
         TempDir state;
         RunJournal j = run.journal;
@@ -337,7 +307,7 @@ TEST(Reservations, AnEmptyFileMadeToHoldANameIsRemovedAndNeverMovedOn) {
         EXPECT_TRUE(r.unsettled.empty());
         EXPECT_TRUE(state.snapshot().empty());
         EXPECT_EQ(run.l.dir.read("a.txt"), "content of a.txt");
-        expectEveryFileOnce(run.l.dir, run.before, run.planned, toldBy(r, disk()));
+        expectEveryFileOnce(run.l.dir, run.files, run.planned, toldBy(r, disk()));
     }
 }
 
@@ -345,7 +315,7 @@ TEST(Reservations, AnEmptyFileMadeToHoldANameIsRemovedAndNeverMovedOn) {
 // name whose source name is taken is never moved on to the planned name:
 // it stays, named.
 TEST(Reservations, AnEmptyFileWithoutANoteStaysWhereItIsAndIsNamed) {
-    Interrupted run({"a.txt"}, 0);
+    InterruptedRun run({"a.txt"}, 0);
     const JournalEntry e = run.cut(0);
     ASSERT_EQ(disk().move(e.tempPath, e.source, false), MoveOk);
     ASSERT_TRUE(disk().writeWholeFile(e.tempPath, "", 0));
@@ -378,7 +348,7 @@ TEST(Reservations, AFinishedMoveOfAnEmptyFileKeepsIt) {
 // each name of a file apart: both names stay, and the box names them.
 TEST(LyingLinkCounts, TwoNamesThatCannotBeComparedBothStayAndAreNamed) {
     for (const bool inSecondMove : {false, true}) {
-        Interrupted run({"a.txt"}, 0);
+        InterruptedRun run({"a.txt"}, 0);
         const JournalEntry e = run.cut(0);
         const std::wstring other = inSecondMove ? e.target : e.source;
         // The link, as far as contents go: a second name with the same bytes.
@@ -424,7 +394,7 @@ TEST(StateFolderPipes, AreSkippedAndNamedNeverOpened) {
 // Links work there but every name has its own number: a cut-short link and
 // unlink leaves two names that recovery cannot compare.
 TEST(OnLyingLinks, ACutShortLinkAndUnlinkKeepsBothNamesAndTellsThem) {
-    Interrupted run({"a.txt"}, 0);
+    InterruptedRun run({"a.txt"}, 0);
     const JournalEntry e = run.cut(0);
     ASSERT_EQ(link(wideToUtf8(e.tempPath).c_str(), wideToUtf8(e.source).c_str()), 0);
     if (disk().compareFiles(e.tempPath, e.source) == FileIdentity::Same)
@@ -441,7 +411,7 @@ TEST(OnLyingLinks, ACutShortLinkAndUnlinkKeepsBothNamesAndTellsThem) {
 TEST(OnFailingListing, AListingErrorIsNotAnEmptyFolder) {
     const char* flag = std::getenv("TOLVANE_READDIR_FAIL_FLAG");
     if (!flag || !*flag) GTEST_SKIP() << "TOLVANE_READDIR_FAIL_FLAG is not set";
-    Interrupted run({"a.txt", "b.txt"}, 0);
+    InterruptedRun run({"a.txt", "b.txt"}, 0);
     TempDir state;  // also on the failing file system: its listing must work, so only while the flag is off
     keepJournal(state, run.journal);
     std::vector<FolderItem> items;
@@ -457,7 +427,7 @@ TEST(OnFailingListing, AListingErrorIsNotAnEmptyFolder) {
     EXPECT_EQ(test::leftoverTemps(run.l.dir).size(), 1u);
     const RecoveryReport later = recoverInterruptedRuns(disk(), state.wpath());
     EXPECT_EQ(later.restored, 1);
-    expectEveryFileOnce(run.l.dir, run.before, run.planned, L"");
+    expectEveryFileOnce(run.l.dir, run.files, run.planned, L"");
 }
 // Run step by step by tests/fs/volume_swap_test.sh, with two loop-mounted
 // volumes taking turns at one mount point: TOLVANE_SWAP_FILES is a folder on
