@@ -22,7 +22,11 @@ inline void recoverInterruptedRunsAtStart(MainWindow& window) {
     std::wstring details = leftoverNotice(r.unsettled, r.unreachable, window.fs);
     const std::wstring damage = damageNotice(r);
     if (!damage.empty()) details += (details.empty() ? L"" : L"\n\n") + damage;
-    window.host.messageBox(apptext::recoveryNotice(r.restored, r.notRestored, r.completed, details),
+    // Only damage to tell (a journal that could not be read, a pipe in the
+    // state folder): no line about files put back, since none were.
+    const bool filesHandled = r.restored + r.notRestored + r.completed > 0 || !r.unsettled.empty();
+    window.host.messageBox(filesHandled ? apptext::recoveryNotice(r.restored, r.notRestored, r.completed, details)
+                                        : details,
                            uitext::CaptionNotice, MessageIcon::Information);
 }
 

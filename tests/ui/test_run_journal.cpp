@@ -484,6 +484,21 @@ TEST(RecoveryAtStart, PutsFilesBackAndTellsTheUserOnce) {
     EXPECT_EQ(t.host.boxes.size(), 1u);
 }
 
+// Only a journal that cannot be read: the box names it and says where to
+// look, and claims nothing about files put back.
+TEST(RecoveryAtStart, ADamagedJournalAloneIsNamedWithoutARestoredCount) {
+    TempDir home;
+    StateHome env(home.path());
+    ASSERT_EQ(userStateFolder(), home.wat("tolvane"));
+    JournalFixture t;
+    home.write("tolvane/run-9-ab.journal", "TOLVJRNL and then nothing a journal has");
+    recoverInterruptedRunsAtStart(t.win);
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    EXPECT_EQ(t.host.boxes[0].text, std::wstring(text::DamagedJournalHead) + home.wat("tolvane/run-9-ab.journal") +
+                                        L"\n" + text::DamagedJournalNoFolders);
+    EXPECT_TRUE(home.exists("tolvane/run-9-ab.journal"));
+}
+
 TEST(RecoveryAtStart, SaysHowManyCouldNotBePutBack) {
     TempDir home;
     StateHome env(home.path());
