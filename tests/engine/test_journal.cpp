@@ -174,8 +174,11 @@ TEST(JournalFormat, ACutJournalIsReadUpToTheCut) {
     for (size_t n = 0; n < bytes.size(); ++n) {
         RunJournal part;
         const JournalRead state = readJournal(bytes.substr(0, n), part);
-        if (n < planBytes.size()) ASSERT_EQ(state, JournalRead::Damaged) << n;
-        else if (state == JournalRead::Whole) EXPECT_EQ(part.entries.size(), j.entries.size());
+        if (n < planBytes.size()) {
+            ASSERT_EQ(state, JournalRead::Damaged) << n;
+        } else if (state == JournalRead::Whole) {
+            EXPECT_EQ(part.entries.size(), j.entries.size());
+        }
         ASSERT_LE(part.entries.size(), j.entries.size());
         EXPECT_GE(part.entries.size(), lastEntries);  // never fewer for a longer piece
         lastEntries = part.entries.size();
