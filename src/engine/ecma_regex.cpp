@@ -5,6 +5,23 @@
 // run on an explicit backtrack stack: no pattern can recurse on the native
 // stack while matching, and the parser refuses groups nested deeper than
 // kMaxNesting. Every instruction and every undone choice is one step.
+//
+// What is where, in order:
+//   case folding          the Canonicalize table, and the units that fold together
+//   sets of units         ranges of units, class escapes, a class closed under folding
+//   the tree              what the parser builds
+//   the parser            pattern -> tree (Annex B grammar; throws SyntaxError)
+//   instructions          the opcodes, their operands, and the compiled Program
+//   remembered failures   when a loop may remember where everything after it failed:
+//                         the rules, and the pass that withdraws it from loops that
+//                         back-references make unsafe
+//   the compiler          tree -> instructions
+//   the matcher           runs the instructions at one start position: the frames
+//                         of its backtrack stack, one function per instruction
+//                         that needs more than a line, and backtracking
+//   what a match needs    after compiling: the unit every match starts with, and
+//                         per instruction the literals and ends still needed
+//   Regex                 compile() and search(), the public face
 #include "engine/ecma_regex.h"
 
 #include <algorithm>
@@ -638,37 +655,80 @@ private:
 };
 
 // ---------------------------------------------------------------- instructions
+//
+// Positions are between units, 0 to the text's length. An instruction that
+// reads goes rightwards, or leftwards when `back` is set (inside a
+// lookbehind). "Registers" are the matcher's scratch integers (group starts,
+// loop counters, stack depths); each instruction that needs one is given its
+// own at compile time. After each instruction the next one runs unless it
+// says where to go; one that fails backtracks.
 
 enum class Op : uint8_t {
-    Char,        // a: the unit
-    CharFold,    // a: the canonical unit
-    Set,         // a: the set
-    Split,       // go to a, on failure to b
-    Jump,        // a
-    Open,        // a: register for the group's first position
-    Close,       // a: group, b: its register
-    RepInit,     // a: counter register
-    RepLoop,     // a: counter, b: min, c: max, d: body, e: exit; memo: slot of its failures or -1
-    IterStart,   // a: position register, b: first group, c: groups
-    IterEnd,     // a: counter, b: position register, c: min, d: the RepLoop
-    RepSimple,   // one unit repeated: a: kind (0 char, 1 fold, 2 set), b: its value, c: min, d: max
-    BackRef,     // a: group
+    // Read one unit. a: the unit (Char), its canonical form under ignore case
+    // (CharFold, compared with the text unit's), or the index of a set in
+    // Program::sets (Set).
+    Char,
+    CharFold,
+    Set,
+    // Go to a; should that fail, go to b from the same position (a Choice frame).
+    Split,
+    // Go to a.
+    Jump,
+    // A capturing group opens. a: the register that keeps the position.
+    Open,
+    // It closes. a: the group's number, b: the register its Open set. With
+    // `back` the body was read leftwards: the register holds the group's end.
+    Close,
+    // Before a loop. a: its counter register, set to 0.
+    RepInit,
+    // A loop's decision point, before each turn. a: counter register, b: min,
+    // c: max (kInfinite for none), d: first instruction of the body (its
+    // IterStart), e: first instruction after the loop. Under min it takes
+    // another turn; at max it leaves; between, it takes a turn and keeps
+    // leaving as the choice (`greedy`), or the other way round. memo: its
+    // slot of remembered failures, or -1 (see "remembered failures").
+    RepLoop,
+    // A turn begins. a: register for the position it begins at, b: the first
+    // group inside the body, c: how many groups; those captures are cleared.
+    IterStart,
+    // A turn ends. a: the counter, b: the IterStart's position register, c:
+    // min, d: the RepLoop to go back to. A turn taken once the minimum was
+    // reached fails if it read nothing, so an empty body cannot turn for ever.
+    IterEnd,
+    // One unit repeated, without a loop: reads as many as it can (`greedy`) or
+    // must, and leaves a Greedy or Lazy frame to give back or take more.
+    // a: kind of the unit's test (0 Char, 1 CharFold, 2 Set), b: its value
+    // (as a of that instruction), c: min, d: max (kInfinite for none).
+    RepSimple,
+    // What group a took, again (folded under ignore case; empty when the
+    // group took no part). With `back`, read leftwards.
+    BackRef,
+    // ^ and $ (no m flag: the start and end of the text), \b and \B.
     AssertStart,
     AssertEnd,
     WordB,
     NotWordB,
-    LookStart,   // a: depth register, b: first group, c: groups, d: where to go on success of a negative one
-    LookEnd,     // a: depth register
+    // A lookaround begins (`negate` for (?! and (?<!); its body's reading
+    // instructions carry `back` for a lookbehind). a: register for the stack
+    // depth of its Marker frame, b: the first group inside, c: how many
+    // groups, d: the instruction just past its LookEnd, where a negative one
+    // goes on when its body fails.
+    LookStart,
+    // The body got through. a: the LookStart's depth register; the stack is
+    // cut back to where it stood before the Marker. A positive lookaround goes
+    // on from where it began; a negative one fails (`negate`).
+    LookEnd,
+    // The whole pattern matched.
     Match,
 };
 
 struct Inst {
     Op op;
-    bool back = false;     // reads the text leftwards (inside a lookbehind)
-    bool greedy = true;
-    bool negate = false;
-    int32_t a = 0, b = 0, c = 0, d = 0, e = 0;
-    int32_t memo = -1;
+    bool back = false;     // reads leftwards: Char, CharFold, Set, RepSimple, BackRef, Close
+    bool greedy = true;    // RepLoop, RepSimple
+    bool negate = false;   // LookStart, LookEnd
+    int32_t a = 0, b = 0, c = 0, d = 0, e = 0;  // operands, as Op tells for each
+    int32_t memo = -1;     // RepLoop: its slot of remembered failures, or -1
 };
 
 }  // namespace
@@ -681,7 +741,7 @@ struct Program {
     int registers = 0;
     bool anchored = false;   // starts with ^: only position 0 can match
     int filter = -1;         // an instruction every match starts by matching one unit with
-    int memoSlots = 0;       // loops whose failures are remembered (see Matcher::failed)
+    int memoSlots = 0;       // loops whose failures are remembered (see "remembered failures")
     const uint16_t* canon = nullptr;
     // Per instruction, what every way from there to a match still needs, as
     // a mask: bit k < kAtEnd for literal unit `literals[k]` read at or after
@@ -702,81 +762,95 @@ struct Program {
 
 namespace {
 
+// ---------------------------------------------------------------- remembered failures
+//
+// A pattern such as (a*)*b on a long run of a's reaches the same loop at the
+// same position in more ways than any budget has steps, and the rest fails
+// the same way each time. So a loop with a memo slot (RepLoop::memo >= 0)
+// remembers the positions at which it decided, past its minimum, and
+// everything that followed the decision failed; standing there again, it
+// fails at once. A search keeps these across its start positions (only
+// Match reads where it began, to write it out). This is sound only if what
+// follows such a decision succeeds or fails by the position alone, which
+// these rules make true:
+//
+//  1. Only past the minimum. Under it the loop must take a turn, and the
+//     check is not made. Past it the counter is read again only to see that
+//     it is past the minimum (IterEnd), which stays true.
+//  2. Only unbounded loops: with a maximum the counter decides whether
+//     another turn may come.
+//  3. Only outermost loops: none encloses it, so what follows is the code
+//     from it onwards and never a later turn of an outer loop, whose counter
+//     and positions differ from one visit to the next. Inside a lookaround
+//     this counts within its body (Compiler::loops starts again at 0 there):
+//     the body is tried on its own and cut away once it gets through, so
+//     "everything that followed failed" means "the body cannot get through
+//     from here", however the lookaround was reached.
+//  4. No back-reference can read a capture that differs between visits:
+//     besides the position, captures are the one thing that may, and only a
+//     back-reference reads them. dropUnsafeMemos withdraws the slot of a
+//     loop with a back-reference in the code that can follow it (to the end
+//     of the pattern, or of the lookaround it is in), unless the reference
+//     and its group are both inside the loop's body: each turn begins with
+//     the body's groups cleared (IterStart).
+//  5. Only failures are recorded: the Memo frame lies below the loop's
+//     Choice, so it is undone only after both ways on, and everything after
+//     them, have failed. A lookaround that cuts the stack drops it
+//     unrecorded, and a spent budget ends the search before it is undone.
+//
+// Slots are given by Compiler::emitLoop (rules 1 to 3), checked by
+// dropUnsafeMemos (rule 4), and used by the matcher: Matcher::decideLoop
+// checks and pushes, Matcher::backtrack records (rule 5), Matcher::failed
+// holds them.
+
+// Where the code that can run after the instruction at `pc` ends: at the
+// LookEnd of the innermost lookaround around it, or at the end of the program.
+int32_t endOfWhatFollows(const Program& prog, int32_t pc) {
+    for (int32_t s = pc - 1; s >= 0; --s) {
+        const Inst& look = prog.code[size_t(s)];
+        if (look.op == Op::LookStart && look.d > pc) return look.d - 1;  // d: just past its LookEnd
+    }
+    return int32_t(prog.code.size());
+}
+
+// Rule 4: a back-reference that can run after a loop with a slot takes the
+// slot away, unless it and its group are both in the loop's body.
+void dropUnsafeMemos(Program& prog) {
+    const int32_t size = int32_t(prog.code.size());
+    for (int32_t l = 0; l < size; ++l) {
+        Inst& loop = prog.code[size_t(l)];
+        if (loop.op != Op::RepLoop || loop.memo < 0) continue;
+        const int32_t end = endOfWhatFollows(prog, l);
+        const Inst& turn = prog.code[size_t(loop.d)];  // the IterStart
+        for (int32_t pc = l + 1; pc < end; ++pc) {
+            const Inst& in = prog.code[size_t(pc)];
+            if (in.op != Op::BackRef) continue;
+            const bool inside = pc > loop.d && pc < loop.e && in.a >= turn.b && in.a < turn.b + turn.c;
+            if (!inside) loop.memo = -1;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the compiler
+
 class Compiler {
 public:
     Compiler(Program& prog, const std::vector<Node>& nodes) : prog(prog), nodes(nodes) {}
 
+    // Appends the instructions of node `index`; `back`: inside a lookbehind,
+    // where everything reads leftwards.
     void emitNode(int index, bool back) {
         const Node& node = nodes[size_t(index)];
         switch (node.kind) {
         case Kind::Empty: break;
-        case Kind::Char: emitUnit(node, back); break;
+        case Kind::Char:
         case Kind::Set: emitUnit(node, back); break;
-        case Kind::Seq:
-            if (back) {
-                for (auto it = node.kids.rbegin(); it != node.kids.rend(); ++it) emitNode(*it, back);
-            } else {
-                for (int kid : node.kids) emitNode(kid, back);
-            }
-            break;
-        case Kind::Alt: {
-            std::vector<size_t> jumps;
-            for (size_t k = 0; k < node.kids.size(); ++k) {
-                size_t split = 0;
-                const bool last = k + 1 == node.kids.size();
-                if (!last) split = emit({Op::Split});
-                if (!last) prog.code[split].a = here();
-                emitNode(node.kids[k], back);
-                if (!last) {
-                    jumps.push_back(emit({Op::Jump}));
-                    prog.code[split].b = here();
-                }
-            }
-            for (size_t j : jumps) prog.code[j].a = here();
-            break;
-        }
-        case Kind::Group: {
-            const int reg = newRegister();
-            Inst open{Op::Open};
-            open.a = reg;
-            emit(open);
-            emitNode(node.kids[0], back);
-            Inst close{Op::Close};
-            close.a = node.group;
-            close.b = reg;
-            close.back = back;
-            emit(close);
-            break;
-        }
-        case Kind::Look: {
-            Inst start{Op::LookStart};
-            start.a = newRegister();
-            start.b = node.firstGroup;
-            start.c = node.groupSpan;
-            start.negate = node.negate;
-            const size_t s = emit(start);
-            // The body is tried on its own: once it gets through, the frames
-            // it left are cut away, so what lies beyond it never backtracks
-            // into it. Its loops are outermost as far as the body goes.
-            const int outer = loops;
-            loops = 0;
-            emitNode(node.kids[0], node.behind);
-            loops = outer;
-            Inst end{Op::LookEnd};
-            end.a = start.a;
-            end.negate = node.negate;
-            emit(end);
-            prog.code[s].d = here();
-            break;
-        }
+        case Kind::Seq: emitSequence(node, back); break;
+        case Kind::Alt: emitAlternatives(node, back); break;
+        case Kind::Group: emitGroup(node, back); break;
+        case Kind::Look: emitLook(node); break;
         case Kind::Quant: emitQuant(node, back); break;
-        case Kind::BackRef: {
-            Inst inst{Op::BackRef};
-            inst.a = node.group;
-            inst.back = back;
-            emit(inst);
-            break;
-        }
+        case Kind::BackRef: emitBackRef(node, back); break;
         case Kind::Start: emit({Op::AssertStart}); break;
         case Kind::End: emit({Op::AssertEnd}); break;
         case Kind::WordB: emit({Op::WordB}); break;
@@ -815,25 +889,102 @@ private:
         emit(inst);
     }
 
+    // Read leftwards, a sequence is read from its last term to its first.
+    void emitSequence(const Node& node, bool back) {
+        if (back) {
+            for (auto it = node.kids.rbegin(); it != node.kids.rend(); ++it) emitNode(*it, back);
+        } else {
+            for (int kid : node.kids) emitNode(kid, back);
+        }
+    }
+
+    // Each alternative but the last: a Split to it, with the next one as the
+    // fallback, and a Jump past the rest once it got through.
+    void emitAlternatives(const Node& node, bool back) {
+        std::vector<size_t> jumpsToEnd;
+        const size_t last = node.kids.size() - 1;  // an Alt has two or more
+        for (size_t k = 0; k < last; ++k) {
+            const size_t split = emit({Op::Split});
+            prog.code[split].a = here();
+            emitNode(node.kids[k], back);
+            jumpsToEnd.push_back(emit({Op::Jump}));
+            prog.code[split].b = here();
+        }
+        emitNode(node.kids[last], back);
+        for (size_t j : jumpsToEnd) prog.code[j].a = here();
+    }
+
+    void emitGroup(const Node& node, bool back) {
+        const int reg = newRegister();
+        Inst open{Op::Open};
+        open.a = reg;
+        emit(open);
+        emitNode(node.kids[0], back);
+        Inst close{Op::Close};
+        close.a = node.group;
+        close.b = reg;
+        close.back = back;
+        emit(close);
+    }
+
+    // The body reads in the lookaround's own direction, whatever surrounds it.
+    void emitLook(const Node& node) {
+        Inst start{Op::LookStart};
+        start.a = newRegister();
+        start.b = node.firstGroup;
+        start.c = node.groupSpan;
+        start.negate = node.negate;
+        const size_t s = emit(start);
+        // The body is tried on its own: once it gets through, the frames
+        // it left are cut away, so what lies beyond it never backtracks
+        // into it. Its loops are outermost as far as the body goes (rule 3
+        // of "remembered failures").
+        const int outer = loops;
+        loops = 0;
+        emitNode(node.kids[0], node.behind);
+        loops = outer;
+        Inst end{Op::LookEnd};
+        end.a = start.a;
+        end.negate = node.negate;
+        emit(end);
+        prog.code[s].d = here();
+    }
+
+    void emitBackRef(const Node& node, bool back) {
+        Inst inst{Op::BackRef};
+        inst.a = node.group;
+        inst.back = back;
+        emit(inst);
+    }
+
     void emitQuant(const Node& node, bool back) {
         if (node.max == 0) return;  // matches nothing, resets nothing
         const Node& kid = nodes[size_t(node.kids[0])];
         if (node.min == 1 && node.max == 1) {
             emitNode(node.kids[0], back);
-            return;
+        } else if (kid.kind == Kind::Char || kid.kind == Kind::Set) {
+            emitRepeatedUnit(node, kid, back);
+        } else {
+            emitLoop(node, back);
         }
-        if (kid.kind == Kind::Char || kid.kind == Kind::Set) {
-            const auto [kind, value] = unitMatcher(kid);
-            Inst inst{Op::RepSimple};
-            inst.a = kind;
-            inst.b = value;
-            inst.c = node.min;
-            inst.d = node.max;
-            inst.greedy = node.greedy;
-            inst.back = back;
-            emit(inst);
-            return;
-        }
+    }
+
+    // x*, [a-z]{2,} and the like: one RepSimple, with no turns to count.
+    void emitRepeatedUnit(const Node& node, const Node& unit, bool back) {
+        const auto [kind, value] = unitMatcher(unit);
+        Inst inst{Op::RepSimple};
+        inst.a = kind;
+        inst.b = value;
+        inst.c = node.min;
+        inst.d = node.max;
+        inst.greedy = node.greedy;
+        inst.back = back;
+        emit(inst);
+    }
+
+    // Any other repeat: RepInit, then RepLoop deciding before each turn,
+    // IterStart, the body, and IterEnd going back to the RepLoop.
+    void emitLoop(const Node& node, bool back) {
         const int counter = newRegister(), position = newRegister();
         Inst init{Op::RepInit};
         init.a = counter;
@@ -843,11 +994,8 @@ private:
         loop.b = node.min;
         loop.c = node.max;
         loop.greedy = node.greedy;
-        // An outermost unbounded loop: once it has its minimum, whether the
-        // rest matches from a position depends on nothing else (but for
-        // back-references, which compile() rules out). Inside a lookaround
-        // the rest ends where the body does, and the body succeeds or fails
-        // from a position whatever led there.
+        // Outermost and unbounded: rules 2 and 3 of "remembered failures";
+        // dropUnsafeMemos may take the slot back.
         if (loops == 0 && node.max == kInfinite) loop.memo = prog.memoSlots++;
         const size_t l = emit(loop);
         prog.code[l].d = here();
@@ -871,11 +1019,42 @@ private:
 
 // ---------------------------------------------------------------- the matcher
 
-enum class FrameKind : int32_t { Choice, UndoCapture, UndoRegister, Snapshot, Marker, Greedy, Lazy, Memo };
+// What the backtrack stack holds. Undoing a frame either resumes matching
+// elsewhere (a way not yet tried) or puts back what it recorded and goes on
+// undoing.
+enum class FrameKind : int32_t {
+    // A way not yet tried (from Split and RepLoop). a: the instruction, b:
+    // the position.
+    Choice,
+    // A capture or a register as it was before it was set. a: its index (in
+    // caps, in regs), b: the old value.
+    UndoCapture,
+    UndoRegister,
+    // The captures of a lookaround's groups as they were on entering it: the
+    // undo records its body leaves are cut away once it gets through. a: where
+    // the values start in `pool`, b: the first index in caps, c: how many.
+    Snapshot,
+    // The bottom of a lookaround's body. a: 1 for a negative one, b: the
+    // position it began at, c: the instruction just past its LookEnd.
+    // Undone, the body failed: a negative lookaround holds and goes on at c
+    // from b; a positive one fails.
+    Marker,
+    // What a greedy RepSimple can give back. a: the instruction after it, b:
+    // where its run now ends, c: where the run would end with only the
+    // minimum read. Each undo gives back one unit and goes on at a.
+    Greedy,
+    // What a lazy RepSimple can still take. a: the RepSimple, b: where its
+    // run now ends, c: how many units it holds. Each undo reads one more and
+    // goes on after it.
+    Lazy,
+    // A loop's decision (see "remembered failures"). a: its memo slot, b: the
+    // position. Undone, everything after the decision failed: recorded.
+    Memo,
+};
 
 struct Frame {
     FrameKind kind;
-    int32_t a, b, c;
+    int32_t a, b, c;  // as FrameKind tells for each
 };
 
 class Matcher {
@@ -887,10 +1066,14 @@ public:
         failed.assign(size_t(prog.memoSlots) * size_t(n + 1), 0);
     }
 
+    // Start and end of the whole match (0 and 1) and of each group (2g and
+    // 2g + 1), -1 where unset.
     std::vector<int> caps;
     bool gaveUp = false;
 
     // At one start position: true for a match; gaveUp tells a spent budget.
+    // Each case does one instruction (the longer ones below, inlined); a
+    // false `ok` undoes to the latest choice.
     bool run(int32_t start) {
         std::fill(caps.begin(), caps.end(), -1);
         stack.clear();
@@ -901,121 +1084,35 @@ public:
                 gaveUp = true;
                 return false;
             }
-            const Inst& in = prog.code[size_t(pc)];
-            bool ok = true;
-            if (const uint64_t need = prog.needs[size_t(pc)]; need != 0 && (need & ~availableAt(pos)) != 0) {
-                // What follows needs a unit the text does not hold on that
-                // side, or an end it can no longer reach.
+            if (lacksWhatFollowsNeeds(pc, pos)) {
                 if (!backtrack(pc, pos)) return false;
                 continue;
             }
+            const Inst& in = prog.code[size_t(pc)];
+            bool ok = true;
             switch (in.op) {
             case Op::Char:
             case Op::CharFold:
-            case Op::Set:
-                if (in.back) {
-                    ok = pos > 0 && unitMatches(in.op, in.a, Unit(text[size_t(pos - 1)]));
-                    if (ok) --pos;
-                } else {
-                    ok = pos < n && unitMatches(in.op, in.a, Unit(text[size_t(pos)]));
-                    if (ok) ++pos;
-                }
-                ++pc;
-                break;
+            case Op::Set: ok = readUnit(in, pos); ++pc; break;
             case Op::Split:
                 push(FrameKind::Choice, in.b, pos, 0);
                 pc = in.a;
                 break;
             case Op::Jump: pc = in.a; break;
-            case Op::Open:
-                setRegister(in.a, pos);
-                ++pc;
-                break;
-            case Op::Close: {
-                const int32_t from = regs[size_t(in.b)];
-                setCapture(in.a * 2, in.back ? pos : from);
-                setCapture(in.a * 2 + 1, in.back ? from : pos);
-                ++pc;
-                break;
-            }
-            case Op::RepInit:
-                setRegister(in.a, 0);
-                ++pc;
-                break;
-            case Op::RepLoop: {
-                const int32_t k = regs[size_t(in.a)];
-                if (k < in.b) {
-                    pc = in.d;
-                } else if (in.c != kInfinite && k >= in.c) {
-                    pc = in.e;
-                } else if (in.memo >= 0 && failedAt(in.memo, pos)) {
-                    ok = false;  // everything from here was tried before, in vain
-                } else if (in.greedy) {
-                    if (in.memo >= 0) push(FrameKind::Memo, in.memo, pos, 0);
-                    push(FrameKind::Choice, in.e, pos, 0);
-                    pc = in.d;
-                } else {
-                    if (in.memo >= 0) push(FrameKind::Memo, in.memo, pos, 0);
-                    push(FrameKind::Choice, in.d, pos, 0);
-                    pc = in.e;
-                }
-                break;
-            }
-            case Op::IterStart:
-                setRegister(in.a, pos);
-                for (int32_t g = in.b; g < in.b + in.c; ++g) {
-                    setCapture(g * 2, -1);
-                    setCapture(g * 2 + 1, -1);
-                }
-                ++pc;
-                break;
-            case Op::IterEnd: {
-                const int32_t k = regs[size_t(in.a)];
-                // An optional iteration that matched nothing ends the loop as a failure.
-                if (k >= in.c && pos == regs[size_t(in.b)]) {
-                    ok = false;
-                    break;
-                }
-                setRegister(in.a, k + 1);
-                pc = in.d;
-                break;
-            }
+            case Op::Open: setRegister(in.a, pos); ++pc; break;
+            case Op::Close: closeGroup(in, pos); ++pc; break;
+            case Op::RepInit: setRegister(in.a, 0); ++pc; break;
+            case Op::RepLoop: ok = decideLoop(in, pc, pos); break;
+            case Op::IterStart: startTurn(in, pos); ++pc; break;
+            case Op::IterEnd: ok = endTurn(in, pc, pos); break;
             case Op::RepSimple: ok = repeat(in, pc, pos); break;
             case Op::BackRef: ok = backReference(in, pos); ++pc; break;
             case Op::AssertStart: ok = pos == 0; ++pc; break;
             case Op::AssertEnd: ok = pos == n; ++pc; break;
-            case Op::WordB:
-            case Op::NotWordB: {
-                const bool before = pos > 0 && isWordUnit(Unit(text[size_t(pos - 1)]));
-                const bool after = pos < n && isWordUnit(Unit(text[size_t(pos)]));
-                ok = (before != after) == (in.op == Op::WordB);
-                ++pc;
-                break;
-            }
-            case Op::LookStart:
-                if (in.c > 0) {
-                    // Captures set inside are kept when the stack above is cut
-                    // away: this restores them should the match backtrack past.
-                    const int32_t offset = int32_t(pool.size());
-                    pool.insert(pool.end(), caps.begin() + in.b * 2, caps.begin() + (in.b + in.c) * 2);
-                    push(FrameKind::Snapshot, offset, in.b * 2, in.c * 2);
-                }
-                regs[size_t(in.a)] = int32_t(stack.size());
-                push(FrameKind::Marker, in.negate ? 1 : 0, pos, in.d);
-                ++pc;
-                break;
-            case Op::LookEnd: {
-                const size_t depth = size_t(regs[size_t(in.a)]);
-                const int32_t entry = stack[depth].b;
-                stack.resize(depth);
-                if (in.negate) {
-                    ok = false;
-                } else {
-                    pos = entry;
-                    ++pc;
-                }
-                break;
-            }
+            case Op::WordB: ok = atWordBoundary(pos); ++pc; break;
+            case Op::NotWordB: ok = !atWordBoundary(pos); ++pc; break;
+            case Op::LookStart: enterLook(in, pos); ++pc; break;
+            case Op::LookEnd: ok = leaveLook(in, pc, pos); break;
             case Op::Match:
                 caps[0] = start;
                 caps[1] = pos;
@@ -1036,18 +1133,161 @@ public:
 private:
     const Program& prog;
     const std::wstring& text;
-    int32_t n;
-    int64_t& steps;
-    std::vector<int32_t> regs;
-    std::vector<Frame> stack;
-    std::vector<int32_t> pool;  // capture values saved by Snapshot frames
+    int32_t n;        // the text's length: positions run from 0 to n
+    int64_t& steps;   // the caller's budget: one step per instruction, per unit a RepSimple reads, per undone frame
+    std::vector<int32_t> regs;    // the registers the instructions name
+    std::vector<Frame> stack;     // the backtrack stack, the latest frame last
+    std::vector<int32_t> pool;    // capture values saved by Snapshot frames
     std::vector<uint64_t> available;  // per position: what of prog.needs the text offers there
-    // Per memo slot and position: every way on from that loop there failed.
-    // Kept across start positions, so a loop such as (a*)*b is explored once
-    // per position instead of once per way of reaching it.
+    // Per memo slot and position, 1 where everything after the loop's
+    // decision failed (see "remembered failures"). Kept across start
+    // positions, so a loop such as (a*)*b is explored once per position
+    // instead of once per way of reaching it.
     std::vector<uint8_t> failed;
 
     uint8_t& failedAt(int32_t slot, int32_t pos) { return failed[size_t(slot) * size_t(n + 1) + size_t(pos)]; }
+
+    // ---- one instruction each
+
+    // What follows pc needs a unit the text does not hold on that side, or an
+    // end it can no longer reach (see findNeededUnits).
+    bool lacksWhatFollowsNeeds(int32_t pc, int32_t pos) {
+        const uint64_t need = prog.needs[size_t(pc)];
+        return need != 0 && (need & ~availableAt(pos)) != 0;
+    }
+
+    // Char, CharFold, Set: the unit next to pos, in the instruction's direction.
+    bool readUnit(const Inst& in, int32_t& pos) const {
+        bool ok;
+        if (in.back) {
+            ok = pos > 0 && unitMatches(in.op, in.a, Unit(text[size_t(pos - 1)]));
+            if (ok) --pos;
+        } else {
+            ok = pos < n && unitMatches(in.op, in.a, Unit(text[size_t(pos)]));
+            if (ok) ++pos;
+        }
+        return ok;
+    }
+
+    // Close: the group spans from its Open's position to here (the other way
+    // round when read leftwards).
+    void closeGroup(const Inst& in, int32_t pos) {
+        const int32_t from = regs[size_t(in.b)];
+        setCapture(in.a * 2, in.back ? pos : from);
+        setCapture(in.a * 2 + 1, in.back ? from : pos);
+    }
+
+    // RepLoop: another turn or on past the loop, the other way left as a
+    // choice. A remembered failure here fails at once; otherwise a Memo frame
+    // goes below the choice (see "remembered failures").
+    bool decideLoop(const Inst& in, int32_t& pc, int32_t pos) {
+        const int32_t k = regs[size_t(in.a)];
+        if (k < in.b) {
+            pc = in.d;
+            return true;
+        }
+        if (in.c != kInfinite && k >= in.c) {
+            pc = in.e;
+            return true;
+        }
+        if (in.memo >= 0) {
+            if (failedAt(in.memo, pos)) return false;  // everything from here was tried before, in vain
+            push(FrameKind::Memo, in.memo, pos, 0);
+        }
+        push(FrameKind::Choice, in.greedy ? in.e : in.d, pos, 0);
+        pc = in.greedy ? in.d : in.e;
+        return true;
+    }
+
+    // IterStart: the turn begins here, with the body's groups unset.
+    void startTurn(const Inst& in, int32_t pos) {
+        setRegister(in.a, pos);
+        for (int32_t g = in.b; g < in.b + in.c; ++g) {
+            setCapture(g * 2, -1);
+            setCapture(g * 2 + 1, -1);
+        }
+    }
+
+    // IterEnd: count the turn and go back to the RepLoop. An optional turn
+    // that matched nothing ends the loop as a failure.
+    bool endTurn(const Inst& in, int32_t& pc, int32_t pos) {
+        const int32_t k = regs[size_t(in.a)];
+        if (k >= in.c && pos == regs[size_t(in.b)]) return false;
+        setRegister(in.a, k + 1);
+        pc = in.d;
+        return true;
+    }
+
+    // RepSimple: read the units it must (and, greedy, all it can), then leave
+    // a Greedy frame to give some back or a Lazy one to take more.
+    bool repeat(const Inst& in, int32_t& pc, int32_t& pos) {
+        const int64_t max = in.d == kInfinite ? INT64_MAX : in.d;
+        int64_t count = 0;
+        const int64_t want = in.greedy ? max : in.c;
+        const int32_t start = pos;
+        while (count < want && stepOne(in, pos)) {
+            ++count;
+            --steps;
+        }
+        if (count < in.c) return false;
+        const int32_t minEnd = in.back ? start - in.c : start + in.c;
+        if (in.greedy) {
+            if (pos != minEnd) push(FrameKind::Greedy, pc + 1, pos, minEnd);
+        } else if (count < max) {
+            push(FrameKind::Lazy, pc, pos, int32_t(count));
+        }
+        ++pc;
+        return true;
+    }
+
+    // BackRef: the text the group took, again, in the instruction's direction.
+    bool backReference(const Inst& in, int32_t& pos) const {
+        const int s = caps[size_t(in.a * 2)], e = caps[size_t(in.a * 2 + 1)];
+        if (s < 0 || e < 0) return true;  // a group that took no part matches empty
+        const int32_t len = e - s;
+        const int32_t from = in.back ? pos - len : pos;
+        if (from < 0 || from + len > n) return false;
+        for (int32_t k = 0; k < len; ++k) {
+            const Unit x = Unit(text[size_t(s + k)]), y = Unit(text[size_t(from + k)]);
+            if (x != y && (!prog.canon || fold(x) != fold(y))) return false;
+        }
+        pos = in.back ? from : from + len;
+        return true;
+    }
+
+    bool atWordBoundary(int32_t pos) const {
+        const bool before = pos > 0 && isWordUnit(Unit(text[size_t(pos - 1)]));
+        const bool after = pos < n && isWordUnit(Unit(text[size_t(pos)]));
+        return before != after;
+    }
+
+    // LookStart: save its groups' captures (Snapshot), then mark the bottom
+    // of its body (Marker), keeping the Marker's depth for LookEnd.
+    void enterLook(const Inst& in, int32_t pos) {
+        if (in.c > 0) {
+            // Captures set inside are kept when the stack above is cut
+            // away: this restores them should the match backtrack past.
+            const int32_t offset = int32_t(pool.size());
+            pool.insert(pool.end(), caps.begin() + in.b * 2, caps.begin() + (in.b + in.c) * 2);
+            push(FrameKind::Snapshot, offset, in.b * 2, in.c * 2);
+        }
+        regs[size_t(in.a)] = int32_t(stack.size());
+        push(FrameKind::Marker, in.negate ? 1 : 0, pos, in.d);
+    }
+
+    // LookEnd: the body got through. The frames it left go, its Marker too,
+    // so nothing after it backtracks into it.
+    bool leaveLook(const Inst& in, int32_t& pc, int32_t& pos) {
+        const size_t depth = size_t(regs[size_t(in.a)]);
+        const int32_t entry = stack[depth].b;
+        stack.resize(depth);
+        if (in.negate) return false;
+        pos = entry;
+        ++pc;
+        return true;
+    }
+
+    // ---- the literals the text offers, for prog.needs
 
     uint64_t availableAt(int32_t pos) {
         if (available.empty()) findAvailable();  // only searches that get this far pay for it
@@ -1083,6 +1323,8 @@ private:
         available[0] |= uint64_t(1) << Program::kAtStart;
     }
 
+    // ---- the stack, and state changes it can undo
+
     // More choices and undo records than this (16 MB) count as running out of steps.
     static constexpr size_t kMaxFrames = size_t(1) << 20;
 
@@ -1105,6 +1347,8 @@ private:
         slot = v;
     }
 
+    // ---- reading units
+
     Unit fold(Unit c) const { return c <= kLastUnit ? prog.canon[c] : c; }
 
     bool simpleMatches(const Inst& in, Unit c) const {
@@ -1123,41 +1367,10 @@ private:
         return true;
     }
 
-    bool repeat(const Inst& in, int32_t& pc, int32_t& pos) {
-        const int64_t max = in.d == kInfinite ? INT64_MAX : in.d;
-        int64_t count = 0;
-        const int64_t want = in.greedy ? max : in.c;
-        const int32_t start = pos;
-        while (count < want && stepOne(in, pos)) {
-            ++count;
-            --steps;
-        }
-        if (count < in.c) return false;
-        const int32_t minEnd = in.back ? start - in.c : start + in.c;
-        if (in.greedy) {
-            if (pos != minEnd) push(FrameKind::Greedy, pc + 1, pos, minEnd);
-        } else if (count < max) {
-            push(FrameKind::Lazy, pc, pos, int32_t(count));
-        }
-        ++pc;
-        return true;
-    }
+    // ---- backtracking
 
-    bool backReference(const Inst& in, int32_t& pos) const {
-        const int s = caps[size_t(in.a * 2)], e = caps[size_t(in.a * 2 + 1)];
-        if (s < 0 || e < 0) return true;  // a group that took no part matches empty
-        const int32_t len = e - s;
-        const int32_t from = in.back ? pos - len : pos;
-        if (from < 0 || from + len > n) return false;
-        for (int32_t k = 0; k < len; ++k) {
-            const Unit x = Unit(text[size_t(s + k)]), y = Unit(text[size_t(from + k)]);
-            if (x != y && (!prog.canon || fold(x) != fold(y))) return false;
-        }
-        pos = in.back ? from : from + len;
-        return true;
-    }
-
-    // Undoes to the latest choice; false when there is none left (or no budget).
+    // Undoes frames down to the latest way not yet tried and resumes there;
+    // false when none is left (or no budget).
     bool backtrack(int32_t& pc, int32_t& pos) {
         while (!stack.empty()) {
             if (--steps < 0) {
@@ -1174,7 +1387,7 @@ private:
             case FrameKind::UndoCapture: caps[size_t(f.a)] = f.b; stack.pop_back(); break;
             case FrameKind::UndoRegister: regs[size_t(f.a)] = f.b; stack.pop_back(); break;
             case FrameKind::Memo:
-                failedAt(f.a, f.b) = 1;
+                failedAt(f.a, f.b) = 1;  // rule 5 of "remembered failures"
                 stack.pop_back();
                 break;
             case FrameKind::Snapshot:
@@ -1182,49 +1395,64 @@ private:
                 pool.resize(size_t(f.a));
                 stack.pop_back();
                 break;
-            case FrameKind::Marker: {
-                const Frame m = f;
-                stack.pop_back();
-                if (m.a) {  // a negative lookaround whose body failed: it holds
-                    pos = m.b;
-                    pc = m.c;
-                    return true;
-                }
+            case FrameKind::Marker:
+                if (lookBodyFailed(pc, pos)) return true;
                 break;
-            }
-            case FrameKind::Greedy: {
-                const Inst& in = prog.code[size_t(f.a - 1)];
-                pc = f.a;
-                pos = in.back ? f.b + 1 : f.b - 1;
-                if (pos == f.c)
-                    stack.pop_back();
-                else
-                    f.b = pos;
-                return true;
-            }
-            case FrameKind::Lazy: {
-                const Inst& in = prog.code[size_t(f.a)];
-                int32_t p = f.b;
-                if (!stepOne(in, p)) {
-                    stack.pop_back();
-                    break;
-                }
-                pc = f.a + 1;
-                pos = p;
-                const int32_t count = f.c + 1;
-                if (in.d != kInfinite && count >= in.d) {
-                    stack.pop_back();
-                } else {
-                    f.b = p;
-                    f.c = count;
-                }
-                return true;
-            }
+            case FrameKind::Greedy: giveBackOne(f, pc, pos); return true;
+            case FrameKind::Lazy:
+                if (takeOneMore(f, pc, pos)) return true;
+                break;
             }
         }
         return false;
     }
+
+    // A Marker undone: its lookaround's body failed. A negative lookaround
+    // then holds: true, going on past it from where it began.
+    bool lookBodyFailed(int32_t& pc, int32_t& pos) {
+        const Frame m = stack.back();
+        stack.pop_back();
+        if (!m.a) return false;
+        pos = m.b;
+        pc = m.c;
+        return true;
+    }
+
+    // A Greedy frame undone: its run gives back one unit; the frame goes when
+    // the run is down to its minimum.
+    void giveBackOne(Frame& f, int32_t& pc, int32_t& pos) {
+        const Inst& in = prog.code[size_t(f.a - 1)];
+        pc = f.a;
+        pos = in.back ? f.b + 1 : f.b - 1;
+        if (pos == f.c)
+            stack.pop_back();
+        else
+            f.b = pos;
+    }
+
+    // A Lazy frame undone: its run takes one more unit, if the text has it;
+    // the frame goes when there is none or the run is at its maximum.
+    bool takeOneMore(Frame& f, int32_t& pc, int32_t& pos) {
+        const Inst& in = prog.code[size_t(f.a)];
+        int32_t p = f.b;
+        if (!stepOne(in, p)) {
+            stack.pop_back();
+            return false;
+        }
+        pc = f.a + 1;
+        pos = p;
+        const int32_t count = f.c + 1;
+        if (in.d != kInfinite && count >= in.d) {
+            stack.pop_back();
+        } else {
+            f.b = p;
+            f.c = count;
+        }
+        return true;
+    }
 };
+
+// ---------------------------------------------------------------- what a match needs
 
 // The first instruction every match must pass by reading one unit, if any.
 int findFilter(const Program& prog) {
@@ -1238,41 +1466,44 @@ int findFilter(const Program& prog) {
     return -1;
 }
 
-// Fills prog.needs. A pattern such as (.{2,3})+} on a name without a "}"
-// would otherwise try every way of cutting the name into pieces of two and
-// three before it fails; knowing that a "}" must still come, the search
-// fails where it stands. The same holds leftwards inside a lookbehind, and
-// for an end that only reading towards it can reach: (?<!(.*)+$) away from
-// the end. Only where it can pay off is a need recorded: before choices,
-// repeats and lookarounds.
-void findNeededUnits(Program& prog) {
-    constexpr uint64_t kAll = ~uint64_t(0);  // no way from here reaches a match (yet)
-    constexpr uint64_t kEnd = uint64_t(1) << Program::kAtEnd, kStart = uint64_t(1) << Program::kAtStart;
-    const size_t count = prog.code.size();
-    // The bit of each literal unit, by the side it is read on.
-    std::vector<uint64_t> own(count, 0);
-    for (size_t pc = 0; pc < count; ++pc) {
+// The needs of Program::needs, as masks.
+constexpr uint64_t kNoWayOn = ~uint64_t(0);  // no way from here reaches a match (yet)
+constexpr uint64_t kEndBit = uint64_t(1) << Program::kAtEnd, kStartBit = uint64_t(1) << Program::kAtStart;
+
+// The unit a reading instruction must read, if it reads just one: with
+// ignore case every literal is folded, and a class of one unit ([9]) stands
+// for its folded unit, which is all the search looks at.
+std::optional<Unit> literalRead(const Program& prog, const Inst& in) {
+    int32_t kind = -1, value = 0;
+    if (in.op == Op::Char || in.op == Op::CharFold || in.op == Op::Set) {
+        kind = in.op == Op::Char ? 0 : in.op == Op::CharFold ? 1 : 2;
+        value = in.a;
+    } else if (in.op == Op::RepSimple && in.c >= 1) {
+        kind = in.a;
+        value = in.b;
+    }
+    if (kind == 2) {
+        const CharSet& set = prog.sets[size_t(value)];
+        if (set.ranges.size() != 1 || set.ranges[0].first != set.ranges[0].second) return std::nullopt;
+        const Unit only = set.ranges[0].first;
+        value = int32_t(prog.canon && only <= kLastUnit ? prog.canon[only] : only);
+    } else if (kind < 0) {
+        return std::nullopt;
+    }
+    return Unit(value);
+}
+
+// Gives each literal (a unit, and the side it is read on) its bit in
+// prog.literals, up to kAtEnd of them, and fills the tables the matcher
+// finds them in the text with. Returns the bit each instruction reads, 0 for
+// none.
+std::vector<uint64_t> numberLiterals(Program& prog) {
+    std::vector<uint64_t> own(prog.code.size(), 0);
+    for (size_t pc = 0; pc < prog.code.size(); ++pc) {
         const Inst& in = prog.code[pc];
-        // The unit a reading instruction must read, if it reads just one:
-        // with ignore case every literal is folded, and a class of one unit
-        // ([9]) stands for its folded unit, which is all the search looks at.
-        int32_t kind = -1, value = 0;
-        if (in.op == Op::Char || in.op == Op::CharFold || in.op == Op::Set) {
-            kind = in.op == Op::Char ? 0 : in.op == Op::CharFold ? 1 : 2;
-            value = in.a;
-        } else if (in.op == Op::RepSimple && in.c >= 1) {
-            kind = in.a;
-            value = in.b;
-        }
-        if (kind == 2) {
-            const CharSet& set = prog.sets[size_t(value)];
-            if (set.ranges.size() != 1 || set.ranges[0].first != set.ranges[0].second) continue;
-            const Unit only = set.ranges[0].first;
-            value = int32_t(prog.canon && only <= kLastUnit ? prog.canon[only] : only);
-        } else if (kind < 0) {
-            continue;
-        }
-        const Unit unit = Unit(value);
+        const std::optional<Unit> read = literalRead(prog, in);
+        if (!read) continue;
+        const Unit unit = *read;
         auto it = std::find_if(prog.literals.begin(), prog.literals.end(), [&](const Program::Literal& l) {
             return l.unit == unit && l.behind == in.back;
         });
@@ -1287,67 +1518,104 @@ void findNeededUnits(Program& prog) {
             prog.wideLiterals = true;
         prog.literalsBehind |= in.back;
     }
-    // What stays needed across a move: reading rightwards, what lies further
-    // right and the start; leftwards, what lies further left and the end.
-    uint64_t ahead = kStart, behind = kEnd;
-    for (size_t k = 0; k < prog.literals.size(); ++k) (prog.literals[k].behind ? behind : ahead) |= uint64_t(1) << k;
+    return own;
+}
 
-    std::vector<uint64_t> need(count, kAll);
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (size_t pc = count; pc-- > 0;) {
-            const Inst& in = prog.code[pc];
-            const auto at = [&](int32_t k) { return need[size_t(k)]; };
-            const uint64_t next = pc + 1 < count ? at(int32_t(pc) + 1) : 0;
-            const uint64_t kept = in.back ? behind : ahead;
-            uint64_t v = 0;
-            switch (in.op) {
-            case Op::Set:
-                // [] matches nothing: no way through it reaches a match.
-                v = prog.sets[size_t(in.a)].empty() ? kAll : own[pc] | (next & kept);
-                break;
-            case Op::RepSimple:
-                v = in.a == 2 && in.c >= 1 && prog.sets[size_t(in.b)].empty() ? kAll : own[pc] | (next & kept);
-                break;
-            case Op::Char:
-            case Op::CharFold:
-            case Op::BackRef: v = own[pc] | (next & kept); break;
-            case Op::AssertStart: v = kStart | next; break;
-            case Op::AssertEnd: v = kEnd | next; break;
-            case Op::Open:
-            case Op::Close:
-            case Op::RepInit:
-            case Op::IterStart:
-            case Op::WordB:
-            case Op::NotWordB: v = next; break;
-            case Op::Split: v = at(in.a) & at(in.b); break;
-            case Op::Jump: v = at(in.a); break;
-            case Op::RepLoop: v = at(in.d) & at(in.e); break;
-            case Op::IterEnd: v = at(in.d); break;
-            // The rest goes on where the look began; a positive look's body
-            // must match from there too.
-            case Op::LookStart: v = in.negate ? at(in.d) : at(in.d) | next; break;
-            case Op::LookEnd:
-            case Op::Match: v = 0; break;
-            }
-            if (v != need[pc]) {
-                need[pc] = v;
-                changed = true;
+// What every way from each instruction to a match needs, worked out
+// backwards over the code until nothing changes.
+class NeedSolver {
+public:
+    NeedSolver(const Program& prog, const std::vector<uint64_t>& own) : prog(prog), own(own) {
+        // What stays needed across a move: reading rightwards, what lies
+        // further right and the start; leftwards, what lies further left and
+        // the end.
+        for (size_t k = 0; k < prog.literals.size(); ++k)
+            (prog.literals[k].behind ? behind : ahead) |= uint64_t(1) << k;
+    }
+
+    std::vector<uint64_t> solve() {
+        need.assign(prog.code.size(), kNoWayOn);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t pc = prog.code.size(); pc-- > 0;) {
+                const uint64_t v = needFrom(pc);
+                if (v != need[pc]) {
+                    need[pc] = v;
+                    changed = true;
+                }
             }
         }
+        return need;
     }
-    prog.needs.assign(count, 0);
-    for (size_t pc = 0; pc < count; ++pc) {
+
+private:
+    const Program& prog;
+    const std::vector<uint64_t>& own;
+    uint64_t ahead = kStartBit, behind = kEndBit;
+    std::vector<uint64_t> need;
+
+    uint64_t at(int32_t pc) const { return need[size_t(pc)]; }
+
+    // The need at pc from what its ways on need now.
+    uint64_t needFrom(size_t pc) const {
+        const Inst& in = prog.code[pc];
+        const uint64_t next = pc + 1 < prog.code.size() ? at(int32_t(pc) + 1) : 0;
+        const uint64_t kept = in.back ? behind : ahead;
+        switch (in.op) {
+        case Op::Set:
+            // [] matches nothing: no way through it reaches a match.
+            return prog.sets[size_t(in.a)].empty() ? kNoWayOn : own[pc] | (next & kept);
+        case Op::RepSimple:
+            return in.a == 2 && in.c >= 1 && prog.sets[size_t(in.b)].empty() ? kNoWayOn : own[pc] | (next & kept);
+        case Op::Char:
+        case Op::CharFold:
+        case Op::BackRef: return own[pc] | (next & kept);
+        case Op::AssertStart: return kStartBit | next;
+        case Op::AssertEnd: return kEndBit | next;
+        case Op::Open:
+        case Op::Close:
+        case Op::RepInit:
+        case Op::IterStart:
+        case Op::WordB:
+        case Op::NotWordB: return next;
+        case Op::Split: return at(in.a) & at(in.b);
+        case Op::Jump: return at(in.a);
+        case Op::RepLoop: return at(in.d) & at(in.e);
+        case Op::IterEnd: return at(in.d);
+        // The rest goes on where the look began; a positive look's body
+        // must match from there too.
+        case Op::LookStart: return in.negate ? at(in.d) : at(in.d) | next;
+        case Op::LookEnd:
+        case Op::Match: return 0;
+        }
+        return 0;
+    }
+};
+
+// Fills prog.needs. A pattern such as (.{2,3})+} on a name without a "}"
+// would otherwise try every way of cutting the name into pieces of two and
+// three before it fails; knowing that a "}" must still come, the search
+// fails where it stands. The same holds leftwards inside a lookbehind, and
+// for an end that only reading towards it can reach: (?<!(.*)+$) away from
+// the end. Only where it can pay off is a need recorded: before choices,
+// repeats and lookarounds.
+void findNeededUnits(Program& prog) {
+    const std::vector<uint64_t> own = numberLiterals(prog);
+    const std::vector<uint64_t> need = NeedSolver(prog, own).solve();
+    prog.needs.assign(prog.code.size(), 0);
+    for (size_t pc = 0; pc < prog.code.size(); ++pc) {
         const Op op = prog.code[pc].op;
         const bool branches = op == Op::Split || op == Op::RepInit || op == Op::RepLoop || op == Op::RepSimple ||
                               op == Op::LookStart || op == Op::IterStart;
-        // kAll: nothing from here can match; it holds every bit, and no
+        // kNoWayOn: nothing from here can match; it holds every bit, and no
         // position offers them all (only an empty text is at both ends).
         if (branches) prog.needs[pc] = need[pc];
     }
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- Regex
 
 Regex::Regex(std::unique_ptr<Program> program) : program(std::move(program)) {}
 Regex::~Regex() = default;
@@ -1367,32 +1635,7 @@ std::unique_ptr<Regex> Regex::compile(const std::wstring& pattern, bool ignoreCa
     } catch (const SyntaxError&) {
         return nullptr;
     }
-    // A back-reference reads what the groups took, so the same loop at the
-    // same position could fail one time and match another. Not when it and
-    // its group are both in the loop's body: each turn starts with the
-    // body's groups cleared. Only what can run after the loop counts: the
-    // code from it to the end of the pattern, or of the lookaround around
-    // it, since an outermost loop never jumps back before itself.
-    const int32_t size = int32_t(prog->code.size());
-    for (int32_t l = 0; l < size; ++l) {
-        Inst& loop = prog->code[size_t(l)];
-        if (loop.op != Op::RepLoop || loop.memo < 0) continue;
-        int32_t end = size;
-        for (int32_t s = l - 1; s >= 0; --s) {
-            const Inst& look = prog->code[size_t(s)];
-            if (look.op == Op::LookStart && look.d > l) {  // d: just past its LookEnd
-                end = look.d - 1;
-                break;
-            }
-        }
-        const Inst& turn = prog->code[size_t(loop.d)];  // the IterStart
-        for (int32_t pc = l + 1; pc < end; ++pc) {
-            const Inst& in = prog->code[size_t(pc)];
-            if (in.op != Op::BackRef) continue;
-            const bool inside = pc > loop.d && pc < loop.e && in.a >= turn.b && in.a < turn.b + turn.c;
-            if (!inside) loop.memo = -1;
-        }
-    }
+    dropUnsafeMemos(*prog);
     prog->anchored = !prog->code.empty() && prog->code[0].op == Op::AssertStart;
     prog->filter = findFilter(*prog);
     findNeededUnits(*prog);
