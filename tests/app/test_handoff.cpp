@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/handoff.h"
+#include "handoff/handoff.h"
 
 namespace zv::handoff {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/handoff.h"
+#include "handoff/handoff.h"
 #include "platform/gtk/instance.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/handoff.h"
+#include "handoff/handoff.h"
 #include "platform/win32/desktop.h"
 #include "support/temp_dir.h"
 #include "win32_fixture.h"

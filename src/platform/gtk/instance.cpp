@@ -17,9 +17,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/handoff.h"
 #include "engine/fs.h"
 #include "engine/text.h"
+#include "handoff/handoff.h"
 #include "platform/gtk/desktop.h"
 #include "platform/posix/folders.h"
 

@@ -3,7 +3,7 @@
 
 #include <shlwapi.h>
 
-#include "app/handoff.h"
+#include "handoff/handoff.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/window.h"
 

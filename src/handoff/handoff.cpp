@@ -1,4 +1,4 @@
-#include "app/handoff.h"
+#include "handoff/handoff.h"
 
 #include <cstdint>
 
