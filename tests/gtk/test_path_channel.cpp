@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,13 +194,42 @@ TEST(PathChannel, AFolderTooDeepForASocketAddressStillWorks) {
     EXPECT_EQ(got.messages.size(), 1u);
 }
 
-TEST(PathChannel, NoChannelInAFolderOthersCanEnter) {
+// Only a real folder of ours that nobody else can enter holds the socket;
+// any other is neither used, nor made, nor changed.
+TEST(PathChannel, NoChannelInAFolderThatIsNotOursAlone) {
     test::TempDir td;
-    const std::string folder = privateFolder(td, "shared");
-    chmod(folder.c_str(), 0755);
-    Received got;
-    EXPECT_FALSE(PathChannel::open({folder, ChannelName}, got.handler()));
-    EXPECT_FALSE(sendPaths({folder, ChannelName}, {"/a"}, ""));
+    const std::string shared = privateFolder(td, "shared");
+    chmod(shared.c_str(), 0755);
+    const std::string grouped = privateFolder(td, "grouped");
+    chmod(grouped.c_str(), 0710);
+    const std::string target = privateFolder(td, "target");
+    ASSERT_EQ(symlink(target.c_str(), td.at("link").c_str()), 0);
+    td.write("file", "");
+    chmod(td.at("file").c_str(), 0600);
+    const struct {
+        std::string folder;
+        std::optional<mode_t> mode;  // as it must stay
+    } cases[] = {
+        {shared, 0755},
+        {grouped, 0710},
+        {td.at("link"), 0777},  // a link to a private folder, not followed
+        {td.at("file"), 0600},
+        {td.at("missing"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Received got;
+        EXPECT_FALSE(PathChannel::open({c.folder, ChannelName}, got.handler())) << c.folder;
+        EXPECT_FALSE(sendPaths({c.folder, ChannelName}, {"/a"}, "")) << c.folder;
+        struct stat st {};
+        if (!c.mode) {
+            EXPECT_NE(lstat(c.folder.c_str(), &st), 0) << "made: " << c.folder;
+            continue;
+        }
+        ASSERT_EQ(lstat(c.folder.c_str(), &st), 0) << c.folder;
+        EXPECT_EQ(st.st_mode & 0777, *c.mode) << c.folder;
+    }
+    struct stat st {};
+    EXPECT_NE(lstat((target + "/" + ChannelName + ".sock").c_str(), &st), 0) << "a socket through the link";
 }
 
 TEST(PathChannel, NothingListeningMeansNotHandedOver) {

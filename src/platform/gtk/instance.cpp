@@ -38,19 +38,6 @@ constexpr int ConnectTimeoutMs = 1000;   // one try at a copy whose queue of cal
 
 std::string socketFileName(const InstancePlace& place) { return place.name + ".sock"; }
 
-// Open for lookups through /proc, and checked to be a real folder of ours
-// that nobody else can enter: only then is a socket in it private.
-int openPrivateFolder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The socket's address. A deep home folder can make the plain path longer
 // than sun_path holds; the folder is then reached through its open handle.
 bool socketAddress(const InstancePlace& place, int folderFd, sockaddr_un& address) {
@@ -73,10 +60,9 @@ bool peerIsUs(int fd) {
 std::string fallbackFolder() {
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && run[0] == '/') return run;
     const std::string folder = "/tmp/tolvane-" + std::to_string(geteuid());
-    mkdir(folder.c_str(), 0700);
-    struct stat st;
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0)
-        return {};
+    const int fd = openPrivateFolder(folder, PrivateFolder::MakeStrict);
+    if (fd < 0) return {};
+    close(fd);
     return folder;
 }
 
@@ -246,7 +232,9 @@ struct ChannelAccess {
 std::unique_ptr<PathChannel> PathChannel::open(const InstancePlace& place, HandedPaths take) {
     std::unique_ptr<PathChannel> c(new PathChannel);
     c->take = std::move(take);
-    c->folderFd = openPrivateFolder(place.folder);
+    // Held for lookups through /proc; checked to be a folder nobody else can
+    // enter: only then is a socket in it private.
+    c->folderFd = openPrivateFolder(place.folder, PrivateFolder::Existing);
     if (c->folderFd < 0) return nullptr;
     sockaddr_un address;
     if (!socketAddress(place, c->folderFd, address)) return nullptr;
@@ -325,7 +313,7 @@ bool sendMessage(const sockaddr_un& address, const std::string& message) {
 bool sendPaths(const InstancePlace& place, const std::vector<std::string>& paths, const std::string& token) {
     const std::vector<std::string> messages = handoff::encode(token, paths);
     if (messages.empty()) return false;
-    const int folderFd = openPrivateFolder(place.folder);
+    const int folderFd = openPrivateFolder(place.folder, PrivateFolder::Existing);
     if (folderFd < 0) return false;
     sockaddr_un address;
     bool ok = socketAddress(place, folderFd, address);

@@ -38,15 +38,25 @@ std::string homeFolder() {
 
 }  // namespace
 
-bool makePrivateFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+int openPrivateFolder(const std::string& path, PrivateFolder how) {
+    if (how != PrivateFolder::Existing && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return -1;
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
-    if (ok && (st.st_mode & 077) != 0) ok = fchmod(fd, 0700) == 0;
+    if (ok && (st.st_mode & 077) != 0) ok = how == PrivateFolder::MakeOrClose && fchmod(fd, 0700) == 0;
+    if (!ok) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool makePrivateFolder(const std::string& path) {
+    const int fd = openPrivateFolder(path, PrivateFolder::MakeOrClose);
+    if (fd < 0) return false;
     close(fd);
-    return ok;
+    return true;
 }
 
 int openOwnFile(const std::string& path, int flags) {
