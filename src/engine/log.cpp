@@ -14,14 +14,14 @@ RenameLog& RenameLog::shared() {
 }
 
 void RenameLog::write(int32_t level, const std::wstring& text) {
-    Guard guard(lock);
+    const std::lock_guard<std::mutex> guard(lock);
     ring[nextSlot] = LogRecord{level, text};
     nextSlot = (nextSlot + 1) % Capacity;
     if (held < Capacity) ++held;
 }
 
 std::vector<LogRecord> RenameLog::records() const {
-    Guard guard(lock);
+    const std::lock_guard<std::mutex> guard(lock);
     std::vector<LogRecord> out;
     out.reserve(held);
     const uint64_t first = (nextSlot + Capacity - held) % Capacity;
@@ -30,12 +30,12 @@ std::vector<LogRecord> RenameLog::records() const {
 }
 
 uint64_t RenameLog::head() const {
-    Guard guard(lock);
+    const std::lock_guard<std::mutex> guard(lock);
     return nextSlot;
 }
 
 uint64_t RenameLog::count() const {
-    Guard guard(lock);
+    const std::lock_guard<std::mutex> guard(lock);
     return held;
 }
 

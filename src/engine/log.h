@@ -4,9 +4,9 @@
 // the detail of every failure for whoever looks into a run.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,30 +43,7 @@ public:
     uint64_t count() const;
 
 private:
-    // A plain spin lock: every writer runs on the window's thread, and not
-    // every toolchain we build with offers std::mutex.
-    class Lock {
-    public:
-        void lock() {
-            while (flag.test_and_set(std::memory_order_acquire)) {}
-        }
-        void unlock() { flag.clear(std::memory_order_release); }
-
-    private:
-        std::atomic_flag flag;  // clear from construction
-    };
-    class Guard {
-    public:
-        explicit Guard(Lock& l) : held(l) { held.lock(); }
-        ~Guard() { held.unlock(); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-    private:
-        Lock& held;
-    };
-
-    mutable Lock lock;
+    mutable std::mutex lock;
     std::vector<LogRecord> ring;
     uint64_t nextSlot = 0;
     uint64_t held = 0;
