@@ -43,6 +43,94 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 bool keyHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 
+// The render target takes the client area's new size.
+void fitTargetToClient(HWND hwnd, D2DCanvas& canvas) {
+    if (!canvas.hasWindowTarget()) return;
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    canvas.resize(UINT(std::max<LONG>(r.right - r.left, 0)), UINT(std::max<LONG>(r.bottom - r.top, 0)));
+}
+
+// The smallest size the layout fits in, and the work area (not the whole
+// monitor) when maximised.
+void setSizeLimits(HWND hwnd, MINMAXINFO& info) {
+    info.ptMinTrackSize.x = MinClientWidth;
+    info.ptMinTrackSize.y = MinClientHeight;
+    HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (monitor && GetMonitorInfoW(monitor, &mi)) {
+        // The maximised position is taken relative to the monitor, so a
+        // window maximised on a second monitor lands on its work area.
+        info.ptMaxPosition.x = mi.rcWork.left - mi.rcMonitor.left;
+        info.ptMaxPosition.y = mi.rcWork.top - mi.rcMonitor.top;
+        info.ptMaxSize.x = mi.rcWork.right - mi.rcWork.left;
+        info.ptMaxSize.y = mi.rcWork.bottom - mi.rcWork.top;
+    }
+}
+
+// Asks for a WM_MOUSELEAVE when the pointer leaves the window.
+void trackMouseLeave(HWND hwnd) {
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = hwnd;
+    track.dwHoverTime = 0;
+    TrackMouseEvent(&track);
+}
+
+// Keys and the mouse, handed to the core. False for any other message.
+bool forwardInput(HWND hwnd, MainWindow* window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);  // for the mouse messages
+    switch (message) {
+    case WM_KEYDOWN:
+        // Key values are the virtual-key codes, passed through as they are.
+        if (window) window->onKeyDown(static_cast<Key>(int32_t(wParam)), keyHeld(VK_CONTROL), keyHeld(VK_SHIFT));
+        return true;
+    case WM_CHAR:
+        if (window) window->onChar(static_cast<wchar_t>(wParam));
+        return true;
+    case WM_MOUSEMOVE:
+        trackMouseLeave(hwnd);
+        if (window) window->onMouseMove(x, y);
+        return true;
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        if (window) window->onMouseDown(x, y);
+        return true;
+    case WM_LBUTTONUP:
+        if (window) window->onMouseUp(x, y);
+        return true;
+    case WM_MOUSEWHEEL:
+        if (window) window->onWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return true;
+    case WM_MOUSELEAVE:
+        if (window) window->onMouseLeave();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A later copy's paths: confirmed at once, taken in once the sender has its
+// answer (the posted TakeHandedPaths), so it never waits for the intake.
+LRESULT queueHandedPaths(HWND hwnd, std::vector<std::wstring>& queue, LPARAM lParam) {
+    std::vector<std::wstring> paths;
+    if (!readHandedPaths(reinterpret_cast<const COPYDATASTRUCT*>(lParam), paths)) return FALSE;
+    queue.insert(queue.end(), paths.begin(), paths.end());
+    PostMessageW(hwnd, TakeHandedPaths, 0, 0);
+    return TRUE;
+}
+
+// The window comes to the front and takes the queued paths in as a drop.
+void takeHandedPaths(HWND hwnd, MainWindow* window, std::vector<std::wstring>& queue) {
+    std::vector<std::wstring> paths;
+    paths.swap(queue);
+    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+    SetForegroundWindow(hwnd);
+    if (window && !paths.empty()) window->onDrop(paths);
+}
+
 }  // namespace
 
 Win32WindowHost::Win32WindowHost() { oleReady = SUCCEEDED(OleInitialize(nullptr)); }
@@ -218,6 +306,7 @@ void Win32WindowHost::paint() {
 }
 
 LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (forwardInput(hwnd, window, message, wParam, lParam)) return 0;
     switch (message) {
     case WM_CLOSE:
         // During a run the window closes once the run has stopped between two files.
@@ -233,94 +322,34 @@ LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         hwnd = nullptr;
         return 0;
     case WM_SIZE:
-        if (canvasD2D.hasWindowTarget()) {
-            RECT r{};
-            GetClientRect(hwnd, &r);
-            canvasD2D.resize(UINT(std::max<LONG>(r.right - r.left, 0)), UINT(std::max<LONG>(r.bottom - r.top, 0)));
-        }
+        fitTargetToClient(hwnd, canvasD2D);
         if (window) window->onResize();
         else invalidate();
         return 0;
-    case WM_PAINT:
-        paint();
+    case WM_GETMINMAXINFO:
+        setSizeLimits(hwnd, *reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETCURSOR:
-        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-        return TRUE;
-    case WM_GETMINMAXINFO: {
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize.x = MinClientWidth;
-        info->ptMinTrackSize.y = MinClientHeight;
-        HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
-        MONITORINFO mi{};
-        mi.cbSize = sizeof mi;
-        if (monitor && GetMonitorInfoW(monitor, &mi)) {
-            // The maximised position is taken relative to the monitor, so a
-            // window maximised on a second monitor lands on its work area.
-            info->ptMaxPosition.x = mi.rcWork.left - mi.rcMonitor.left;
-            info->ptMaxPosition.y = mi.rcWork.top - mi.rcMonitor.top;
-            info->ptMaxSize.x = mi.rcWork.right - mi.rcWork.left;
-            info->ptMaxSize.y = mi.rcWork.bottom - mi.rcWork.top;
-        }
-        return 0;
-    }
     case WM_NCCALCSIZE:
         // The whole window is client area: the program draws its own frame.
         return 0;
     case WM_NCHITTEST:
         return hitTest(lParam);
-    case WM_KEYDOWN:
-        // Key values are the virtual-key codes, passed through as they are.
-        if (window) window->onKeyDown(static_cast<Key>(int32_t(wParam)), keyHeld(VK_CONTROL), keyHeld(VK_SHIFT));
+    case WM_SETCURSOR:
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
+    case WM_PAINT:
+        paint();
         return 0;
-    case WM_CHAR:
-        if (window) window->onChar(static_cast<wchar_t>(wParam));
-        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_TIMER:
         if (window) window->onTimer(int(wParam));
         return 0;
-    case WM_MOUSEMOVE: {
-        TRACKMOUSEEVENT track{};
-        track.cbSize = sizeof track;
-        track.dwFlags = TME_LEAVE;
-        track.hwndTrack = hwnd;
-        track.dwHoverTime = 0;
-        TrackMouseEvent(&track);
-        if (window) window->onMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    case WM_COPYDATA:
+        return queueHandedPaths(hwnd, handedPaths, lParam);
+    case TakeHandedPaths:
+        takeHandedPaths(hwnd, window, handedPaths);
         return 0;
-    }
-    case WM_LBUTTONDOWN:
-        SetFocus(hwnd);
-        if (window) window->onMouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_LBUTTONUP:
-        if (window) window->onMouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_MOUSEWHEEL:
-        if (window) window->onWheel(GET_WHEEL_DELTA_WPARAM(wParam));
-        return 0;
-    case WM_MOUSELEAVE:
-        if (window) window->onMouseLeave();
-        return 0;
-    case WM_COPYDATA: {
-        // A later copy's paths: confirmed at once, taken in once the sender
-        // has its answer, so it never waits for the intake.
-        std::vector<std::wstring> paths;
-        if (!readHandedPaths(reinterpret_cast<const COPYDATASTRUCT*>(lParam), paths)) return FALSE;
-        handedPaths.insert(handedPaths.end(), paths.begin(), paths.end());
-        PostMessageW(hwnd, TakeHandedPaths, 0, 0);
-        return TRUE;
-    }
-    case TakeHandedPaths: {
-        std::vector<std::wstring> paths;
-        paths.swap(handedPaths);
-        if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
-        SetForegroundWindow(hwnd);
-        if (window && !paths.empty()) window->onDrop(paths);
-        return 0;
-    }
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
