@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/text.h"
@@ -52,65 +53,152 @@ struct PathStyle {
 const PathStyle& posixPathStyle();
 const PathStyle& windowsPathStyle();
 
-// The names of one folder, for many "is it there?" questions: kept back to
-// back in one buffer with an open-addressing table over them, so that a
-// folder of 100 000 names costs a few allocations, not 200 000.
-class NameSet {
+// An open-addressing hash table: linear probing over a power-of-two number
+// of slots, never more than half of them used. What a slot holds and how
+// keys compare is its user's: a Slot has `uint64_t hash` and
+// `bool empty() const`, and a default Slot is empty. The slot keeps its key's
+// hash, so growing never hashes a key again and a probe compares keys only
+// where the hashes match.
+template <typename Slot>
+class ProbedSlots {
 public:
     void clear() {
-        text.clear();
         slots.clear();
         count = 0;
     }
     size_t size() const { return count; }
 
-    void insert(std::wstring_view name) {
-        if ((count + 1) * 2 > slots.size()) grow();
-        const uint64_t h = hash(name);
-        size_t i = find(name, h);
-        if (slots[i].length != Empty) return;
-        slots[i] = {h, text.size(), name.size()};
-        text.append(name);
-        ++count;
+    // Room for `keys` keys without growing.
+    void reserve(size_t keys) {
+        size_t size = 64;
+        while (size < keys * 2) size *= 2;
+        if (size > slots.size()) rehash(size);
     }
-    bool contains(std::wstring_view name) const {
-        if (slots.empty()) return false;
-        return slots[find(name, hash(name))].length != Empty;
+
+    // The slot of the key of hash h that `same(slot)` accepts, or null.
+    template <typename Same>
+    const Slot* find(uint64_t h, Same same) const {
+        if (slots.empty()) return nullptr;
+        const Slot& s = slots[locate(h, same)];
+        return s.empty() ? nullptr : &s;
+    }
+    template <typename Same>
+    Slot* find(uint64_t h, Same same) {
+        return const_cast<Slot*>(static_cast<const ProbedSlots*>(this)->find(h, same));
+    }
+
+    // The key's slot and false when it is there. Otherwise an empty slot with
+    // only the hash set, and true: the caller fills it in before anything
+    // else is asked of the table.
+    template <typename Same>
+    std::pair<Slot*, bool> insert(uint64_t h, Same same) {
+        if ((count + 1) * 2 > slots.size()) rehash(slots.empty() ? 64 : slots.size() * 2);
+        Slot& s = slots[locate(h, same)];
+        if (!s.empty()) return {&s, false};
+        s.hash = h;
+        ++count;
+        return {&s, true};
+    }
+
+    // Empties a slot that find gave. The keys after it in its run move back
+    // where that keeps them reachable, so no probe ever stops short.
+    void erase(Slot* slot) {
+        const size_t mask = slots.size() - 1;
+        size_t hole = static_cast<size_t>(slot - slots.data());
+        for (size_t i = (hole + 1) & mask; !slots[i].empty(); i = (i + 1) & mask) {
+            const size_t home = static_cast<size_t>(slots[i].hash) & mask;
+            // Stays where its home lies after the hole, cyclically, up to i.
+            const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+            if (stays) continue;
+            slots[hole] = slots[i];
+            hole = i;
+        }
+        slots[hole] = Slot{};
+        --count;
+    }
+
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (const Slot& s : slots)
+            if (!s.empty()) visit(s);
     }
 
 private:
+    // The slot holding the key, or the empty slot where it would go.
+    template <typename Same>
+    size_t locate(uint64_t h, Same& same) const {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots[i];
+            if (s.empty() || (s.hash == h && same(s))) return i;
+        }
+    }
+    void rehash(size_t size) {
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(size, Slot{});
+        const size_t mask = size - 1;
+        for (const Slot& s : old) {
+            if (s.empty()) continue;
+            size_t i = static_cast<size_t>(s.hash) & mask;
+            while (!slots[i].empty()) i = (i + 1) & mask;
+            slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots;
+    size_t count = 0;
+};
+
+// The names of one folder, for many "is it there?" questions: kept back to
+// back in one buffer with an open-addressing table over them, so that a
+// folder of 100 000 names costs a few allocations, not 200 000. Names are
+// matched code for code.
+class NameSet {
     static constexpr size_t Empty = ~size_t(0);
     struct Slot {
         uint64_t hash = 0;
         size_t offset = 0;
         size_t length = Empty;
+        bool empty() const { return length == Empty; }
+    };
+    // A slot holds the name when its text is the name's, code for code.
+    struct Same {
+        const std::wstring& text;
+        std::wstring_view name;
+        bool operator()(const Slot& s) const {
+            return s.length == name.size() && text.compare(s.offset, s.length, name) == 0;
+        }
     };
 
-    static uint64_t hash(std::wstring_view name) { return fnv1a(name); }
-    // The slot holding the name, or the empty slot where it would go.
-    size_t find(std::wstring_view name, uint64_t h) const {
-        const size_t mask = slots.size() - 1;
-        for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
-            const Slot& s = slots[i];
-            if (s.length == Empty) return i;
-            if (s.hash == h && s.length == name.size() && text.compare(s.offset, s.length, name) == 0) return i;
-        }
+public:
+    void clear() {
+        text.clear();
+        table.clear();
     }
-    void grow() {
-        std::vector<Slot> old = std::move(slots);
-        slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-        const size_t mask = slots.size() - 1;
-        for (const Slot& s : old) {
-            if (s.length == Empty) continue;
-            size_t i = static_cast<size_t>(s.hash) & mask;
-            while (slots[i].length != Empty) i = (i + 1) & mask;
-            slots[i] = s;
-        }
+    size_t size() const { return table.size(); }
+
+    void insert(std::wstring_view name) {
+        auto [slot, added] = table.insert(fnv1a(name), Same{text, name});
+        if (!added) return;
+        slot->offset = text.size();
+        slot->length = name.size();
+        text.append(name);
+    }
+    bool contains(std::wstring_view name) const { return table.find(fnv1a(name), Same{text, name}) != nullptr; }
+    // The name's text stays in the buffer until clear: erasing is rare.
+    void erase(std::wstring_view name) {
+        if (Slot* slot = table.find(fnv1a(name), Same{text, name})) table.erase(slot);
     }
 
+    // Every name, in no particular order.
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        table.forEach([&](const Slot& s) { visit(std::wstring_view(text).substr(s.offset, s.length)); });
+    }
+
+private:
     std::wstring text;
-    std::vector<Slot> slots;
-    size_t count = 0;
+    ProbedSlots<Slot> table;
 };
 
 // Told of a name about to be made as an empty file that holds the place of a

@@ -27,49 +27,23 @@ bool exists(PathKind kind) {
 // allocation either.
 class SeenNames {
 public:
-    explicit SeenNames(size_t expected) {
-        size_t size = 64;
-        while (size < expected * 2) size *= 2;
-        slots.assign(size, Slot{});
-    }
+    explicit SeenNames(size_t expected) { table.reserve(expected); }
 
     // False when an equal name (letter case aside) was inserted before.
     bool insert(const std::wstring& name) {
-        if ((count + 1) * 2 > slots.size()) grow();
-        const uint64_t h = hash(name);
-        const size_t mask = slots.size() - 1;
-        for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
-            Slot& s = slots[i];
-            if (!s.name) {
-                s = {h, &name};
-                ++count;
-                return true;
-            }
-            if (s.hash == h && equalIgnoringCase(*s.name, name)) return false;
-        }
+        auto [slot, added] = table.insert(fnv1a(name, asciiLower),
+                                          [&](const Slot& s) { return equalIgnoringCase(*s.name, name); });
+        if (added) slot->name = &name;
+        return added;
     }
 
 private:
     struct Slot {
         uint64_t hash = 0;
         const std::wstring* name = nullptr;
+        bool empty() const { return !name; }
     };
-
-    static uint64_t hash(const std::wstring& name) { return fnv1a(name, asciiLower); }
-    void grow() {
-        std::vector<Slot> old = std::move(slots);
-        slots.assign(old.size() * 2, Slot{});
-        const size_t mask = slots.size() - 1;
-        for (const Slot& s : old) {
-            if (!s.name) continue;
-            size_t i = static_cast<size_t>(s.hash) & mask;
-            while (slots[i].name) i = (i + 1) & mask;
-            slots[i] = s;
-        }
-    }
-
-    std::vector<Slot> slots;
-    size_t count = 0;
+    ProbedSlots<Slot> table;
 };
 
 // Exact names of the folders met in one pass, read only for entries whose new
