@@ -4,11 +4,11 @@
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <optional>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/folder_index.h"
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "engine/text.h"
@@ -219,66 +219,6 @@ bool plausible(const JournalEntry& e, const PathStyle& style) {
     return isTemporaryName(fileNameOf(e.tempPath, style)) && parentPath(e.tempPath, style) == parentPath(e.source, style) &&
            !sameSpelling(e.tempPath, e.source) && !sameSpelling(e.tempPath, e.target);
 }
-
-// The names in each folder, read once and only when needed: a failed move
-// alone cannot tell "the temporary name is gone" from "the source's folder
-// is gone".
-class FolderNames {
-public:
-    FolderNames(FileSystem& fs, const std::vector<JournalFolder>& recorded) : fs(fs) {
-        for (const JournalFolder& f : recorded)
-            if (!f.identity.empty()) identities.emplace(f.path, f.identity);
-    }
-
-    // Whether the folder was read whole and is the folder the run met there:
-    // a folder that is missing (an unmounted volume, a renamed folder), that
-    // fails half-way, or that is another one now at its path (another volume
-    // mounted there) tells nothing about the run's files.
-    bool reachable(const std::wstring& folder) { return listing(folder).has_value(); }
-    // Why it is not: true when the folder is there but is not the run's.
-    bool replaced(const std::wstring& folder) { return otherFolder.count(folder) != 0; }
-    // Whether the name is listed in its folder, which must be reachable.
-    bool holds(const std::wstring& path) {
-        const PathStyle& style = fs.pathStyle();
-        const auto& names = listing(parentPath(path, style));
-        return names && names->count(fileNameOf(path, style)) > 0;
-    }
-    void moved(const std::wstring& from, const std::wstring& to) {
-        removed(from);
-        const PathStyle& style = fs.pathStyle();
-        if (auto it = cache.find(parentPath(to, style)); it != cache.end() && it->second)
-            it->second->insert(fileNameOf(to, style));
-    }
-    void removed(const std::wstring& path) {
-        const PathStyle& style = fs.pathStyle();
-        if (auto it = cache.find(parentPath(path, style)); it != cache.end() && it->second)
-            it->second->erase(fileNameOf(path, style));
-    }
-
-private:
-    using Names = std::optional<std::unordered_set<std::wstring>>;
-
-    const Names& listing(const std::wstring& folder) {
-        auto it = cache.find(folder);
-        if (it != cache.end()) return it->second;
-        Names names;
-        std::vector<FolderItem> items;
-        auto known = identities.find(folder);
-        std::string now;
-        if (known != identities.end() && !(fs.folderIdentity(folder, now) && now == known->second)) {
-            if (fs.status(folder) == PathKind::Folder) otherFolder.insert(folder);
-        } else if (fs.listFolder(folder, items)) {
-            names.emplace();
-            for (const FolderItem& item : items) names->insert(item.name);
-        }
-        return cache.emplace(folder, std::move(names)).first->second;
-    }
-
-    FileSystem& fs;
-    std::unordered_map<std::wstring, std::string> identities;
-    std::unordered_set<std::wstring> otherFolder;
-    std::unordered_map<std::wstring, Names> cache;
-};
 
 void addOnce(std::vector<std::wstring>& list, const std::wstring& item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
@@ -556,19 +496,36 @@ void endRunJournal(FileSystem& fs, RunJournalFile& file, const std::vector<Journ
 
 RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const std::wstring& journalPath) {
     RecoveryReport report;
-    FolderNames names(fs, journal.folders);
     const PathStyle& style = fs.pathStyle();
+    // Each folder read once and only when needed: a failed move alone cannot
+    // tell "the temporary name is gone" from "the source's folder is gone". A
+    // folder that is missing (an unmounted volume, a renamed folder), fails
+    // half-way or is another one now at its path (another volume mounted
+    // there) tells nothing about the run's files: it is not reachable.
+    FolderIndex folders(fs);
+    for (const JournalFolder& f : journal.folders)
+        if (!f.identity.empty()) folders.expectIdentity(f.path, f.identity);
+    auto reachable = [&](const std::wstring& folder) { return folders.listing(folder).readable(); };
+    // Whether the name is listed in its folder, which must be reachable.
+    auto holds = [&](const std::wstring& path) {
+        return folders.listing(parentPath(path, style)).holdsExactly(fileNameOf(path, style));
+    };
+    auto removed = [&](const std::wstring& path) { folders.removed(parentPath(path, style), fileNameOf(path, style)); };
+    auto moved = [&](const std::wstring& from, const std::wstring& to) {
+        removed(from);
+        folders.added(parentPath(to, style), fileNameOf(to, style));
+    };
     const ReservationNote note = reservationNoteFor(fs, journalPath);
     const ReservationNote* notePtr = note ? &note : nullptr;
     auto keep = [&](const JournalEntry& e) {
         report.unsettled.push_back(e);
         const std::wstring folder = parentPath(e.tempPath, style);
-        if (!names.reachable(folder) &&
+        if (!reachable(folder) &&
             std::find(report.unreachable.begin(), report.unreachable.end(), folder) == report.unreachable.end()) {
             report.unreachable.push_back(folder);
-            RenameLog::shared().write(LogError, (names.replaced(folder) ? text::RecoveryFolderReplaced
-                                                                         : text::RecoveryFolderUnreachable) +
-                                                    folder);
+            const bool replaced = folders.listing(folder).replaced();
+            RenameLog::shared().write(
+                LogError, (replaced ? text::RecoveryFolderReplaced : text::RecoveryFolderUnreachable) + folder);
         }
     };
 
@@ -587,10 +544,10 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const s
         const auto viaTo = byTemp.find(r.to);
         const bool ours = (viaTo != byTemp.end() && viaTo->second->source == r.from) ||
                           (viaFrom != byTemp.end() && (viaFrom->second->source == r.to || viaFrom->second->target == r.to));
-        if (!ours || !names.reachable(parentPath(r.to, style)) || !names.holds(r.to) || !names.holds(r.from)) continue;
+        if (!ours || !reachable(parentPath(r.to, style)) || !holds(r.to) || !holds(r.from)) continue;
         if (fs.fileSize(r.to) != 0 || fs.compareFiles(r.from, r.to) == FileIdentity::Same) continue;
         if (fs.removeEmptyFile(r.to)) {
-            names.removed(r.to);
+            removed(r.to);
             ++report.reservationsRemoved;
             RenameLog::shared().write(LogInfo, text::RecoveryReservationRemoved + r.to);
         }
@@ -598,26 +555,26 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const s
 
     for (const JournalEntry& e : journal.entries) {
         if (!ours(e)) continue;
-        if (!names.reachable(parentPath(e.tempPath, style))) {
+        if (!reachable(parentPath(e.tempPath, style))) {
             keep(e);
             continue;
         }
         // Gone: the second move happened before the end, the item never
         // started, or the user moved the file.
-        if (!names.holds(e.tempPath)) continue;
+        if (!holds(e.tempPath)) continue;
 
         // A file with two names (killed between the link and the unlink of a
         // move that has no one-step form): the temporary one is only extra,
         // when that can be verified. Where it cannot, both names stay.
         bool settled = false;
         for (const std::wstring* kept : {&e.source, &e.target}) {
-            if (kept->empty() || parentPath(*kept, style) != parentPath(e.tempPath, style) || !names.holds(*kept))
+            if (kept->empty() || parentPath(*kept, style) != parentPath(e.tempPath, style) || !holds(*kept))
                 continue;
             const FileIdentity same = fs.compareFiles(e.tempPath, *kept);
             if (same == FileIdentity::Different) continue;
             settled = true;
             if (same == FileIdentity::Same && fs.removeFile(e.tempPath)) {
-                names.removed(e.tempPath);
+                removed(e.tempPath);
                 RenameLog::shared().write(LogInfo, text::RecoveryExtraNameRemoved + e.tempPath);
                 if (kept == &e.source) ++report.restored;
             } else {
@@ -634,7 +591,7 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const s
         std::wstring error;
         const int32_t code = moveFile(fs, e.tempPath, e.source, error, notePtr);
         if (code == MoveOk) {
-            names.moved(e.tempPath, e.source);
+            moved(e.tempPath, e.source);
             ++report.restored;
             continue;
         }
@@ -644,7 +601,7 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const s
         std::wstring onward;
         if (code == TargetExists && !e.target.empty() && parentPath(e.target, style) == parentPath(e.source, style) &&
             fs.fileSize(e.tempPath) > 0 && moveFile(fs, e.tempPath, e.target, onward, notePtr) == MoveOk) {
-            names.moved(e.tempPath, e.target);
+            moved(e.tempPath, e.target);
             ++report.completed;
             continue;
         }
