@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "engine/folder_index.h"
 #include "engine/fs.h"
 #include "engine/model.h"
 #include "engine/naming.h"
@@ -20,26 +20,20 @@ void assignLowered(std::wstring& out, const std::wstring& s) {
     asciiLowerInPlace(out);
 }
 
-// One folder met by a build: its entries, read once, and the targets handed
-// out in it. A valid name holds no separator, so a lower-cased target path
-// is one folder key and one lower-cased name; keeping the claims per folder
-// spares building and hashing whole paths.
+// One folder met by a build: its listing, and the targets handed out in it.
+// A valid name holds no separator, so a lower-cased target path is one
+// folder key and one lower-cased name; keeping the claims per folder spares
+// building and hashing whole paths.
 struct FolderNames {
-    NameSet lowered;
-    std::vector<std::wstring> names;
-    // Built on first need: only a change of letter case asks for exact names.
-    std::unordered_set<std::wstring> exact;
-    bool exactBuilt = false;
+    FolderSpellings* listing = nullptr;
     // Lower-cased names handed out so far: true where an item moves a file
     // in, false where the name was only contested.
     std::unordered_map<std::wstring, bool> claimed;
-    // The spellings of the folder whose entries are in here.
-    std::vector<std::wstring> spellings;
 };
 
 class PlanBuilder {
 public:
-    PlanBuilder(FileSystem& fs, const RuleSettings& rules) : fs(fs), style(fs.pathStyle()), rules(rules) {}
+    PlanBuilder(FileSystem& fs, const RuleSettings& rules) : style(fs.pathStyle()), rules(rules), index(fs) {}
 
     // Decides the target of an item whose new name is valid and differs from
     // the file's current name.
@@ -53,11 +47,11 @@ public:
             // The file's own entry answers to the new name; only another file
             // spelled exactly so (possible where case matters) or an earlier
             // item moving into this name stands in the way.
-            taken = holdsExactly(names, newName);
+            taken = names.listing->holdsExactly(newName);
             auto it = names.claimed.find(lowerName);
             if (it != names.claimed.end() && it->second) taken = true;
         } else {
-            taken = names.lowered.contains(lowerName) || names.claimed.count(lowerName) != 0;
+            taken = names.listing->holdsFolded(lowerName) || names.claimed.count(lowerName) != 0;
         }
         if (!taken) {
             names.claimed[lowerName] = true;
@@ -75,53 +69,26 @@ public:
     // Whether the folder's listing holds the name, in any letter case.
     bool lists(const std::wstring& folder, const std::wstring& name) {
         assignLowered(lowerName, name);
-        return listing(folder).lowered.contains(lowerName);
+        return listing(folder).listing->holdsFolded(lowerName);
     }
 
 private:
+    // Two spellings of a folder that differ only in case are one folder where
+    // case is folded and two where it matters: they share their claims, and
+    // the names listed under either count.
     FolderNames& listing(const std::wstring& folder) {
         // Entries of one folder usually follow each other in the list.
         if (lastNames && folder == lastFolder) return *lastNames;
         lastFolder = folder;
-        assignLowered(lastFolderKey, folder);
-        auto it = folders.find(lastFolderKey);
-        if (it == folders.end()) it = folders.emplace(lastFolderKey, FolderNames()).first;
-        FolderNames& names = it->second;
-        // Two spellings that differ only in case are one folder where case is
-        // folded and two folders where it matters: the names of both count,
-        // so no conflict goes unseen either way.
-        if (std::find(names.spellings.begin(), names.spellings.end(), folder) == names.spellings.end()) {
-            names.spellings.push_back(folder);
-            std::vector<FolderItem> items;
-            if (fs.listFolder(folder, items)) {
-                names.names.reserve(names.names.size() + items.size());
-                std::wstring lowered;
-                for (auto& item : items) {
-                    assignLowered(lowered, item.name);
-                    names.lowered.insert(lowered);
-                    if (names.exactBuilt) names.exact.insert(std::move(item.name));
-                    else names.names.push_back(std::move(item.name));
-                }
-            }
-        }
-        lastNames = &names;
-        return names;
-    }
-
-    static bool holdsExactly(FolderNames& names, const std::wstring& name) {
-        if (!names.exactBuilt) {
-            names.exact.reserve(names.names.size());
-            for (auto& n : names.names) names.exact.insert(std::move(n));
-            names.names.clear();
-            names.names.shrink_to_fit();
-            names.exactBuilt = true;
-        }
-        return names.exact.count(name) != 0;
+        FolderSpellings& spellings = index.spellings(folder);
+        lastNames = &folders[&spellings];
+        lastNames->listing = &spellings;
+        return *lastNames;
     }
 
     void autoNumber(PlanItem& item, const std::wstring& newName, const std::wstring& folder, FolderNames& names) {
         const auto [stem, extension] = splitExtension(newName);
-        std::wstring key = lastFolderKey;
+        std::wstring key = names.listing->key();
         key += L'|';
         key += asciiLowerCopy(stem);
         auto last = lastNumber.find(key);
@@ -134,7 +101,7 @@ private:
         for (; n <= AutoNumberLimit; ++n) {
             const std::wstring number = std::to_wstring(n);
             candidate.assign(lowerStem).append(L" (").append(number).append(1, L')').append(lowerExtension);
-            if (names.lowered.contains(candidate)) continue;
+            if (names.listing->holdsFolded(candidate)) continue;
             if (names.claimed.count(candidate) != 0) continue;
 
             lastNumber[std::move(key)] = n;
@@ -147,13 +114,12 @@ private:
         item.message = text::AutoNumberExhausted;
     }
 
-    FileSystem& fs;
     const PathStyle& style;
     const RuleSettings& rules;
-    // Keyed by the lower-cased folder path.
-    std::unordered_map<std::wstring, FolderNames> folders;  // elements never move
+    FolderIndex index;
+    std::unordered_map<const FolderSpellings*, FolderNames> folders;  // elements never move
     std::unordered_map<std::wstring, int32_t> lastNumber;
-    std::wstring lastFolder, lastFolderKey;
+    std::wstring lastFolder;
     FolderNames* lastNames = nullptr;
     std::wstring lowerName;  // the item's new name, lower-cased
 };
