@@ -14,6 +14,8 @@
 #include "bench_support.h"
 #include "engine/fs.h"
 #include "engine/model.h"
+#include "engine/naming.h"
+#include "engine/run.h"
 #include "engine/text.h"
 
 namespace zv {
@@ -38,11 +40,20 @@ public:
         }
     }
 
-    // Executes the plan and moves each renamed entry along, as the window does.
-    void execute(std::vector<PlanItem>& plan) {
+    // Executes the plan as a run does and moves each renamed entry along, as
+    // the window does; the count of files renamed.
+    int32_t execute(std::vector<PlanItem> plan) {
         const PathStyle& style = platformFileSystem().pathStyle();
-        for (PlanItem& item : plan)
-            if (engine.executeItem(item) == PlanStatus::Done) markRenamed(entries[size_t(item.entryIndex)], item, style);
+        RenameRun run(platformFileSystem(), std::move(plan), {});
+        while (!run.over()) {
+            const StepOutcome step = run.step();
+            if (step.status != PlanStatus::Done) continue;
+            FileEntry& entry = entries[size_t(step.entryIndex)];
+            entry.path = step.target;
+            entry.renamedName = fileNameQuick(step.target, style);
+            entry.renamed = true;
+        }
+        return run.counters().renamed;
     }
     ~RenameFolder() { bench::removeFolder(root); }
 
@@ -130,7 +141,6 @@ void nextRunRules(RenameFolder& f) {
     f.prefixed = !f.prefixed;
     f.rules = RuleSettings{};
     f.rules.prefix = f.prefixed ? L"x_" : L"";
-    f.engine.counters = RunCounters{};
 }
 
 // A whole run back to back: the plan, then every item executed (no timer
@@ -141,8 +151,7 @@ void BM_FullRun(benchmark::State& state) {
     for (auto _ : state) {
         nextRunRules(f);
         plan = f.engine.buildPlan(f.rules, f.entries);
-        f.execute(plan);
-        if (f.engine.counters.renamed != FileCount) state.SkipWithError("not every file was renamed");
+        if (f.execute(std::move(plan)) != FileCount) state.SkipWithError("not every file was renamed");
     }
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
@@ -157,8 +166,7 @@ void BM_ExecuteRun(benchmark::State& state) {
         nextRunRules(f);
         plan = f.engine.buildPlan(f.rules, f.entries);
         state.ResumeTiming();
-        f.execute(plan);
-        if (f.engine.counters.renamed != FileCount) state.SkipWithError("not every file was renamed");
+        if (f.execute(std::move(plan)) != FileCount) state.SkipWithError("not every file was renamed");
     }
     state.SetItemsProcessed(state.iterations() * FileCount);
 }

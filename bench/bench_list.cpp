@@ -59,8 +59,8 @@ void BM_AddFolder(benchmark::State& state) {
     for (auto _ : state) {
         FileList list;
         list.addPaths({folder}, platformFileSystem());
-        benchmark::DoNotOptimize(list.entries.data());
-        if (list.entries.size() != FileCount) state.SkipWithError("files missing");
+        benchmark::DoNotOptimize(list.entries().data());
+        if (list.entries().size() != FileCount) state.SkipWithError("files missing");
     }
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
@@ -76,11 +76,11 @@ void BM_AddFolderAndRefresh(benchmark::State& state) {
         list.addPaths({folder}, platformFileSystem());
         RuleSettings rules;
         rules.prefix = L"2024_";
-        RenameEngine(platformFileSystem()).preview(rules, list.entries);
-        list.sortColumn = 0;
+        const std::vector<PreviewRow> preview = RenameEngine(platformFileSystem()).preview(rules, list.entries());
+        list.sortBy(0, true);
         int32_t selected = -1;
-        list.reorder(selected);
-        benchmark::DoNotOptimize(list.displayOrder.data());
+        list.reorder(selected, preview);
+        benchmark::DoNotOptimize(list.displayOrder().data());
     }
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
@@ -95,11 +95,11 @@ void BM_Intake(benchmark::State& state) {
     for (auto _ : state) {
         FileList list;
         list.addPaths({folder}, platformFileSystem());
-        RenameEngine(platformFileSystem()).preview(RuleSettings{}, list.entries);
+        const std::vector<PreviewRow> preview = RenameEngine(platformFileSystem()).preview(RuleSettings{}, list.entries());
         int32_t selected = -1;
-        list.reorder(selected);
-        benchmark::DoNotOptimize(list.displayOrder.data());
-        if (list.entries.size() != FileCount) state.SkipWithError("files missing");
+        list.reorder(selected, preview);
+        benchmark::DoNotOptimize(list.displayOrder().data());
+        if (list.entries().size() != FileCount) state.SkipWithError("files missing");
     }
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
@@ -107,33 +107,39 @@ BENCHMARK(BM_Intake)->Unit(benchmark::kMillisecond);
 
 // FileCount entries in memory, in a shuffled order, with names, previews and
 // results of the kinds a real list holds.
-FileList syntheticList() {
+struct SyntheticList {
     FileList list;
+    std::vector<PreviewRow> preview;
+};
+
+SyntheticList syntheticList() {
+    SyntheticList s;
     std::mt19937 rng(11);
     for (int k = 0; k < FileCount; ++k) {
         const std::wstring stem = (k % 4 == 0 ? L"IMG_" : k % 4 == 1 ? L"img_" : k % 4 == 2 ? L"Document (" : L"scan-") +
                                   std::to_wstring(rng() % 100000);
-        list.addFile(L"/photos/" + std::to_wstring(k) + L"/" + stem + L".jpg", posixPathStyle());
-        FileEntry& e = list.entries.back();
-        e.newName = L"Holiday_" + std::to_wstring(rng() % 50000) + L".JPG";
-        if (k % 2 == 0) e.renamedName = e.newName;
+        const std::wstring folder = L"/photos/" + std::to_wstring(k) + L"/";
+        s.list.addFile(folder + stem + L".jpg", posixPathStyle());
+        s.preview.push_back(PreviewRow{L"Holiday_" + std::to_wstring(rng() % 50000) + L".JPG"});
+        if (k % 2 == 0) s.list.applyRename(k, folder + s.preview.back().newName, posixPathStyle());
     }
-    return list;
+    return s;
 }
 
 void BM_SortColumn(benchmark::State& state) {
-    FileList list = syntheticList();
+    SyntheticList s = syntheticList();
+    FileList& list = s.list;
     std::vector<int32_t> shuffled(FileCount);
     std::iota(shuffled.begin(), shuffled.end(), 0);
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
-    list.sortColumn = static_cast<int32_t>(state.range(0));
+    list.sortBy(static_cast<int32_t>(state.range(0)), true);
     for (auto _ : state) {
         state.PauseTiming();
-        list.displayOrder = shuffled;
+        list.showInOrder(shuffled);
         state.ResumeTiming();
         int32_t selected = 5;
-        list.reorder(selected);
-        benchmark::DoNotOptimize(list.displayOrder.data());
+        list.reorder(selected, s.preview);
+        benchmark::DoNotOptimize(list.displayOrder().data());
     }
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
@@ -141,13 +147,14 @@ BENCHMARK(BM_SortColumn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A refresh that finds the view already sorted (F5, a rule change).
 void BM_ResortSortedColumn(benchmark::State& state) {
-    FileList list = syntheticList();
-    list.sortColumn = static_cast<int32_t>(state.range(0));
+    SyntheticList s = syntheticList();
+    FileList& list = s.list;
+    list.sortBy(static_cast<int32_t>(state.range(0)), true);
     int32_t selected = -1;
-    list.reorder(selected);
+    list.reorder(selected, s.preview);
     for (auto _ : state) {
-        list.reorder(selected);
-        benchmark::DoNotOptimize(list.displayOrder.data());
+        list.reorder(selected, s.preview);
+        benchmark::DoNotOptimize(list.displayOrder().data());
     }
     state.SetItemsProcessed(state.iterations() * FileCount);
 }

@@ -86,15 +86,15 @@ int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths
     HeadlessHost host;
     FileSystem& fs = platformFileSystem();
     MainWindow window(host, fs);
-    window.initialize();
-    window.mouseDebug = o.mouseDebug;
-    applyShotState(window, o);
+    // There is no system frame on this platform: the size asked for is the client size.
     if (o.width > 0 && o.height > 0) {
-        // There is no system frame on this platform: the size asked for is the client size.
         host.width = o.width;
         host.height = o.height;
-        window.computeLayout();
     }
+    window.onResize(host.width, host.height);
+    window.initialize();
+    window.setMouseDebug(o.mouseDebug);
+    applyShotState(window, o);
     if (!o.dir.empty()) window.addPaths(listShotFolder(fs, o.dir));
     if (!paths.empty()) window.addPaths(paths);
     const bool ok = saveScreenshot(window, loadWindowPictures(host.canvas()), o.shotPath);
@@ -105,8 +105,8 @@ int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths
 int runHitTest() {
     HeadlessHost host;
     MainWindow window(host, platformFileSystem());
+    window.onResize(host.width, host.height);
     window.initialize();
-    window.activePage = 0;
     const bool ok = runHitTestSelfTest(window);
     window.teardown();
     return ok ? ExitOk : ExitHitTestFailed;
@@ -165,10 +165,10 @@ int run(int argc, char** argv) {
         window.initialize();
         host.show();
         if (o.clipDebug) {
-            window.activePage = 0;
+            window.switchPage(Page::Whole);
             code = runClipboardSelfTest(window) ? ExitOk : ExitClipboardFailed;
         } else {
-            window.mouseDebug = o.mouseDebug;
+            window.setMouseDebug(o.mouseDebug);
             // Listening before the recovery notice, so later copies are
             // answered while it is up; our own paths after the recovery, so
             // they find the files under their own names again.

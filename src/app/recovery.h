@@ -16,16 +16,18 @@ namespace zv {
 // temporary names go back to their names and the user hears of it once; from
 // then on the window's runs keep their journal in the state folder.
 inline void recoverInterruptedRunsAtStart(MainWindow& window) {
-    window.stateFolder = userStateFolder();
-    const RecoveryReport r = recoverInterruptedRuns(window.fs, window.stateFolder);
+    const std::wstring stateFolder = userStateFolder();
+    window.setStateFolder(stateFolder);
+    FileSystem& fs = window.fileSystem();
+    const RecoveryReport r = recoverInterruptedRuns(fs, stateFolder);
     if (!r.anythingToTell()) return;
-    std::wstring details = leftoverNotice(r.unsettled, r.unreachable, window.fs);
+    std::wstring details = leftoverNotice(r.unsettled, r.unreachable, fs);
     const std::wstring damage = damageNotice(r);
     if (!damage.empty()) details += (details.empty() ? L"" : L"\n\n") + damage;
     // Only damage to tell (a journal that could not be read, a pipe in the
     // state folder): no line about files put back, since none were.
     const bool filesHandled = r.restored + r.notRestored + r.completed > 0 || !r.unsettled.empty();
-    window.host.messageBox(filesHandled ? apptext::recoveryNotice(r.restored, r.notRestored, r.completed, details)
+    window.host().messageBox(filesHandled ? apptext::recoveryNotice(r.restored, r.notRestored, r.completed, details)
                                         : details,
                            uitext::CaptionNotice, MessageIcon::Information);
 }

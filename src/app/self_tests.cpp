@@ -21,7 +21,7 @@ std::string format(const char* fmt, auto... args) {
 }  // namespace
 
 bool runHitTestSelfTest(MainWindow& window) {
-    Canvas& canvas = window.host.canvas();
+    Canvas& canvas = window.host().canvas();
     bool all = true;
     for (const CaretCase& c : CaretCases) {
         const std::wstring text = c.text;
@@ -30,16 +30,16 @@ bool runHitTestSelfTest(MainWindow& window) {
         if (!text.empty()) canvas.measureText(text, WidgetTextSize, w, h);
         const bool ok = got == c.caret;
         all = all && ok;
-        window.host.appendDiagnostics("hitdbg.txt", format("[%s] x=%.1f -> %d (expect %d) measW=%.1f %s\n",
+        window.host().appendDiagnostics("hitdbg.txt", format("[%s] x=%.1f -> %d (expect %d) measW=%.1f %s\n",
                                                            wideToUtf8(text).c_str(), double(c.x), got, c.caret,
                                                            double(w), ok ? "OK" : "MISMATCH"));
     }
-    window.host.appendDiagnostics("hitdbg.txt", format("hitTest %s\n", all ? "ALL PASS" : "HAS MISMATCH"));
+    window.host().appendDiagnostics("hitdbg.txt", format("hitTest %s\n", all ? "ALL PASS" : "HAS MISMATCH"));
     return all;
 }
 
 bool runClipboardSelfTest(MainWindow& window) {
-    Host& host = window.host;
+    Host& host = window.host();
     bool ok = true;
     auto report = [&](const char* name, const std::wstring& shown, bool passed) {
         ok = ok && passed;
@@ -54,12 +54,8 @@ bool runClipboardSelfTest(MainWindow& window) {
         return text;
     };
     auto setUp = [&](WidgetId id, const std::wstring& text, int32_t caret, int32_t anchor) {
-        window.focusId = id;
-        TextField& f = window.field(id);
-        f.text = text;
-        f.caret = caret;
-        f.anchor = anchor;
-        return &f;
+        window.setField(id, TextField{text, caret, anchor});
+        return &window.field(id);
     };
 
     setUp(WidgetId::TemplateEdit, L"hello", 5, -1);
@@ -76,7 +72,7 @@ bool runClipboardSelfTest(MainWindow& window) {
         report("copy-sel", got == L"ll" && readBack() == L"ll" ? L"ll" : L"MISMATCH", got == L"ll");
     }
 
-    TextField* f = setUp(WidgetId::TemplateEdit, L"hello", 4, 2);
+    const TextField* f = setUp(WidgetId::TemplateEdit, L"hello", 4, 2);
     host.setClipboardText(L"XY");
     window.pasteClipboard();
     report("paste-over", f->text, f->text == L"heXYo" && f->caret == 4 && f->anchor == -1);

@@ -60,12 +60,6 @@ struct RuleSettings {
 
 };
 
-enum class EntryStatus : int32_t {
-    None,
-    Renamed,   // by the last run
-    Conflict,  // the preview's new name cannot be had as it stands
-};
-
 // Why the preview marks an entry: its new name is another entry's too, or
 // a file of its folder has it already.
 enum class ConflictKind : int32_t {
@@ -74,14 +68,22 @@ enum class ConflictKind : int32_t {
     ExistsInFolder,
 };
 
+// A file of the list: what the list owns of it.
 struct FileEntry {
-    std::wstring path;
-    std::wstring name;
-    std::wstring newName;
-    std::wstring renamedName;
-    EntryStatus status = EntryStatus::None;
-    ConflictKind conflict = ConflictKind::None;  // None unless status is Conflict
+    std::wstring path;         // where the file is now
+    std::wstring name;         // its name when it was taken in
+    std::wstring renamedName;  // the name the last run that moved it gave it
+    // Moved by the run under way (or the one just ended), until the next preview.
+    bool renamed = false;
     int32_t index = 0;
+};
+
+// What the preview makes of one entry: the new name the rules give it (empty
+// when they give none) and why that name cannot be had as it stands.
+struct PreviewRow {
+    std::wstring newName;
+    ConflictKind conflict = ConflictKind::None;
+    bool conflicted() const { return conflict != ConflictKind::None; }
 };
 
 enum class PlanStatus : int32_t {
@@ -92,12 +94,26 @@ enum class PlanStatus : int32_t {
     Unchanged,
 };
 
+// Why an item will not move, or why its move failed. The text a person
+// reads is formed from it (planItemText, engine/report.h).
+enum class PlanReason : int32_t {
+    None,
+    RulesFailed,          // the rules gave no name
+    InvalidTargetName,    // the new name is no valid file name
+    SkippedConflict,      // the name is taken and the policy skips
+    AutoNumberExhausted,  // the name is taken and no " (n)" is free
+    FirstMoveFailed,      // source → temporary name; `moveError` says why
+    SecondMoveFailed,     // temporary name → target; `moveError` says why
+};
+
 struct PlanItem {
     std::wstring source;
     std::wstring target;
     std::wstring tempPath;
     PlanStatus status = PlanStatus::Pending;
-    std::wstring message;  // why an item failed or was skipped (engine/texts.h)
+    PlanReason reason = PlanReason::None;
+    int32_t moveError = 0;    // the MoveError of the failed move
+    bool rolledBack = false;  // a failed second move went back to the source
     int32_t entryIndex = 0;
     // The count of temporary names the plan gave this item's name (0: none).
     uint32_t tempNumber = 0;
@@ -152,33 +168,21 @@ private:
     uint32_t used = 0;  // raised once per name, never reset
 };
 
-// What a Done item makes of its entry: the target as its path, the name it
-// got, marked renamed. The list moves the entry's key along itself.
-void markRenamed(FileEntry& entry, const PlanItem& item, const PathStyle& style);
-
-// The names, conflicts, plans and moves of a list. The list's owner hands in
-// the rules and the entries for each pass; the engine keeps only what a run
-// counts and the temporary names it has used.
+// The names, conflicts and plans of a list. The list's owner hands in the
+// rules and the entries for each pass; the engine keeps only the temporary
+// names its plans have handed out, for the life of the process.
 class RenameEngine {
 public:
     explicit RenameEngine(FileSystem& fileSystem) : fs(&fileSystem), temps(fileSystem) {}
 
-    RunCounters counters;
-
-    // Fills newName, status and conflict of every entry.
-    void preview(const RuleSettings& rules, std::vector<FileEntry>& entries) const;
+    // The new name and conflict mark of every entry, in list order.
+    std::vector<PreviewRow> preview(const RuleSettings& rules, const std::vector<FileEntry>& entries) const;
 
     // The plan of a run about to start: one item per entry, in list order,
-    // each Pending item with the temporary path the executor will use for it
-    // (the names after the last one used, in plan order, passing over names
-    // its folder already holds; nothing is taken before an item is executed). Sets newName of every entry it names.
-    std::vector<PlanItem> buildPlan(const RuleSettings& rules, std::vector<FileEntry>& entries) const;
-
-    // Executes one item in place (two moves through its temporary path) and
-    // returns its final status. The entry is the caller's: a Done item is
-    // shown through markRenamed. A move that must reserve its name first
-    // tells `note` (the run's journal) beforehand.
-    PlanStatus executeItem(PlanItem& item, const ReservationNote* note = nullptr);
+    // each Pending item with its temporary path (the names after the last
+    // one handed out, in plan order, passing over names its folder already
+    // holds). Those names are the plan's from now on, run or not.
+    std::vector<PlanItem> buildPlan(const RuleSettings& rules, const std::vector<FileEntry>& entries);
 
     TemporaryNames& temporaryNames() { return temps; }
 

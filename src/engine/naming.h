@@ -21,10 +21,10 @@ class RegexCache;
 // pass (null: compiled for this call).
 bool computeName(const RuleSettings& rules, const FileEntry& entry, std::wstring& out, RegexCache* cache = nullptr);
 
-// Sets newName of every entry (empty where naming fails). Naming one entry
+// Fills the new name of each entry's row (empty where naming fails). Naming one entry
 // reads only that entry and the rules, so a long list is named in one piece
 // per core.
-void nameEntries(const RuleSettings& rules, std::vector<FileEntry>& entries);
+void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entries, std::vector<PreviewRow>& rows);
 
 // Expands rules.nameTemplate: '*' is the working name, '#' the entry's code.
 // False (out untouched) when the template holds \ / : " < > ? or |.

@@ -60,7 +60,7 @@ public:
 
         if (rules.conflictPolicy != ConflictPolicy::AutoNumber) {
             item.status = PlanStatus::Skipped;
-            item.message = text::SkippedConflict;
+            item.reason = PlanReason::SkippedConflict;
             return;
         }
         autoNumber(item, newName, folder, names);
@@ -111,7 +111,7 @@ private:
             return;
         }
         item.status = PlanStatus::Failed;
-        item.message = text::AutoNumberExhausted;
+        item.reason = PlanReason::AutoNumberExhausted;
     }
 
     const PathStyle& style;
@@ -126,7 +126,7 @@ private:
 
 }  // namespace
 
-std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, std::vector<FileEntry>& entries) const {
+std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, const std::vector<FileEntry>& entries) {
     std::vector<PlanItem> plan;
     plan.reserve(entries.size());
     PlanBuilder builder(*fs, rules);
@@ -136,7 +136,7 @@ std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, std::ve
     std::wstring newName;
     uint32_t pending = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
-        FileEntry& entry = entries[i];
+        const FileEntry& entry = entries[i];
         PlanItem item;
         item.source = entry.path;
         item.status = PlanStatus::Pending;
@@ -144,16 +144,15 @@ std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, std::ve
 
         if (!computeName(rules, entry, newName, &regexes)) {
             item.status = PlanStatus::Failed;
-            item.message = text::RulesFailed;
+            item.reason = PlanReason::RulesFailed;
         } else {
-            entry.newName = newName;
             // The current file name, which after a run is no longer the name
             // at intake: a second start with the same rules renames nothing.
             paths.split(entry.path);
             const NameChange change = nameChangeOf(newName, paths.name());
             if (!isValidFileName(newName)) {
                 item.status = PlanStatus::Failed;
-                item.message = text::InvalidTargetName;
+                item.reason = PlanReason::InvalidTargetName;
             } else if (change == NameChange::Same) {
                 item.target = item.source;
                 item.status = PlanStatus::Unchanged;
@@ -174,6 +173,9 @@ std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, std::ve
         }
         plan.push_back(std::move(item));
     }
+    // The names are the plan's from now on: a later plan or undo gets others,
+    // whether or not this one runs.
+    temps.takeUpTo(temps.upcomingNumber(pending));
     return plan;
 }
 

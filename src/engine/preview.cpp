@@ -17,7 +17,7 @@ namespace zv {
 namespace {
 
 // The new names seen so far in a pass, compared with 'A'..'Z' folded. The set
-// points at the entries' own newName, which stays put for the rest of the
+// points at the rows' own newName, which stays put for the rest of the
 // pass, so no lowered copy is made per entry; and it is one flat table, so no
 // allocation either.
 class SeenNames {
@@ -43,54 +43,51 @@ private:
 
 }  // namespace
 
-void nameEntries(const RuleSettings& rules, std::vector<FileEntry>& entries) {
+void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entries, std::vector<PreviewRow>& rows) {
+    rows.resize(entries.size());
     // Below this a second thread costs more than it saves.
     constexpr size_t MinPerThread = 4096;
     // Each piece has its own compiled expression: a cache is not shared.
     inPieces(entries.size(), MinPerThread, [&](size_t begin, size_t end) {
         RegexCache regexes;
         for (size_t i = begin; i < end; ++i) {
-            FileEntry& entry = entries[i];
             std::wstring result;
-            if (computeName(rules, entry, result, &regexes)) entry.newName = std::move(result);
-            else entry.newName.clear();
+            if (computeName(rules, entries[i], result, &regexes)) rows[i].newName = std::move(result);
+            else rows[i].newName.clear();
         }
     });
 }
 
-void RenameEngine::preview(const RuleSettings& rules, std::vector<FileEntry>& entries) const {
+std::vector<PreviewRow> RenameEngine::preview(const RuleSettings& rules, const std::vector<FileEntry>& entries) const {
     const PathStyle& style = fs->pathStyle();
     SeenNames seen(entries.size());
     FolderIndex folders(*fs);
     PathSplitter paths(style);
 
-    nameEntries(rules, entries);
-    auto mark = [](FileEntry& entry, ConflictKind kind) {
-        entry.status = EntryStatus::Conflict;
-        entry.conflict = kind;
-    };
-    for (FileEntry& entry : entries) {
-        entry.status = EntryStatus::None;
-        entry.conflict = ConflictKind::None;
-
-        if (!entry.newName.empty() && !seen.insert(entry.newName)) {
-            mark(entry, ConflictKind::DuplicateInBatch);
+    std::vector<PreviewRow> rows;
+    nameEntries(rules, entries, rows);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        PreviewRow& row = rows[i];
+        const std::wstring& newName = row.newName;
+        if (newName.empty()) continue;
+        if (!seen.insert(newName)) {
+            row.conflict = ConflictKind::DuplicateInBatch;
             continue;
         }
-        if (entry.newName.empty()) continue;
         // Compared with the file's current name, not the name at intake, so a
         // list that was just renamed does not see its own files as conflicts.
-        paths.split(entry.path);
-        const NameChange change = nameChangeOf(entry.newName, paths.name());
+        paths.split(entries[i].path);
+        const NameChange change = nameChangeOf(newName, paths.name());
         if (change == NameChange::Same) continue;
 
         const std::wstring& folder = paths.folder();
         // A change of letter case alone asks for exact names: a status query
         // on a case-blind file system answers with the entry's own file.
-        const bool taken = change == NameChange::LetterCaseOnly ? folders.listing(folder).holdsExactly(entry.newName)
-                                                                : folders.occupied(folder, entry.newName);
-        if (taken) mark(entry, ConflictKind::ExistsInFolder);
+        const bool taken = change == NameChange::LetterCaseOnly ? folders.listing(folder).holdsExactly(newName)
+                                                                : folders.occupied(folder, newName);
+        if (taken) row.conflict = ConflictKind::ExistsInFolder;
     }
+    return rows;
 }
 
 }  // namespace zv

@@ -34,16 +34,6 @@ bool caseOnlyPair(const std::wstring& current, const std::wstring& former, const
            asciiLowerCopy(fileNameOf(current, style)) == asciiLowerCopy(fileNameOf(former, style));
 }
 
-// Moves through the temporary name given; back where it was when the second
-// move fails.
-int32_t moveInTwoSteps(FileSystem& fs, const JournalEntry& step, const ReservationNote* note) {
-    int32_t code = fs.move(step.source, step.tempPath, false, note);
-    if (code != MoveOk) return code;
-    code = fs.move(step.tempPath, step.target, false, note);
-    if (code != MoveOk) fs.move(step.tempPath, step.source, false, note);
-    return code;
-}
-
 }  // namespace
 
 void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
@@ -55,8 +45,7 @@ void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
     batches.push_back(std::move(batch));
 }
 
-std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temps, const UndoJournal& journal,
-                                            const ReservationNote* note) {
+std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temps, JournalFile* journal) {
     std::vector<UndoPair> undone;
     if (batches.empty()) return undone;
     const UndoBatch batch = std::move(batches.back());
@@ -69,7 +58,8 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temp
     for (auto it = batch.rbegin(); it != batch.rend(); ++it)
         if (caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle()))
             twoSteps.push_back({it->currentPath, temps.takeFreeBeside(it->currentPath), it->formerPath});
-    if (!twoSteps.empty() && journal) journal(twoSteps);
+    if (!twoSteps.empty() && journal) journal->add(twoSteps);
+    const ReservationNote* note = journal ? journal->note() : nullptr;
 
     undone.reserve(batch.size());
     size_t nextTwoStep = 0;
@@ -77,14 +67,17 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temp
         // No temporary name otherwise: the run vacated the former names, and
         // a name that is taken again is never replaced.
         int32_t code = caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle())
-                           ? moveInTwoSteps(fs, twoSteps[nextTwoStep++], note)
+                           ? moveInTwoSteps(fs, twoSteps[nextTwoStep++], note).code
                            : fs.move(it->currentPath, it->formerPath, true, note);
         // A former name "taken" by the file itself: a case-insensitive file
         // system that folds more than ASCII. Two steps as well, told first.
         if (code == TargetExists && takenOnlyByAnotherSpelling(fs, it->currentPath, it->formerPath)) {
             const JournalEntry step{it->currentPath, temps.takeFreeBeside(it->currentPath), it->formerPath};
-            if (journal) journal({step});
-            code = moveInTwoSteps(fs, step, note);
+            if (journal) {
+                journal->add({step});
+                note = journal->note();
+            }
+            code = moveInTwoSteps(fs, step, note).code;
         }
         if (code == MoveOk)
             undone.push_back(*it);

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/journal.h"
 #include "engine/model.h"
+#include "engine/run.h"
 
 namespace zv {
 
@@ -20,11 +20,6 @@ struct UndoPair {
 };
 
 using UndoBatch = std::vector<UndoPair>;
-
-// Hears of moves about to go through a temporary name (source: where the
-// file is, target: its former path), before the first of them; called again
-// for each such move found only on the way.
-using UndoJournal = std::function<void(const std::vector<JournalEntry>&)>;
 
 struct UndoHistory {
     static constexpr size_t MaxBatches = 100;
@@ -38,11 +33,11 @@ struct UndoHistory {
     // Moves the newest batch's files back, last rename first, and drops the
     // batch. Returns the pairs really moved back, in that order; each pair that
     // could not be moved is logged and left where it is. A move that must go
-    // in two steps takes its temporary name from `temps` and is told to
-    // `journal` first.
-    // Moves that must reserve a name first tell `note` beforehand.
-    std::vector<UndoPair> undoLast(FileSystem& fs, TemporaryNames& temps, const UndoJournal& journal = {},
-                                   const ReservationNote* note = nullptr);
+    // in two steps takes its temporary name from `temps` and is added to
+    // `journal` before it starts (source: where the file is, target: its
+    // former path); reservations are noted there too. Without a journal the
+    // moves go on all the same.
+    std::vector<UndoPair> undoLast(FileSystem& fs, TemporaryNames& temps, JournalFile* journal = nullptr);
 
     bool empty() const { return batches.empty(); }
     size_t size() const { return batches.size(); }

@@ -66,6 +66,16 @@ std::wstring moveErrorText(int32_t code) {
     return moveErrorText(Unknown);
 }
 
+std::wstring moveFailureText(int32_t code, const std::wstring& from, const std::wstring& to) {
+    std::wstring text = moveErrorText(code);
+    text += L'\uFF08';
+    text += from;
+    text += L" \u2192 ";
+    text += to;
+    text += L'\uFF09';
+    return text;
+}
+
 int32_t moveFile(FileSystem& fs, const std::wstring& from, const std::wstring& to, std::wstring& errorText,
                  const ReservationNote* note) {
     int32_t code = fs.move(from, to, false, note);
@@ -77,12 +87,7 @@ int32_t moveFile(FileSystem& fs, const std::wstring& from, const std::wstring& t
         default:
             code = Unknown;
     }
-    errorText = moveErrorText(code);
-    errorText += L'\uFF08';
-    errorText += from;
-    errorText += L" \u2192 ";
-    errorText += to;
-    errorText += L'\uFF09';
+    errorText = moveFailureText(code, from, to);
     return code;
 }
 

@@ -17,6 +17,9 @@ bool isValidFileName(const std::wstring& name);
 // The text of a MoveError code; any unknown code gives the text of Unknown.
 std::wstring moveErrorText(int32_t code);
 
+// The text of a move that failed: the error's text followed by "（from → to）".
+std::wstring moveFailureText(int32_t code, const std::wstring& from, const std::wstring& to);
+
 // Moves `from` to `to` without ever replacing an existing `to`. Returns a
 // MoveError; on failure errorText = the error's text followed by
 // "（from → to）". errorText is untouched on success.

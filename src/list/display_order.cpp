@@ -1,5 +1,5 @@
-// The order in which the list view shows the entries. Sorting moves 32-bit
-// indices only; the entries keep their insertion order.
+// The order in which the list view shows the items. Sorting moves 32-bit
+// indices only; the items keep their insertion order.
 #include "list/file_list.h"
 
 #include <algorithm>
@@ -40,63 +40,78 @@ bool isPermutation(const std::vector<int32_t>& order, size_t n) {
 
 }  // namespace
 
-bool FileList::rowLess(int32_t a, int32_t b) const {
-    const FileEntry& x = entries[static_cast<size_t>(a)];
-    const FileEntry& y = entries[static_cast<size_t>(b)];
+namespace {
+
+const std::wstring& newNameOf(const std::vector<PreviewRow>& preview, size_t i) {
+    static const std::wstring none;
+    return i < preview.size() ? preview[i].newName : none;
+}
+
+}  // namespace
+
+bool FileList::rowLess(int32_t a, int32_t b, const std::vector<PreviewRow>& preview) const {
+    const FileEntry& x = items[static_cast<size_t>(a)];
+    const FileEntry& y = items[static_cast<size_t>(b)];
     int d = 0;
-    switch (sortColumn) {
+    switch (column) {
         case 0: d = nameOrder(x.name, y.name); break;
-        case 1: d = foldedCompare(x.newName, y.newName); break;
+        case 1: d = foldedCompare(newNameOf(preview, size_t(a)), newNameOf(preview, size_t(b))); break;
         case 2: d = foldedCompare(x.renamedName, y.renamedName); break;
         default: return false;
     }
-    return sortAscending ? d < 0 : d > 0;
+    return ascending ? d < 0 : d > 0;
 }
 
-void FileList::chooseSortColumn(int32_t column) {
-    if (!isSortColumn(column)) return;
-    if (sortColumn == column) {
-        sortAscending = !sortAscending;
+void FileList::chooseSortColumn(int32_t chosen) {
+    if (!isSortColumn(chosen)) return;
+    if (column == chosen) {
+        ascending = !ascending;
     } else {
-        sortColumn = column;
-        sortAscending = true;
+        column = chosen;
+        ascending = true;
     }
+}
+
+void FileList::sortBy(int32_t chosen, bool up) {
+    column = isSortColumn(chosen) ? chosen : -1;
+    ascending = up;
 }
 
 // The order of rowLess. The keys are first copied side by side (read through
-// the entries, every comparison of a large list would miss the cache twice),
+// the items, every comparison of a large list would miss the cache twice),
 // and folded once where the column compares folded keys.
-void FileList::sortView() {
+void FileList::sortView(const std::vector<PreviewRow>& preview) {
     // A refresh after a keystroke usually finds the view in order already
     // (the name column never changes): a stable sort would leave such an
     // order as it is, so one look along it is enough.
-    if (std::is_sorted(displayOrder.begin(), displayOrder.end(),
-                       [this](int32_t a, int32_t b) { return rowLess(a, b); }))
+    if (std::is_sorted(order.begin(), order.end(),
+                       [&](int32_t a, int32_t b) { return rowLess(a, b, preview); }))
         return;
-    const bool natural = sortColumn == 0;
+    const bool natural = column == 0;
     std::vector<std::wstring> keys;
-    keys.reserve(entries.size());
-    for (const FileEntry& e : entries) {
-        keys.push_back(natural ? e.name : sortColumn == 1 ? e.newName : e.renamedName);
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const FileEntry& e = items[i];
+        keys.push_back(natural ? e.name : column == 1 ? newNameOf(preview, i) : e.renamedName);
         if (!natural) asciiLowerInPlace(keys.back());
     }
-    const bool ascending = sortAscending;
-    const NameOrder order = nameOrder;
-    std::stable_sort(displayOrder.begin(), displayOrder.end(), [&](int32_t a, int32_t b) {
+    const bool up = ascending;
+    const NameOrder byName = nameOrder;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
         const std::wstring& x = keys[static_cast<size_t>(a)];
         const std::wstring& y = keys[static_cast<size_t>(b)];
-        const int d = natural ? order(x, y) : x.compare(y);
-        return ascending ? d < 0 : d > 0;
+        const int d = natural ? byName(x, y) : x.compare(y);
+        return up ? d < 0 : d > 0;
     });
 }
 
-void FileList::reorder(int32_t& selectedRow) {
-    const size_t n = entries.size();
-    if (!isPermutation(displayOrder, n)) {
-        displayOrder.resize(n);
-        std::iota(displayOrder.begin(), displayOrder.end(), 0);
+void FileList::reorder(int32_t& selectedRow, const std::vector<PreviewRow>& preview) {
+    const size_t n = items.size();
+    if (!isPermutation(order, n)) {
+        order.resize(n);
+        std::iota(order.begin(), order.end(), 0);
     }
-    if (isSortColumn(sortColumn)) sortView();
+    if (isSortColumn(column)) sortView(preview);
     const int32_t rows = static_cast<int32_t>(n);
     if (selectedRow >= rows) selectedRow = rows - 1;
     if (selectedRow < -1) selectedRow = -1;

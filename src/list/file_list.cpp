@@ -1,5 +1,7 @@
-// The entries of the list and the keys that keep a file from entering twice.
+// The items of the list and the keys that keep a file from entering twice.
 #include "list/file_list.h"
+
+#include <algorithm>
 
 #include "engine/naming.h"
 #include "engine/text.h"
@@ -12,10 +14,10 @@ void FileList::addFile(const std::wstring& path, const PathStyle& style) { addFi
 
 void FileList::addFile(std::wstring&& path, const PathStyle& style) {
     if (!pathKeys.insert(pathKey(path)).second) return;
-    FileEntry& entry = entries.emplace_back();
+    FileEntry& entry = items.emplace_back();
     entry.name = fileNameQuick(path, style);  // a folder's thousands of files pass here
     entry.path = std::move(path);
-    entry.index = static_cast<int32_t>(entries.size() - 1);
+    entry.index = static_cast<int32_t>(items.size() - 1);
 }
 
 // A rename can give an entry the path of another entry whose file has gone
@@ -23,39 +25,76 @@ void FileList::addFile(std::wstring&& path, const PathStyle& style) {
 // the set until its last holder lets it go.
 void FileList::releaseKey(const std::wstring& path) {
     std::wstring key = pathKey(path);
-    const auto shared = sharedKeys.find(key);
-    if (shared == sharedKeys.end()) {
+    const auto holders = shared.find(key);
+    if (holders == shared.end()) {
         pathKeys.erase(key);
-    } else if (--shared->second == 0) {
-        sharedKeys.erase(shared);
+    } else if (--holders->second == 0) {
+        shared.erase(holders);
     }
 }
 
 void FileList::removeEntry(int32_t i) {
-    if (i < 0 || static_cast<size_t>(i) >= entries.size()) return;
-    releaseKey(entries[static_cast<size_t>(i)].path);
-    entries.erase(entries.begin() + i);
-    for (size_t k = static_cast<size_t>(i); k < entries.size(); ++k) entries[k].index = static_cast<int32_t>(k);
-    // The old permutation names entries that moved or no longer exist; the
+    if (i < 0 || static_cast<size_t>(i) >= items.size()) return;
+    releaseKey(items[static_cast<size_t>(i)].path);
+    items.erase(items.begin() + i);
+    for (size_t k = static_cast<size_t>(i); k < items.size(); ++k) items[k].index = static_cast<int32_t>(k);
+    // The old permutation names items that moved or no longer exist; the
     // next reorder rebuilds it from insertion order.
-    displayOrder.clear();
+    order.clear();
 }
 
 // Swapped with empty containers, not cleared: a cleared vector or hash table
-// keeps its room (for 100 000 entries, tens of megabytes) for ever.
+// keeps its room (for 100 000 items, tens of megabytes) for ever.
 void FileList::clear() {
-    std::vector<FileEntry>().swap(entries);
+    std::vector<FileEntry>().swap(items);
     decltype(pathKeys)().swap(pathKeys);
-    decltype(sharedKeys)().swap(sharedKeys);
-    std::vector<int32_t>().swap(displayOrder);
+    decltype(shared)().swap(shared);
+    std::vector<int32_t>().swap(order);
 }
 
 void FileList::setEntryPath(int32_t i, const std::wstring& newPath) {
-    if (i < 0 || static_cast<size_t>(i) >= entries.size()) return;
-    releaseKey(entries[static_cast<size_t>(i)].path);
-    entries[static_cast<size_t>(i)].path = newPath;
+    if (i < 0 || static_cast<size_t>(i) >= items.size()) return;
+    releaseKey(items[static_cast<size_t>(i)].path);
+    items[static_cast<size_t>(i)].path = newPath;
     std::wstring key = pathKey(newPath);
-    if (!pathKeys.insert(key).second) ++sharedKeys[std::move(key)];
+    if (!pathKeys.insert(key).second) ++shared[std::move(key)];
+}
+
+void FileList::applyRename(int32_t i, const std::wstring& target, const PathStyle& style) {
+    if (i < 0 || static_cast<size_t>(i) >= items.size()) return;
+    setEntryPath(i, target);
+    FileEntry& entry = items[static_cast<size_t>(i)];
+    entry.renamedName = fileNameQuick(target, style);
+    entry.renamed = true;
+}
+
+void FileList::applyUndo(const std::vector<UndoPair>& pairs, const PathStyle& style) {
+    // The holders of each path, lowest index first, are gathered once and
+    // kept up to date, so a large batch costs no scan of the list per pair.
+    std::unordered_map<std::wstring, std::vector<int32_t>> holders;
+    if (!pairs.empty()) {
+        holders.reserve(items.size());
+        for (size_t i = 0; i < items.size(); ++i) holders[items[i].path].push_back(static_cast<int32_t>(i));
+    }
+    for (const UndoPair& p : pairs) {
+        auto found = holders.find(p.currentPath);
+        if (found == holders.end() || found->second.empty()) continue;
+        const int32_t i = found->second.front();
+        found->second.erase(found->second.begin());
+        std::vector<int32_t>& moved = holders[p.formerPath];
+        moved.insert(std::lower_bound(moved.begin(), moved.end(), i), i);
+
+        setEntryPath(i, p.formerPath);
+        FileEntry& entry = items[static_cast<size_t>(i)];
+        entry.name = fileNameOf(p.formerPath, style);
+        entry.renamedName.clear();
+        entry.renamed = false;
+    }
+}
+
+void FileList::clearRenamedMarks() {
+    for (FileEntry& entry : items)
+        entry.renamed = false;
 }
 
 }  // namespace zv

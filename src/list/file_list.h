@@ -8,10 +8,12 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/fs.h"
 #include "engine/model.h"
+#include "engine/undo.h"
 
 namespace zv {
 
@@ -26,45 +28,76 @@ int naturalCompare(const std::wstring& a, const std::wstring& b);
 // 'A'..'Z' folded, then code units by value.
 int foldedCompare(const std::wstring& a, const std::wstring& b);
 
-struct FileList {
-    std::vector<FileEntry> entries;
-    std::unordered_set<std::wstring> pathKeys;
-    // Keys held by more than one entry (a rename onto the path of a listed
-    // file that has gone from the disk): key → holders beyond the first.
-    std::unordered_map<std::wstring, int32_t> sharedKeys;
+class FileList {
+public:
+    // ---- reading -------------------------------------------------------------
+    const std::vector<FileEntry>& entries() const { return items; }
+    size_t size() const { return items.size(); }
+    bool empty() const { return items.empty(); }
+    // Indices of the entries in the order the view shows them.
+    const std::vector<int32_t>& displayOrder() const { return order; }
+    int32_t sortColumn() const { return column; }
+    bool sortAscending() const { return ascending; }
+    // The keys held (each once) and, of those held by several entries, how
+    // many holders beyond the first.
+    const std::unordered_set<std::wstring>& keys() const { return pathKeys; }
+    const std::unordered_map<std::wstring, int32_t>& sharedKeys() const { return shared; }
+    // Row a before row b in the order of the sort column; `preview` gives
+    // the new names, in list order.
+    bool rowLess(int32_t a, int32_t b, const std::vector<PreviewRow>& preview) const;
 
-    std::vector<int32_t> displayOrder;
-    NameOrder nameOrder = naturalCompare;
-    int32_t sortColumn = -1;
-    bool sortAscending = true;
-
+    // ---- changing ------------------------------------------------------------
     // Appends one entry unless its key is present. No refresh.
     void addFile(const std::wstring& path, const PathStyle& style);
     void addFile(std::wstring&& path, const PathStyle& style);
-    // Removes entry i, closes the gap and renumbers. Out-of-range i does nothing.
-    // Empties displayOrder, which the next reorder rebuilds.
-    void removeEntry(int32_t i);
-    // Removes every entry and key, and the display order.
-    void clear();
-    // Replaces an entry's path and its key (after a rename or an undo).
-    void setEntryPath(int32_t i, const std::wstring& newPath);
-
     // Adds every existing file and the files beneath every existing folder
     // (each folder's files in ordinal order of their full paths). The caller
     // refreshes the preview once afterwards.
     void addPaths(const std::vector<std::wstring>& paths, FileSystem& fs);
+    // Removes entry i, closes the gap and renumbers. Out-of-range i does nothing.
+    // Empties the display order, which the next reorder rebuilds.
+    void removeEntry(int32_t i);
+    // Removes every entry and key, and the display order.
+    void clear();
+    // A run renamed entry i's file to `target`: its path and key follow, and
+    // the name it got is shown.
+    void applyRename(int32_t i, const std::wstring& target, const PathStyle& style);
+    // Undo moved these files back: each pair goes to the first entry holding
+    // its current path exactly, which is then as it was when taken in from
+    // its former path.
+    void applyUndo(const std::vector<UndoPair>& pairs, const PathStyle& style);
+    // A new preview replaces the marks the last run left.
+    void clearRenamedMarks();
 
-    bool rowLess(int32_t a, int32_t b) const;
+    void setNameOrder(NameOrder order) { nameOrder = order; }
     // Column header command: same column flips the direction, another starts ascending.
     void chooseSortColumn(int32_t column);
+    // Sorts by this column (-1: none) in this direction from the next reorder.
+    void sortBy(int32_t column, bool ascending);
+    // Shows the rows in this order (a view kept from before) until the next
+    // reorder, which rebuilds an order that is no permutation of the entries.
+    void showInOrder(std::vector<int32_t> rows) { order = std::move(rows); }
     // The reordering step of a preview refresh: rebuild on a size change (or
-    // whenever displayOrder is no permutation of the entries), stable sort by
-    // the current column, clamp the selected row.
-    void reorder(int32_t& selectedRow);
+    // whenever the display order is no permutation of the entries), stable
+    // sort by the current column (the new names from `preview`, in list
+    // order), clamp the selected row.
+    void reorder(int32_t& selectedRow, const std::vector<PreviewRow>& preview);
 
 private:
+    // Replaces an entry's path and its key.
+    void setEntryPath(int32_t i, const std::wstring& newPath);
     void releaseKey(const std::wstring& path);
-    void sortView();
+    void sortView(const std::vector<PreviewRow>& preview);
+
+    std::vector<FileEntry> items;
+    std::unordered_set<std::wstring> pathKeys;
+    // Keys held by more than one entry (a rename onto the path of a listed
+    // file that has gone from the disk): key → holders beyond the first.
+    std::unordered_map<std::wstring, int32_t> shared;
+    std::vector<int32_t> order;
+    NameOrder nameOrder = naturalCompare;
+    int32_t column = -1;
+    bool ascending = true;
 };
 
 }  // namespace zv

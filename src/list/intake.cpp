@@ -56,7 +56,7 @@ bool usablePath(const std::wstring& path) {
     return !path.empty() && path.find(L'\0') == std::wstring::npos;
 }
 
-// Room for `more` entries, growing geometrically so that many small
+// Room for `more` items, growing geometrically so that many small
 // folders in one drop do not copy the list again and again.
 template <typename Container>
 void makeRoom(Container& c, size_t capacity, size_t more) {
@@ -84,7 +84,7 @@ void FileList::addPaths(const std::vector<std::wstring>& paths, FileSystem& fs) 
                 std::sort(found.begin(), found.end(), [skip = path.size()](const std::wstring& a, const std::wstring& b) {
                     return a.compare(skip, std::wstring::npos, b, skip, std::wstring::npos) < 0;
                 });
-                makeRoom(entries, entries.capacity(), found.size());
+                makeRoom(items, items.capacity(), found.size());
                 makeRoom(pathKeys, pathKeys.bucket_count(), found.size());
                 for (std::wstring& file : found) addFile(std::move(file), style);
                 break;

@@ -6,10 +6,10 @@ bool MainWindow::isLive(WidgetId id) const {
     switch (id) {
     case WidgetId::LowerRadio:
     case WidgetId::UpperRadio:
-        return uiRules.letterCodes;
+        return ruleEditor.rules.letterCodes;
     case WidgetId::RangeStartNum:
     case WidgetId::RangeCountNum:
-        return uiRules.rangeEnabled;
+        return ruleEditor.rules.rangeEnabled;
     default:
         return true;
     }
@@ -19,19 +19,19 @@ WidgetId MainWindow::hitTest(int x, int y) const {
     const float px = float(x), py = float(y);
 
     // During a run the card's cancel button is the only thing that answers.
-    if (running) return layout.progressCard.cancel.contains(px, py) ? WidgetId::CancelButton : WidgetId::None;
+    if (runState.running) return viewState.layout.progressCard.cancel.contains(px, py) ? WidgetId::CancelButton : WidgetId::None;
 
     // The header answers only for its own buttons, whatever a small window
     // lays out behind it.
-    const bool inHeader = layout.headerRect.contains(px, py);
-    if (!inHeader && caseListOpen && comboDropRect.contains(px, py)) {
+    const bool inHeader = viewState.layout.headerRect.contains(px, py);
+    if (!inHeader && viewState.caseListOpen && viewState.comboDropRect.contains(px, py)) {
         // The open list lies over the widgets below the combo box.
         return WidgetId::CaseCombo;
     }
     for (const WidgetRow& s : WidgetTable) {
         if (inHeader != (s.kind == WidgetKind::WindowButton)) continue;
-        if (s.page != AnyPage && (s.page != activePage || !isLive(s.id))) continue;
-        if (layout.widgetRect(s.id).contains(px, py)) return s.id;
+        if (s.page != AnyPage && (s.page != int32_t(viewState.page) || !isLive(s.id))) continue;
+        if (viewState.layout.widgetRect(s.id).contains(px, py)) return s.id;
     }
     return WidgetId::None;
 }

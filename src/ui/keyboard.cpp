@@ -7,10 +7,10 @@
 namespace zv {
 
 void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
-    caretVisible = true;
+    viewState.caretVisible = true;
     if (ctrl) {
         if (key >= Key::Digit1 && key <= Key::Digit5) {
-            switchPage(int32_t(key) - int32_t(Key::Digit1));
+            switchPage(Page(int32_t(key) - int32_t(Key::Digit1)));
             return;
         }
         switch (key) {
@@ -19,7 +19,7 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         case Key::T: toggleTheme(); return;
         case Key::A:
             if (shift) {
-                if (!running) clearList();
+                if (!runState.running) clearList();
                 return;
             }
             break;
@@ -34,22 +34,22 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         startRename();
         return;
     }
-    if (key == Key::Escape && running) {
+    if (key == Key::Escape && runState.running) {
         requestCancel();
         return;
     }
 
-    if (focusId != WidgetId::None) {
+    if (viewState.focus != WidgetId::None) {
         if (fieldKey(key, ctrl, shift)) return;
         if (key == Key::Tab) tabToNextField();
         return;
     }
 
     if (key == Key::Delete) {
-        if (!running) removeSelected();
+        if (!runState.running) removeSelected();
         return;
     }
-    if ((key == Key::Up || key == Key::Down) && !list.displayOrder.empty())
+    if ((key == Key::Up || key == Key::Down) && !list.displayOrder().empty())
         moveListSelection(key == Key::Up ? -1 : 1);
 }
 
@@ -59,7 +59,7 @@ void MainWindow::tabToNextField() {
     std::vector<WidgetId> ring;
     for (const WidgetRow& s : WidgetTable)
         if (isTextField(s.id)) ring.push_back(s.id);
-    const auto at = std::find(ring.begin(), ring.end(), focusId);
+    const auto at = std::find(ring.begin(), ring.end(), viewState.focus);
     WidgetId next = ring.front();
     if (at != ring.end()) {
         const size_t from = size_t(at - ring.begin());
@@ -74,32 +74,32 @@ void MainWindow::tabToNextField() {
     focusField(next);
     // A field is only drawn on its own page: follow the focus there.
     const int32_t page = pageOf(next);
-    if (page != AnyPage && page != activePage) {
-        activePage = page;
-        caseListOpen = false;
+    if (page != AnyPage && page != int32_t(viewState.page)) {
+        viewState.page = Page(page);
+        viewState.caseListOpen = false;
         placeComboDrop();
     }
-    host.invalidate();
+    hostRef.invalidate();
 }
 
 void MainWindow::moveListSelection(int32_t delta) {
-    const int32_t rows = int32_t(list.displayOrder.size());
-    const int32_t next = std::clamp(selectedRow < 0 ? 0 : selectedRow + delta, 0, rows - 1);
-    selectedRow = next;
+    const int32_t rows = int32_t(list.displayOrder().size());
+    const int32_t next = std::clamp(viewState.selectedRow < 0 ? 0 : viewState.selectedRow + delta, 0, rows - 1);
+    viewState.selectedRow = next;
     const int32_t top = next * int32_t(ListRowHeight);
-    const int32_t bodyH = int32_t(layout.listBodyRect.h);
-    if (scrollY > top) scrollY = top;
-    if (top + int32_t(ListRowHeight) > scrollY + bodyH) scrollY = top + int32_t(ListRowHeight) - bodyH;
-    host.invalidate();
+    const int32_t bodyH = int32_t(viewState.layout.listBodyRect.h);
+    if (viewState.scrollY > top) viewState.scrollY = top;
+    if (top + int32_t(ListRowHeight) > viewState.scrollY + bodyH) viewState.scrollY = top + int32_t(ListRowHeight) - bodyH;
+    hostRef.invalidate();
 }
 
-void MainWindow::switchPage(int32_t page) {
+void MainWindow::switchPage(Page page) {
     commitIfFocused();
-    activePage = page;
-    caseListOpen = false;
+    viewState.page = page;
+    viewState.caseListOpen = false;
     placeComboDrop();
-    if (focusId != WidgetId::None && pageOf(focusId) != page) focusId = WidgetId::None;
-    host.invalidate();
+    if (viewState.focus != WidgetId::None && pageOf(viewState.focus) != int32_t(page)) viewState.focus = WidgetId::None;
+    hostRef.invalidate();
 }
 
 }  // namespace zv

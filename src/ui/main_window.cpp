@@ -16,85 +16,111 @@ RuleSettings windowRuleDefaults() {
 
 }  // namespace
 
-MainWindow::MainWindow(Host& h, FileSystem& fileSystem)
-    : host(h),
-      fs(fileSystem),
-      palette(makePalette(0)),
-      uiRules(windowRuleDefaults()),
-      engine(fileSystem) {}
+MainWindow::MainWindow(Host& h, FileSystem& fileSystem) : hostRef(h), fs(fileSystem), engine(fileSystem) {
+    ruleEditor.rules = windowRuleDefaults();
+    viewState.palette = makePalette(viewState.theme);
+}
 
 MainWindow::~MainWindow() = default;
 
 const TextField& MainWindow::field(WidgetId id) const {
     static const TextField empty;
-    auto it = fields.find(id);
-    return it == fields.end() ? empty : it->second;
+    auto it = ruleEditor.fields.find(id);
+    return it == ruleEditor.fields.end() ? empty : it->second;
 }
 
 void MainWindow::initialize() {
-    // The numeric fields show the numbers the rules start with.
-    struct Seed {
-        WidgetId id;
-        const wchar_t* text;
-        int32_t caret;
-    };
-    static const Seed seeds[] = {
-        {WidgetId::StartNum, L"1", 1},       {WidgetId::StepNum, L"1", 1},
-        {WidgetId::DigitsNum, L"3", 1},      {WidgetId::InsertPosNum, L"1", 1},
-        {WidgetId::RangeStartNum, L"1", 1},  {WidgetId::RangeCountNum, L"1", 1},
-        {WidgetId::DeleteTextEdit, L"", 0},  {WidgetId::TemplateEdit, L"", 0},
-        {WidgetId::FindEdit, L"", 0},        {WidgetId::ReplaceEdit, L"", 0},
-        {WidgetId::PrefixEdit, L"", 0},      {WidgetId::SuffixEdit, L"", 0},
-        {WidgetId::InsertTextEdit, L"", 0},
-    };
-    for (const auto& s : seeds) fields[s.id] = TextField{s.text, s.caret, s.caret};
-
-    host.setDarkMode(themeMode == 1);
-    caretTimer = host.setTimer(CaretTimer, CaretTimerPeriodMs) ? CaretTimer : 0;
+    showRulesInFields();
+    hostRef.setDarkMode(viewState.theme == ThemeMode::Dark);
+    caretTimer = hostRef.setTimer(CaretTimer, CaretTimerPeriodMs) ? CaretTimer : 0;
     computeLayout();
     refreshPreview();
 }
 
+void MainWindow::showRulesInFields() {
+    const RuleSettings& r = ruleEditor.rules;
+    const std::pair<WidgetId, std::wstring> shown[] = {
+        {WidgetId::TemplateEdit, r.nameTemplate},
+        {WidgetId::StartNum, std::to_wstring(r.startNumber)},
+        {WidgetId::StepNum, std::to_wstring(r.step)},
+        {WidgetId::DigitsNum, std::to_wstring(r.digits)},
+        {WidgetId::FindEdit, r.findText},
+        {WidgetId::ReplaceEdit, r.replaceText},
+        {WidgetId::PrefixEdit, r.prefix},
+        {WidgetId::SuffixEdit, r.suffix},
+        {WidgetId::InsertPosNum, std::to_wstring(r.insertPosition)},
+        {WidgetId::InsertTextEdit, r.insertText},
+        {WidgetId::DeleteTextEdit, r.deleteText},
+        {WidgetId::RangeStartNum, std::to_wstring(r.rangeStart)},
+        {WidgetId::RangeCountNum, std::to_wstring(r.rangeCount)},
+    };
+    for (const auto& [id, text] : shown) {
+        const int32_t end = int32_t(text.size());
+        ruleEditor.fields[id] = TextField{text, end, end};
+    }
+}
+
+void MainWindow::loadRules(const RuleSettings& rules) {
+    if (runState.running) return;
+    ruleEditor.rules = rules;
+    showRulesInFields();
+    viewState.caseListOpen = false;
+    placeComboDrop();
+    refreshPreview();
+}
+
+void MainWindow::setTheme(ThemeMode mode) {
+    viewState.theme = mode;
+    viewState.palette = makePalette(mode);
+    hostRef.setDarkMode(mode == ThemeMode::Dark);
+    hostRef.invalidate();
+}
+
+void MainWindow::toggleTheme() { setTheme(viewState.theme == ThemeMode::Light ? ThemeMode::Dark : ThemeMode::Light); }
+
+void MainWindow::setNameOrder(NameOrder order) {
+    list.setNameOrder(order);
+    refreshPreview();
+}
+
 void MainWindow::teardown() {
-    if (caretTimer != 0) host.killTimer(caretTimer);
+    if (caretTimer != 0) hostRef.killTimer(caretTimer);
     caretTimer = 0;
 }
 
 void MainWindow::onTimer(int id) {
     if (id == RunTimer) {
         runTick();
-    } else if (id == CaretTimer && focusId != WidgetId::None) {
+    } else if (id == CaretTimer && viewState.focus != WidgetId::None) {
         // The caret of the focused field blinks; typing shows it again at once.
-        caretVisible = !caretVisible;
-        host.invalidate();
+        viewState.caretVisible = !viewState.caretVisible;
+        hostRef.invalidate();
     }
 }
 
-void MainWindow::onResize() {
+void MainWindow::onResize(int width, int height) {
+    viewState.width = width;
+    viewState.height = height;
     computeLayout();
-    host.invalidate();
+    hostRef.invalidate();
+}
+
+void MainWindow::onMaximizedChanged(bool maximized) {
+    viewState.maximized = maximized;
+    hostRef.invalidate();
 }
 
 void MainWindow::computeLayout() {
-    int w = 0, h = 0;
-    host.clientSize(w, h);
-    zv::computeLayout(layout, float(w), float(h));
+    zv::computeLayout(viewState.layout, float(viewState.width), float(viewState.height));
     placeComboDrop();
 }
 
 void MainWindow::placeComboDrop() {
-    if (!caseListOpen) {
-        comboDropRect = RectF{};
+    if (!viewState.caseListOpen) {
+        viewState.comboDropRect = RectF{};
         return;
     }
-    comboDropRect = comboDropPlacement(layout, comboDropRect);
-}
-
-void MainWindow::toggleTheme() {
-    themeMode = themeMode == 0 ? 1 : 0;
-    palette = makePalette(themeMode);
-    host.setDarkMode(themeMode == 1);
-    host.invalidate();
+    viewState.comboDropRect = comboDropPlacement(viewState.layout, viewState.comboDropRect);
 }
 
 }  // namespace zv

@@ -1,15 +1,18 @@
-// The one object that owns the application's state: the file list, the rules,
-// the engine, the run, the undo history and every piece of interface state.
-// It receives input as plain calls and reaches the platform only through Host.
-// Painters read the public members and never change them.
+// The one object that owns the application's state: the file list, the rule
+// editor, the engine, the run, the undo history and the view. Its state is
+// private and grouped into named parts; the platform pushes input, size and
+// window state in as plain calls and is reached only through Host; painters
+// and tests read the parts through const views.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/journal.h"
+#include "engine/run.h"
 #include "engine/model.h"
 #include "engine/undo.h"
 #include "list/file_list.h"
@@ -47,6 +50,58 @@ void filterNumeric(TextField& field);
 // False, and the field untouched, for any other key.
 bool moveCaret(TextField& field, Key key, bool shift);
 
+// The rule pages' text fields and the rules they commit to. Fields become
+// rules in one place (commitFields); rules become fields in one place
+// (loadRules).
+struct RuleEditor {
+    std::map<WidgetId, TextField> fields;
+    RuleSettings rules;
+};
+
+// The page the tabs show, in tab order.
+enum class Page : int32_t { Whole = 0, Replace = 1, Add = 2, Delete = 3, About = AboutPage };
+
+// What the window shows and where the user is in it.
+struct ViewState {
+    Page page = Page::Whole;
+    WidgetId focus = WidgetId::None;
+    WidgetId hover = WidgetId::None;
+    bool pressed = false;
+    WidgetId pressedId = WidgetId::None;
+    // The caret position a mouse drag in a field started from.
+    int32_t dragAnchor = -1;
+    bool caseListOpen = false;
+    int32_t caseListHover = -1;
+    RectF comboDropRect;
+    int32_t selectedRow = -1;
+    int32_t scrollY = 0;
+    bool caretVisible = true;
+    ThemeMode theme = ThemeMode::Light;
+    Palette palette;
+    // The client area and whether the window is maximised, as the platform
+    // last told them.
+    int width = 0;
+    int height = 0;
+    bool maximized = false;
+    Layout layout;
+};
+
+// The run under way and what the window does around it.
+struct RunState {
+    // The run under way, or the last one until the next starts (its result
+    // box reads it).
+    std::unique_ptr<RenameRun> run;
+    bool running = false;
+    // The window asked to close during a run: it closes once the run has
+    // stopped at an item boundary and settled its journal.
+    bool closeAfterRun = false;
+    // The per-user folder where each run keeps its planned moves until they
+    // are settled, for recovery after a crash (set by the window's creator).
+    // Empty: there is none, and the user is asked before a run goes ahead
+    // without that protection.
+    std::wstring stateFolder;
+};
+
 class MainWindow {
 public:
     MainWindow(Host& host, FileSystem& fileSystem);
@@ -60,6 +115,13 @@ public:
     // Before the window goes: stops the caret timer.
     void teardown();
 
+    // ---- what the window's creator sets --------------------------------------
+    void setStateFolder(std::wstring folder) { runState.stateFolder = std::move(folder); }
+    void setTheme(ThemeMode mode);
+    void setMouseDebug(bool on) { mouseDebug = on; }
+    // The order of the name column (the platform's own where it has one).
+    void setNameOrder(NameOrder order);
+
     // ---- input, in client pixels --------------------------------------
     void onMouseDown(int x, int y);
     void onMouseUp(int x, int y);
@@ -69,40 +131,43 @@ public:
     void onKeyDown(Key key, bool ctrl, bool shift);
     void onChar(wchar_t unit);
     void onTimer(int id);
-    // The client area changed size.
-    void onResize();
+    // The client area is now this size.
+    void onResize(int width, int height);
+    // The window was maximised or restored.
+    void onMaximizedChanged(bool maximized);
     // Files and folders dropped on the window.
     void onDrop(const std::vector<std::wstring>& paths) { addPaths(paths); }
 
     // ---- hit testing and geometry --------------------------------------
     WidgetId hitTest(int x, int y) const;
-    RectF widgetRect(WidgetId id) const { return layout.widgetRect(id); }
-    // Reads the client size from the host and refills `layout`.
-    void computeLayout();
-    void placeComboDrop();
+    RectF widgetRect(WidgetId id) const { return viewState.layout.widgetRect(id); }
     int32_t caretFromMouse(WidgetId id, int x);
 
     // ---- text fields -----------------------------------------------------
-    // The field's record, created empty on first use.
-    TextField& field(WidgetId id) { return fields[id]; }
-    // For readers that may not create records: an empty one when absent.
+    // The field's record; an empty one when absent.
     const TextField& field(WidgetId id) const;
     void focusField(WidgetId id);
+    // Focuses the field and puts it in this state, as typing and selecting
+    // with the mouse would.
+    void setField(WidgetId id, const TextField& state);
     void commitIfFocused();
-    void commitFields();
     void copySelection();
     void cutSelection();
     void pasteClipboard();
 
     // ---- commands ----------------------------------------------------------
     void onClick(WidgetId id);
-    void switchPage(int32_t page);
+    void switchPage(Page page);
     void addFile(const std::wstring& path);
     void addFiles();
     void addPaths(const std::vector<std::wstring>& paths);
+    // The row of the list view, or -1 for none (clamped to the list).
+    void selectRow(int32_t row);
     void removeSelected();
     void clearList();
     void sortByColumn(int32_t column);
+    // Every rule field and the rules replaced by these, then a preview.
+    void loadRules(const RuleSettings& rules);
     void refreshPreview();
     // After a text change: the preview now, or before the next frame where
     // the host paces frames (several changes in one frame give one pass).
@@ -118,65 +183,38 @@ public:
     // The window's own close: during a run, only once the run has stopped.
     void requestClose();
     void runTick();
-    // The result box; `unsettled` are the items left under a temporary name.
-    void showResults(const std::vector<JournalEntry>& unsettled);
     void undo();
     void toggleTheme();
 
-    // ---- state (public: painters and tests read it) ------------------------
-    Host& host;
-    FileSystem& fs;
-
-    Palette palette;
-    int32_t themeMode = 0;
-
-    int32_t activePage = 0;
-    WidgetId focusId = WidgetId::None;
-    WidgetId hoverId = WidgetId::None;
-    bool pressed = false;
-    WidgetId pressedId = WidgetId::None;
-    int32_t dragAnchor = -1;
-    bool mouseDebug = false;
-    std::map<WidgetId, TextField> fields;
-    bool caseListOpen = false;
-    int32_t caseListHover = -1;
-    RectF comboDropRect;
-
-    // entries, pathKeys, displayOrder, sortColumn, sortAscending
-    FileList list;
-    int32_t selectedRow = -1;
-    int32_t scrollY = 0;
-
-    RuleSettings uiRules;
-    RenameEngine engine;
-    UndoHistory undoHistory;
-
-    bool cancelRequested = false;
-    bool running = false;
-    std::vector<PlanItem> plan;
-    // The plan's next item, and so the count of items done.
-    int32_t nextStep = 0;
-    // The per-user folder where each run keeps its planned moves until they
-    // are settled, for recovery after a crash (set by the window's creator).
-    // Empty: there is none, and the user is asked before a run goes ahead
-    // without that protection.
-    std::wstring stateFolder;
-    // The journal of the run under way (its lock held while it runs), and
-    // the note its moves leave there before reserving a name.
-    RunJournalFile journal;
-    ReservationNote runNote;
-    // The window asked to close during a run: it closes once the run has
-    // stopped at an item boundary and settled its journal.
-    bool closeAfterRun = false;
-
-    int caretTimer = 0;
-    bool caretVisible = true;
-    // A text changed and its preview waits for the next frame.
-    bool previewPending = false;
-
-    Layout layout;
+    // ---- read-only views (painters, the platform, tests) -------------------
+    const ViewState& view() const { return viewState; }
+    const Palette& palette() const { return viewState.palette; }
+    const Layout& layout() const { return viewState.layout; }
+    const RuleEditor& editor() const { return ruleEditor; }
+    const RuleSettings& rules() const { return ruleEditor.rules; }
+    const FileList& files() const { return list; }
+    // The new name and conflict mark of each entry, in list order.
+    const std::vector<PreviewRow>& preview() const { return previewRows; }
+    const UndoHistory& history() const { return undoHistory; }
+    bool running() const { return runState.running; }
+    // The run under way, or the last one; null before the first.
+    const RenameRun* lastRun() const { return runState.run.get(); }
+    bool previewOwed() const { return previewPending; }
+    Host& host() const { return hostRef; }
+    FileSystem& fileSystem() const { return fs; }
 
 private:
+    // The rules shown in the rule fields, each caret at its end.
+    void showRulesInFields();
+    // The field's record, created empty on first use.
+    TextField& fieldRecord(WidgetId id) { return ruleEditor.fields[id]; }
+    // Reads the rule fields into the rules.
+    void commitFields();
+    // Refills the layout for the client size.
+    void computeLayout();
+    void placeComboDrop();
+    // The result box; `unsettled` are the items left under a temporary name.
+    void showResults(const std::vector<JournalEntry>& unsettled);
     // The keys of the focused field (editing, then caret movement); false
     // when the key is neither.
     bool fieldKey(Key key, bool ctrl, bool shift);
@@ -189,6 +227,25 @@ private:
     // without letter codes, the range fields without the range.
     bool isLive(WidgetId id) const;
     void mouseDebugLine(const char* format, int x, int y, WidgetId id);
+
+    Host& hostRef;
+    FileSystem& fs;
+
+    RuleEditor ruleEditor;
+    ViewState viewState;
+    RunState runState;
+    // entries, keys and the display order
+    FileList list;
+    // Kept apart from the list: the list owns what is true of the files,
+    // the preview only what the rules would make of them.
+    std::vector<PreviewRow> previewRows;
+    RenameEngine engine;
+    UndoHistory undoHistory;
+
+    bool mouseDebug = false;
+    int caretTimer = 0;
+    // A text changed and its preview waits for the next frame.
+    bool previewPending = false;
 };
 
 }  // namespace zv

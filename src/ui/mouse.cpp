@@ -43,15 +43,15 @@ void MainWindow::mouseDebugLine(const char* format, int x, int y, WidgetId id) {
     if (!mouseDebug) return;
     char line[96];
     std::snprintf(line, sizeof line, format, x, y, toInt(id));
-    host.appendDiagnostics(uitext::MouseDebugFile, line);
+    hostRef.appendDiagnostics(uitext::MouseDebugFile, line);
 }
 
 int32_t MainWindow::caretFromMouse(WidgetId id, int x) {
     const RectF r = widgetRect(id);
     const float dx = float(x) - (r.x + TextInset);
     if (dx <= 0) return 0;
-    const TextField& f = field(id);
-    const int n = host.canvas().caretFromPoint(f.text, WidgetTextSize, dx, r.h * 0.5f);
+    const TextField& f = fieldRecord(id);
+    const int n = hostRef.canvas().caretFromPoint(f.text, WidgetTextSize, dx, r.h * 0.5f);
     return std::clamp(n, 0, int32_t(f.text.size()));
 }
 
@@ -60,124 +60,124 @@ void MainWindow::onMouseDown(int x, int y) {
     // preview is in.
     flushPreview();
     const WidgetId id = hitTest(x, y);
-    pressed = true;
-    pressedId = id;
+    viewState.pressed = true;
+    viewState.pressedId = id;
     mouseDebugLine(uitext::MouseDownLine, x, y, id);
 
-    if (caseListOpen) {
-        caseListOpen = false;
+    if (viewState.caseListOpen) {
+        viewState.caseListOpen = false;
         if (id == WidgetId::CaseCombo) {
             // A press on the combo box itself lands outside the rows and only closes.
-            const int32_t row = caseListRow(comboDropRect, y);
+            const int32_t row = caseListRow(viewState.comboDropRect, y);
             if (row >= 0 && row < CasePolicyCount) {
-                uiRules.casePolicy = CasePolicy(row);
+                ruleEditor.rules.casePolicy = CasePolicy(row);
                 refreshPreview();
             }
             placeComboDrop();
-            host.invalidate();
+            hostRef.invalidate();
             return;
         }
         placeComboDrop();
-        host.invalidate();
+        hostRef.invalidate();
     }
 
     if (id == WidgetId::FileList) {
-        const RectF& body = layout.listBodyRect;
-        int32_t row = int32_t(std::floor((float(scrollY) + float(y) - body.y) / ListRowHeight));
-        if (row < 0 || row >= int32_t(list.displayOrder.size())) row = -1;
-        selectedRow = row;
+        const RectF& body = viewState.layout.listBodyRect;
+        int32_t row = int32_t(std::floor((float(viewState.scrollY) + float(y) - body.y) / ListRowHeight));
+        if (row < 0 || row >= int32_t(list.displayOrder().size())) row = -1;
+        viewState.selectedRow = row;
     } else if (id == WidgetId::CaseCombo) {
-        caseListOpen = true;
-        caseListHover = -1;
+        viewState.caseListOpen = true;
+        viewState.caseListHover = -1;
         placeComboDrop();
     } else if (isTextField(id)) {
         focusField(id);
         const int32_t n = caretFromMouse(id, x);
-        TextField& f = field(id);
+        TextField& f = fieldRecord(id);
         f.caret = n;
         f.anchor = -1;
-        dragAnchor = n;
-        host.captureMouse();
-        host.invalidate();
+        viewState.dragAnchor = n;
+        hostRef.captureMouse();
+        hostRef.invalidate();
         return;
     }
-    host.invalidate();
+    hostRef.invalidate();
 }
 
 void MainWindow::onMouseMove(int x, int y) {
     const WidgetId id = x < -100 ? WidgetId::None : hitTest(x, y);
-    if (id != hoverId) {
-        hoverId = id;
-        host.invalidate();
+    if (id != viewState.hover) {
+        viewState.hover = id;
+        hostRef.invalidate();
     }
 
-    if (pressed && dragAnchor >= 0 && focusId != WidgetId::None) {
-        const int32_t n = caretFromMouse(focusId, x);
-        TextField& f = field(focusId);
+    if (viewState.pressed && viewState.dragAnchor >= 0 && viewState.focus != WidgetId::None) {
+        const int32_t n = caretFromMouse(viewState.focus, x);
+        TextField& f = fieldRecord(viewState.focus);
         if (n != f.caret) {
             f.caret = n;
-            f.anchor = n == dragAnchor ? -1 : dragAnchor;
-            host.invalidate();
+            f.anchor = n == viewState.dragAnchor ? -1 : viewState.dragAnchor;
+            hostRef.invalidate();
         }
     }
 
-    if (caseListOpen) {
-        const int32_t row = caseListRow(comboDropRect, y);
-        if (row != caseListHover) {
-            caseListHover = row;
-            host.invalidate();
+    if (viewState.caseListOpen) {
+        const int32_t row = caseListRow(viewState.comboDropRect, y);
+        if (row != viewState.caseListHover) {
+            viewState.caseListHover = row;
+            hostRef.invalidate();
         }
     }
 }
 
 void MainWindow::onMouseUp(int x, int y) {
-    if (host.hasMouseCapture()) host.releaseMouse();
-    dragAnchor = -1;
-    if (!pressed) return;
-    pressed = false;
+    if (hostRef.hasMouseCapture()) hostRef.releaseMouse();
+    viewState.dragAnchor = -1;
+    if (!viewState.pressed) return;
+    viewState.pressed = false;
     const WidgetId id = hitTest(x, y);
     mouseDebugLine(uitext::MouseUpLine, x, y, id);
-    const WidgetId was = pressedId;
-    pressedId = WidgetId::None;
+    const WidgetId was = viewState.pressedId;
+    viewState.pressedId = WidgetId::None;
     if (id == was && id != WidgetId::None && id != WidgetId::FileList && !isTextField(id)) onClick(id);
-    else host.invalidate();  // the pressed look of a button goes away
+    else hostRef.invalidate();  // the pressed look of a button goes away
 }
 
 void MainWindow::onWheel(int delta) {
-    if (list.entries.empty()) return;
-    const int32_t rows = int32_t(list.displayOrder.size());
-    const int32_t max = std::max(0, rows * int32_t(ListRowHeight) - int32_t(layout.listBodyRect.h));
-    scrollY = std::clamp(scrollY - (delta / WheelNotch) * WheelStep, 0, max);
-    host.invalidate();
+    if (list.entries().empty()) return;
+    const int32_t rows = int32_t(list.displayOrder().size());
+    const int32_t max = std::max(0, rows * int32_t(ListRowHeight) - int32_t(viewState.layout.listBodyRect.h));
+    viewState.scrollY = std::clamp(viewState.scrollY - (delta / WheelNotch) * WheelStep, 0, max);
+    hostRef.invalidate();
 }
 
 void MainWindow::onClick(WidgetId id) {
     const WidgetRow* entry = widgetRow(id);
     if (entry && entry->kind == WidgetKind::Tab) {
-        switchPage(entry->index);
+        switchPage(Page(entry->index));
         return;
     }
     if (entry && entry->kind == WidgetKind::ColumnHeader) {
         sortByColumn(entry->index);
-        host.invalidate();
+        hostRef.invalidate();
         return;
     }
     if (bool RuleSettings::*flag = toggledFlag(id)) {
-        uiRules.*flag = !(uiRules.*flag);
+        ruleEditor.rules.*flag = !(ruleEditor.rules.*flag);
         // A field the switch has just turned off loses the focus.
-        if (focusId != WidgetId::None && !isLive(focusId)) focusId = WidgetId::None;
+        if (viewState.focus != WidgetId::None && !isLive(viewState.focus)) viewState.focus = WidgetId::None;
         refreshPreview();
-        host.invalidate();
+        hostRef.invalidate();
         return;
     }
     switch (id) {
     case WidgetId::LowerRadio:
     case WidgetId::UpperRadio:
-        uiRules.lowerLetters = id == WidgetId::LowerRadio;
+        ruleEditor.rules.lowerLetters = id == WidgetId::LowerRadio;
         refreshPreview();
         break;
     case WidgetId::AutoResolveCheck:
-        uiRules.conflictPolicy = uiRules.conflictPolicy == ConflictPolicy::AutoNumber ? ConflictPolicy::Skip
+        ruleEditor.rules.conflictPolicy = ruleEditor.rules.conflictPolicy == ConflictPolicy::AutoNumber ? ConflictPolicy::Skip
                                                                                   : ConflictPolicy::AutoNumber;
         refreshPreview();
         break;
@@ -187,15 +187,15 @@ void MainWindow::onClick(WidgetId id) {
     case WidgetId::StartButton: startRename(); break;
     case WidgetId::CancelButton: requestCancel(); break;
     case WidgetId::ThemeButton: toggleTheme(); break;
-    case WidgetId::MinimizeButton: host.minimize(); break;
+    case WidgetId::MinimizeButton: hostRef.minimize(); break;
     case WidgetId::MaximizeButton:
-        if (host.isMaximized()) host.restore();
-        else host.maximize();
+        if (viewState.maximized) hostRef.restore();
+        else hostRef.maximize();
         break;
     case WidgetId::CloseButton: requestClose(); return;
     default: break;  // CaseCombo acted on the press
     }
-    host.invalidate();
+    hostRef.invalidate();
 }
 
 }  // namespace zv

@@ -13,30 +13,29 @@ namespace zv {
 namespace pt = painttext;
 
 void paintButtonBar(const MainWindow& w, Canvas& c) {
-    const bool hasFiles = !w.list.entries.empty();
-    const bool enabled[5] = {true, hasFiles, hasFiles, hasFiles && !w.running, w.running};
+    const bool hasFiles = !w.files().entries().empty();
+    const bool enabled[5] = {true, hasFiles, hasFiles, hasFiles && !w.running(), w.running()};
     size_t i = 0;
     for (const WidgetRow& s : WidgetTable) {
         if (s.kind != WidgetKind::BarButton) continue;
         const WidgetId id = s.id;
-        drawButton(c, w.palette, w.widgetRect(id), uitext::ButtonLabels[i], id == WidgetId::StartButton,
-                   w.hoverId == id, w.pressed && w.pressedId == id, enabled[i]);
+        drawButton(c, w.palette(), w.widgetRect(id), uitext::ButtonLabels[i], id == WidgetId::StartButton,
+                   w.view().hover == id, w.view().pressed && w.view().pressedId == id, enabled[i]);
         ++i;
     }
 }
 
 void paintProgressCard(const MainWindow& w, Canvas& c) {
-    const Palette& p = w.palette;
-    int width = 0, height = 0;
-    w.host.clientSize(width, height);
+    const Palette& p = w.palette();
+    const int width = w.view().width, height = w.view().height;
     c.fillRoundRect({0, 0, float(width), float(height)}, Color{0, 0, 0, 0.35f}, 0);
 
-    const ProgressCardLayout& card = w.layout.progressCard;
+    const ProgressCardLayout& card = w.layout().progressCard;
     c.fillRoundRect(toBox(card.card), p.surface, 6);
     c.strokeRoundRect(toBox(card.card), p.border, 6, 1);
     c.drawText(pt::ProgressTitle, toBox(card.title), p.text, 15, true, AlignLeading, ParaNear);
 
-    const int32_t total = int32_t(w.plan.size()), done = w.nextStep;
+    const int32_t total = int32_t(w.lastRun()->plan().size()), done = w.lastRun()->done();
     const float f = progressFraction(done, total);
     c.fillRoundRect(toBox(card.track), p.border, 4);
     if (f > 0.001f) {
@@ -49,8 +48,8 @@ void paintProgressCard(const MainWindow& w, Canvas& c) {
     c.drawText(count, toBox(card.count), p.textMuted, 12.5f, false, AlignLeading, ParaNear);
 
     const WidgetId cancel = WidgetId::CancelButton;
-    drawButton(c, p, card.cancel, uitext::CardCancelLabel, false, w.hoverId == cancel,
-               w.pressed && w.pressedId == cancel, true);
+    drawButton(c, p, card.cancel, uitext::CardCancelLabel, false, w.view().hover == cancel,
+               w.view().pressed && w.view().pressedId == cancel, true);
 }
 
 }  // namespace zv

@@ -19,17 +19,17 @@ constexpr float RowTextSize = 12.5f;
 constexpr float NumberTextSize = 12;
 
 void paintHeaderRow(const MainWindow& w, Canvas& c) {
-    const Palette& p = w.palette;
-    const RectF& h = w.layout.listHeaderRect;
+    const Palette& p = w.palette();
+    const RectF& h = w.layout().listHeaderRect;
     c.fillRoundRect(toBox(h), p.panel, 0);
     c.drawText(uitext::NumberColumnTitle, {h.x + 6, h.y, h.x + 42, h.y + h.h}, p.textMuted, NumberTextSize, false,
                AlignTrailing, ParaCenter);
     const ColumnSplit s = splitColumns(h.x, h.w);
     const float edges[4] = {s.x0, s.b1, s.b2, h.x + h.w};
     for (int32_t k = 0; k < 3; ++k) {
-        const bool sorted = k == w.list.sortColumn;
+        const bool sorted = k == w.files().sortColumn();
         std::wstring title = uitext::ColumnTitles[k];
-        if (sorted) title += w.list.sortAscending ? pt::SortUp : pt::SortDown;
+        if (sorted) title += w.files().sortAscending() ? pt::SortUp : pt::SortDown;
         c.drawText(title, {edges[k] + 12, h.y, edges[k + 1], h.y + h.h}, sorted ? p.accent : p.textMuted, RowTextSize,
                    sorted, AlignLeading, ParaCenter);
         if (k > 0) c.drawLine(edges[k], h.y + 5, edges[k], h.y + h.h - 5, p.border, 1);
@@ -38,8 +38,8 @@ void paintHeaderRow(const MainWindow& w, Canvas& c) {
 }
 
 void paintEmptyHint(const MainWindow& w, Canvas& c) {
-    const Palette& p = w.palette;
-    const RectF& body = w.layout.listBodyRect;
+    const Palette& p = w.palette();
+    const RectF& body = w.layout().listBodyRect;
     const float cx = body.x + body.w / 2, top = body.y + 40;
     c.drawRect({cx - 15, top, cx + 15, top + 36}, p.border, 1.5f);
     c.drawLine(cx - 7, top + 12, cx + 7, top + 12, p.border, 1.2f);
@@ -52,15 +52,18 @@ void paintEmptyHint(const MainWindow& w, Canvas& c) {
 }
 
 void paintRow(const MainWindow& w, Canvas& c, int32_t i) {
-    const Palette& p = w.palette;
-    const RectF& body = w.layout.listBodyRect;
-    const FileEntry& e = w.list.entries[size_t(w.list.displayOrder[size_t(i)])];
-    const float x = body.x, y = body.y - float(w.scrollY) + float(i) * ListRowHeight, rw = body.w - 10;
-    const bool selected = i == w.selectedRow;
+    const Palette& p = w.palette();
+    const RectF& body = w.layout().listBodyRect;
+    const size_t at = size_t(w.files().displayOrder()[size_t(i)]);
+    const FileEntry& e = w.files().entries()[at];
+    static const PreviewRow none;
+    const PreviewRow& row = at < w.preview().size() ? w.preview()[at] : none;
+    const float x = body.x, y = body.y - float(w.view().scrollY) + float(i) * ListRowHeight, rw = body.w - 10;
+    const bool selected = i == w.view().selectedRow;
 
     Color fill = p.surface;
-    if (e.status == EntryStatus::Renamed) fill = p.successTint;
-    else if (e.status == EntryStatus::Conflict) fill = p.errorTint;
+    if (row.conflicted()) fill = p.errorTint;
+    else if (e.renamed) fill = p.successTint;
     c.fillRoundRect({x, y, x + rw, y + ListRowHeight}, selected ? p.selectedFill : fill, 0);
     if (selected) c.fillRoundRect({x, y, x + 3, y + ListRowHeight}, p.accent, 0);
 
@@ -74,32 +77,32 @@ void paintRow(const MainWindow& w, Canvas& c, int32_t i) {
                        ParaCenter);
     };
     cell(e.name, s.x0, s.b1, p.text);
-    cell(e.newName, s.b1, s.b2, e.status == EntryStatus::Conflict ? p.danger : p.text);
+    cell(row.newName, s.b1, s.b2, row.conflicted() ? p.danger : p.text);
     cell(e.renamedName, s.b2, x + rw, p.text);
 }
 
 }  // namespace
 
 void paintFileList(const MainWindow& w, Canvas& c) {
-    const Palette& p = w.palette;
-    const RectF& panel = w.layout.listPanelRect;
-    const RectF& body = w.layout.listBodyRect;
+    const Palette& p = w.palette();
+    const RectF& panel = w.layout().listPanelRect;
+    const RectF& body = w.layout().listBodyRect;
     c.fillRoundRect(toBox(panel), p.surface, 0);
     c.strokeRoundRect(toBox(panel), p.border, 0, 1);
     paintHeaderRow(w, c);
 
-    if (w.list.entries.empty()) {
+    if (w.files().entries().empty()) {
         paintEmptyHint(w, c);
         return;
     }
     // displayOrder is rebuilt on every refresh; never read past either list.
-    const int32_t rows = int32_t(std::min(w.list.displayOrder.size(), w.list.entries.size()));
-    const int32_t first = int32_t(std::floor(float(w.scrollY) / ListRowHeight));
+    const int32_t rows = int32_t(std::min(w.files().displayOrder().size(), w.files().entries().size()));
+    const int32_t first = int32_t(std::floor(float(w.view().scrollY) / ListRowHeight));
     const int32_t last = first + int32_t(std::floor(body.h / ListRowHeight)) + 1;
     c.pushClip(toBox(body));
     for (int32_t i = std::max(first, 0); i <= last && i < rows; ++i) {
-        const int32_t entry = w.list.displayOrder[size_t(i)];
-        if (entry < 0 || entry >= int32_t(w.list.entries.size())) continue;
+        const int32_t entry = w.files().displayOrder()[size_t(i)];
+        if (entry < 0 || entry >= int32_t(w.files().entries().size())) continue;
         paintRow(w, c, i);
     }
     c.popClip();
@@ -109,7 +112,7 @@ void paintFileList(const MainWindow& w, Canvas& c) {
         const float max = content - h, bx = body.x + body.w - 9;
         c.fillRoundRect({bx, body.y, bx + 8, body.y + h}, p.panel, 0);
         const float t = std::max(40.0f, h * h / content);
-        const float top = body.y + std::clamp(float(w.scrollY) / max, 0.0f, 1.0f) * (h - t);
+        const float top = body.y + std::clamp(float(w.view().scrollY) / max, 0.0f, 1.0f) * (h - t);
         c.fillRoundRect({bx, top, bx + 8, top + t}, p.border, 2);
     }
 }

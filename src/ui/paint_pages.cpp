@@ -20,7 +20,7 @@ struct PagePainter {
     float px, py;
 
     PagePainter(const MainWindow& window, Canvas& canvas)
-        : w(window), c(canvas), px(window.layout.rulePanelRect.x), py(window.layout.rulePanelRect.y) {}
+        : w(window), c(canvas), px(window.layout().rulePanelRect.x), py(window.layout().rulePanelRect.y) {}
 
     void label(const wchar_t* text, float l, float t, float r, float b, float size, Color color,
                TextAlign align = AlignLeading) {
@@ -29,23 +29,23 @@ struct PagePainter {
 
     void edit(WidgetId id, bool disabled = false) {
         const TextField& f = w.field(id);
-        const bool focused = w.focusId == id;
-        drawEditBox(c, w.palette, w.widgetRect(id), f.text, focused, focused ? f.caret : -1, f.anchor, disabled,
-                    w.caretVisible);
+        const bool focused = w.view().focus == id;
+        drawEditBox(c, w.palette(), w.widgetRect(id), f.text, focused, focused ? f.caret : -1, f.anchor, disabled,
+                    w.view().caretVisible);
     }
 
     void check(WidgetId id, const wchar_t* text, bool checked) {
-        drawCheckbox(c, w.palette, w.widgetRect(id), text, checked, w.hoverId == id);
+        drawCheckbox(c, w.palette(), w.widgetRect(id), text, checked, w.view().hover == id);
     }
 
     void option(WidgetId id, const wchar_t* text, bool selected) {
-        drawOption(c, w.palette, w.widgetRect(id), text, selected, w.hoverId == id);
+        drawOption(c, w.palette(), w.widgetRect(id), text, selected, w.view().hover == id);
     }
 };
 
 void paintWholePage(PagePainter& g) {
-    const Palette& p = g.w.palette;
-    const RuleSettings& r = g.w.uiRules;
+    const Palette& p = g.w.palette();
+    const RuleSettings& r = g.w.rules();
     g.label(pt::NamingRule, 20, 50, 320, 68, 13, p.text);
     g.edit(WidgetId::TemplateEdit);
     g.label(pt::HintStar, 20, 114, 320, 128, 11.5f, p.textMuted);
@@ -69,8 +69,8 @@ void paintWholePage(PagePainter& g) {
 }
 
 void paintReplacePage(PagePainter& g) {
-    const Palette& p = g.w.palette;
-    const RuleSettings& r = g.w.uiRules;
+    const Palette& p = g.w.palette();
+    const RuleSettings& r = g.w.rules();
     g.label(pt::FindLabel, 20, 50, 320, 68, 12.5f, p.text);
     g.label(pt::ReplaceLabel, 20, 112, 320, 130, 12.5f, p.text);
     g.edit(WidgetId::FindEdit);
@@ -81,12 +81,12 @@ void paintReplacePage(PagePainter& g) {
 }
 
 void paintAddPage(PagePainter& g) {
-    const Palette& p = g.w.palette;
+    const Palette& p = g.w.palette();
     g.label(pt::PrefixLabel, 20, 50, 320, 68, 12.5f, p.text);
     g.label(pt::SuffixLabel, 20, 112, 320, 130, 12.5f, p.text);
     g.edit(WidgetId::PrefixEdit);
     g.edit(WidgetId::SuffixEdit);
-    g.check(WidgetId::InsertCheck, pt::InsertCheck, g.w.uiRules.insertEnabled);
+    g.check(WidgetId::InsertCheck, pt::InsertCheck, g.w.rules().insertEnabled);
     // The insertion controls stay in full colour whether or not insertion is on.
     g.label(pt::FromCharacter, 20, 222, 90, 250, 12.5f, p.text, AlignTrailing);
     g.edit(WidgetId::InsertPosNum);
@@ -96,8 +96,8 @@ void paintAddPage(PagePainter& g) {
 }
 
 void paintDeletePage(PagePainter& g) {
-    const Palette& p = g.w.palette;
-    const bool range = g.w.uiRules.rangeEnabled;
+    const Palette& p = g.w.palette();
+    const bool range = g.w.rules().rangeEnabled;
     const Color rangeColor = range ? p.text : p.textMuted;
     g.label(pt::DeleteTextLabel, 20, 50, 320, 68, 12.5f, p.text);
     g.edit(WidgetId::DeleteTextEdit);
@@ -111,7 +111,7 @@ void paintDeletePage(PagePainter& g) {
 }
 
 void drawCodePicture(PagePainter& g, const Bitmap* picture, float x, const wchar_t* caption) {
-    const Palette& p = g.w.palette;
+    const Palette& p = g.w.palette();
     const float y = g.py + 420, s = 96;
     if (picture) g.c.drawBitmap(*picture, {x, y, x + s, y + s});
     else g.c.drawText(pt::CodePlaceholder, {x, y, x + s, y + s}, p.textMuted, 12, false, AlignCenter, ParaCenter);
@@ -122,18 +122,18 @@ void drawCodePicture(PagePainter& g, const Bitmap* picture, float x, const wchar
 
 void paintRulePage(const MainWindow& w, Canvas& c) {
     PagePainter g(w, c);
-    switch (w.activePage) {
-    case 0: paintWholePage(g); break;
-    case 1: paintReplacePage(g); break;
-    case 2: paintAddPage(g); break;
-    case 3: paintDeletePage(g); break;
+    switch (w.view().page) {
+    case Page::Whole: paintWholePage(g); break;
+    case Page::Replace: paintReplacePage(g); break;
+    case Page::Add: paintAddPage(g); break;
+    case Page::Delete: paintDeletePage(g); break;
     default: break;
     }
 }
 
 void paintAboutPage(const MainWindow& w, Canvas& c, const WindowPictures& pictures) {
     PagePainter g(w, c);
-    const Palette& p = w.palette;
+    const Palette& p = w.palette();
     const float py = g.py, d = g.px + 20;
     auto text = [&](const wchar_t* s, float l, float t, float r, float b, float size, Color color) {
         c.drawText(s, {l, t, r, b}, color, size, false, AlignLeading, ParaCenter);

@@ -61,31 +61,32 @@ void MainWindow::eraseSelection(TextField& f) {
 
 void MainWindow::commitFields() {
     auto num = [&](WidgetId id, int32_t& member) { member = parseIntOr(field(id).text, member); };
-    uiRules.nameTemplate = field(WidgetId::TemplateEdit).text;
-    num(WidgetId::StartNum, uiRules.startNumber);
-    num(WidgetId::StepNum, uiRules.step);
-    num(WidgetId::DigitsNum, uiRules.digits);
-    uiRules.findText = field(WidgetId::FindEdit).text;
-    uiRules.replaceText = field(WidgetId::ReplaceEdit).text;
-    uiRules.prefix = field(WidgetId::PrefixEdit).text;
-    uiRules.suffix = field(WidgetId::SuffixEdit).text;
-    num(WidgetId::InsertPosNum, uiRules.insertPosition);
-    uiRules.insertText = field(WidgetId::InsertTextEdit).text;
-    num(WidgetId::RangeStartNum, uiRules.rangeStart);
-    num(WidgetId::RangeCountNum, uiRules.rangeCount);
-    uiRules.deleteText = field(WidgetId::DeleteTextEdit).text;
+    ruleEditor.rules.nameTemplate = field(WidgetId::TemplateEdit).text;
+    num(WidgetId::StartNum, ruleEditor.rules.startNumber);
+    num(WidgetId::StepNum, ruleEditor.rules.step);
+    num(WidgetId::DigitsNum, ruleEditor.rules.digits);
+    ruleEditor.rules.findText = field(WidgetId::FindEdit).text;
+    ruleEditor.rules.replaceText = field(WidgetId::ReplaceEdit).text;
+    ruleEditor.rules.prefix = field(WidgetId::PrefixEdit).text;
+    ruleEditor.rules.suffix = field(WidgetId::SuffixEdit).text;
+    num(WidgetId::InsertPosNum, ruleEditor.rules.insertPosition);
+    ruleEditor.rules.insertText = field(WidgetId::InsertTextEdit).text;
+    num(WidgetId::RangeStartNum, ruleEditor.rules.rangeStart);
+    num(WidgetId::RangeCountNum, ruleEditor.rules.rangeCount);
+    ruleEditor.rules.deleteText = field(WidgetId::DeleteTextEdit).text;
 }
 
 void MainWindow::refreshPreview() {
     previewPending = false;
     commitFields();
-    engine.preview(uiRules, list.entries);
-    list.reorder(selectedRow);
-    host.invalidate();
+    previewRows = engine.preview(ruleEditor.rules, list.entries());
+    list.clearRenamedMarks();
+    list.reorder(viewState.selectedRow, previewRows);
+    hostRef.invalidate();
 }
 
 void MainWindow::previewAfterEdit() {
-    if (!host.pacesFrames()) {
+    if (!hostRef.pacesFrames()) {
         refreshPreview();
         return;
     }
@@ -93,25 +94,36 @@ void MainWindow::previewAfterEdit() {
     // preview waits for the frame.
     commitFields();
     previewPending = true;
-    host.invalidate();
+    hostRef.invalidate();
 }
 
 void MainWindow::focusField(WidgetId id) {
-    if (focusId != WidgetId::None) refreshPreview();
-    focusId = id;
-    caretVisible = true;
+    if (viewState.focus != WidgetId::None) refreshPreview();
+    viewState.focus = id;
+    viewState.caretVisible = true;
+}
+
+void MainWindow::setField(WidgetId id, const TextField& state) {
+    if (!isTextField(id)) return;
+    focusField(id);
+    TextField& f = fieldRecord(id);
+    f = state;
+    const int32_t size = int32_t(f.text.size());
+    f.caret = std::clamp(f.caret, 0, size);
+    if (f.anchor > size) f.anchor = size;
+    previewAfterEdit();
 }
 
 void MainWindow::commitIfFocused() {
-    if (focusId != WidgetId::None) refreshPreview();
+    if (viewState.focus != WidgetId::None) refreshPreview();
 }
 
 void MainWindow::onChar(wchar_t u) {
-    caretVisible = true;
-    if (focusId == WidgetId::None || u < 32) return;
-    if (!isLive(focusId)) return;
-    TextField& f = field(focusId);
-    if (isNumericField(focusId)) {
+    viewState.caretVisible = true;
+    if (viewState.focus == WidgetId::None || u < 32) return;
+    if (!isLive(viewState.focus)) return;
+    TextField& f = fieldRecord(viewState.focus);
+    if (isNumericField(viewState.focus)) {
         const bool digit = u >= L'0' && u <= L'9';
         if (!digit && !(u == L'-' && f.text.empty())) return;
     }
@@ -138,13 +150,13 @@ bool moveCaret(TextField& f, Key key, bool shift) {
 }
 
 bool MainWindow::fieldKey(Key key, bool ctrl, bool shift) {
-    TextField& f = field(focusId);
+    TextField& f = fieldRecord(viewState.focus);
     // Keep positions inside the text whatever set them.
     f.caret = std::clamp(f.caret, 0, length(f));
     if (f.anchor > length(f)) f.anchor = length(f);
     if (editKey(f, key, ctrl)) return true;
     if (!moveCaret(f, key, shift)) return false;
-    host.invalidate();
+    hostRef.invalidate();
     return true;
 }
 
@@ -154,7 +166,7 @@ bool MainWindow::editKey(TextField& f, Key key, bool ctrl) {
         case Key::A:
             f.caret = length(f);
             f.anchor = 0;
-            host.invalidate();
+            hostRef.invalidate();
             return true;
         case Key::C: copySelection(); return true;
         case Key::X: cutSelection(); return true;
@@ -178,8 +190,8 @@ bool MainWindow::editKey(TextField& f, Key key, bool ctrl) {
 }
 
 void MainWindow::copySelection() {
-    if (focusId == WidgetId::None) return;
-    const TextField& f = field(focusId);
+    if (viewState.focus == WidgetId::None) return;
+    const TextField& f = fieldRecord(viewState.focus);
     std::wstring text;
     if (f.anchor < 0) {
         text = f.text;
@@ -189,13 +201,13 @@ void MainWindow::copySelection() {
         text = f.text.substr(size_t(a), size_t(b - a));
     }
     if (text.empty()) return;
-    host.setClipboardText(text);
+    hostRef.setClipboardText(text);
 }
 
 void MainWindow::cutSelection() {
-    if (focusId == WidgetId::None) return;
+    if (viewState.focus == WidgetId::None) return;
     copySelection();
-    TextField& f = field(focusId);
+    TextField& f = fieldRecord(viewState.focus);
     if (f.anchor < 0) {
         f.text.clear();
         f.caret = 0;
@@ -206,18 +218,18 @@ void MainWindow::cutSelection() {
 }
 
 void MainWindow::pasteClipboard() {
-    if (focusId == WidgetId::None) return;
+    if (viewState.focus == WidgetId::None) return;
     std::wstring clip;
-    if (!host.getClipboardText(clip)) return;
+    if (!hostRef.getClipboardText(clip)) return;
     // Control characters (line breaks, tabs) are dropped; the pieces close up.
     clip.erase(std::remove_if(clip.begin(), clip.end(), [](wchar_t c) { return c < 32; }), clip.end());
     if (clip.empty()) return;
-    TextField& f = field(focusId);
+    TextField& f = fieldRecord(viewState.focus);
     if (f.anchor >= 0) eraseSelection(f);
     const int32_t at = std::clamp(f.caret, 0, length(f));
     f.text.insert(size_t(at), clip);
     f.caret = at + int32_t(clip.size());
-    if (isNumericField(focusId)) filterNumeric(f);
+    if (isNumericField(viewState.focus)) filterNumeric(f);
     previewAfterEdit();
 }
 

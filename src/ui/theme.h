@@ -27,8 +27,9 @@ struct Palette {
     bool dark = false;
 };
 
-// Mode 1 is the dark palette; any other value the light one.
-Palette makePalette(int32_t mode);
+enum class ThemeMode : int32_t { Light = 0, Dark = 1 };
+
+Palette makePalette(ThemeMode mode);
 
 // An 8-bit RGB colour (0xRRGGBB) with the given alpha.
 Color rgb(uint32_t hex, float alpha = 1.0f);

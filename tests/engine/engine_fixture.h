@@ -23,6 +23,8 @@
 #include "engine/fs.h"
 #include "engine/journal.h"
 #include "engine/model.h"
+#include "engine/report.h"
+#include "engine/run.h"
 #include "engine/text.h"
 #include "support/scripted_fs.h"
 #include "support/temp_dir.h"
@@ -53,6 +55,7 @@ struct DiskList {
     RuleSettings rules;
     RenameEngine engine{fs};
     std::vector<PlanItem> plan;
+    std::vector<PreviewRow> rows;  // the last preview's
 
     // Creates the file (its content is its name unless given) and lists it.
     FileEntry& add(const std::string& relPath, std::optional<std::string> content = std::nullopt) {
@@ -70,15 +73,21 @@ struct DiskList {
     }
 
     bool build() {
-        engine.counters = RunCounters{};
         plan = engine.buildPlan(rules, entries);
         return plan.size() == entries.size();
     }
-    void preview() { engine.preview(rules, entries); }
+    // The plan's items by status, as a run that went through all of them counts them.
+    RunCounters counters() const { return countItems(plan, plan.size()); }
+    void preview() { rows = engine.preview(rules, entries); }
     // Executes one item and shows a Done one in its entry, as the window does.
     PlanStatus execute(PlanItem& item) {
-        const PlanStatus status = engine.executeItem(item);
-        if (status == PlanStatus::Done) markRenamed(entries[size_t(item.entryIndex)], item, fs.pathStyle());
+        const PlanStatus status = executeItem(fs, item);
+        if (status == PlanStatus::Done) {
+            FileEntry& entry = entries[size_t(item.entryIndex)];
+            entry.path = item.target;
+            entry.renamedName = fileNameOf(item.target, fs.pathStyle());
+            entry.renamed = true;
+        }
         return status;
     }
     void executeAll() {

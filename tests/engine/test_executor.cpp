@@ -42,7 +42,7 @@ TEST(Executor, RenamesThroughATemporaryNameInTheSameFolder) {
 
     const PlanItem& item = l.plan[0];
     EXPECT_EQ(item.status, PlanStatus::Done);
-    EXPECT_EQ(item.message, L"");
+    EXPECT_EQ(planItemText(item), L"");
     EXPECT_EQ(parentPath(item.tempPath, platformFileSystem().pathStyle()), l.dir.wat("sub"));
     EXPECT_TRUE(test::startsWith(tempNameOf(item), L".~zv_tmp_" + std::to_wstring(getpid()) + L"_"));
     ASSERT_EQ(moves.size(), 2u);
@@ -53,15 +53,15 @@ TEST(Executor, RenamesThroughATemporaryNameInTheSameFolder) {
     const FileEntry& e = l.entries[0];
     EXPECT_EQ(e.path, l.dir.wat("sub/b.txt"));
     EXPECT_EQ(e.renamedName, L"b.txt");
-    EXPECT_EQ(e.status, EntryStatus::Renamed);
+    EXPECT_TRUE(e.renamed);
     EXPECT_EQ(e.name, L"a.txt");  // the name at intake stays
-    EXPECT_EQ(l.engine.counters.renamed, 1);
-    EXPECT_EQ(l.engine.counters.failed + l.engine.counters.skipped + l.engine.counters.unchanged, 0);
+    EXPECT_EQ(l.counters().renamed, 1);
+    EXPECT_EQ(l.counters().failed + l.counters().skipped + l.counters().unchanged, 0);
 
     // Executing it again does nothing.
     EXPECT_EQ(l.execute(l.plan[0]), PlanStatus::Done);
     EXPECT_EQ(moves.size(), 2u);
-    EXPECT_EQ(l.engine.counters.renamed, 1);
+    EXPECT_EQ(l.counters().renamed, 1);
 }
 
 TEST(Executor, TemporaryNamesCountOnWithinTheProcess) {
@@ -122,13 +122,13 @@ TEST(Executor, SourceThatVanishedBeforeItsMove) {
     l.executeAll();
     const PlanItem& item = l.plan[0];
     EXPECT_EQ(item.status, PlanStatus::Failed);
-    EXPECT_EQ(item.message, L"第一步失败：" + moveText(L"源文件不存在", item.source, item.tempPath));
+    EXPECT_EQ(planItemText(item), L"第一步失败：" + moveText(L"源文件不存在", item.source, item.tempPath));
     EXPECT_EQ(l.plan[1].status, PlanStatus::Done);  // a failure never stops the run
-    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
+    EXPECT_FALSE(l.entries[0].renamed);
     EXPECT_EQ(l.entries[0].path, l.dir.wat("a.txt"));
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"xb.txt", "B"}}));
-    EXPECT_EQ(l.engine.counters.failed, 1);
-    EXPECT_EQ(l.engine.counters.renamed, 1);
+    EXPECT_EQ(l.counters().failed, 1);
+    EXPECT_EQ(l.counters().renamed, 1);
 }
 
 TEST(Executor, TargetCreatedAfterThePlanIsRolledBack) {
@@ -141,14 +141,14 @@ TEST(Executor, TargetCreatedAfterThePlanIsRolledBack) {
     l.executeAll();
     const PlanItem& item = l.plan[0];
     EXPECT_EQ(item.status, PlanStatus::Failed);
-    EXPECT_EQ(item.message, L"第二步失败：" + moveText(L"目标文件已存在", item.tempPath, item.target) + L"；已回滚");
-    EXPECT_TRUE(test::endsWith(item.message, L"；已回滚"));
+    EXPECT_EQ(planItemText(item), L"第二步失败：" + moveText(L"目标文件已存在", item.tempPath, item.target) + L"；已回滚");
+    EXPECT_TRUE(test::endsWith(planItemText(item), L"；已回滚"));
     EXPECT_EQ(l.dir.read("a.txt"), "A");
     EXPECT_EQ(l.dir.read("xa.txt"), "someone else's");
     EXPECT_EQ(test::contents(l.dir), before);
     EXPECT_TRUE(test::leftoverTemps(l.dir).empty());
     EXPECT_EQ(l.entries[0].path, l.dir.wat("a.txt"));
-    EXPECT_EQ(l.engine.counters.failed, 1);
+    EXPECT_EQ(l.counters().failed, 1);
 }
 
 TEST(Executor, SecondMoveAndRollBackBothFail) {
@@ -166,7 +166,7 @@ TEST(Executor, SecondMoveAndRollBackBothFail) {
     EXPECT_EQ(l.fs.moves, 3);
     EXPECT_EQ(item.status, PlanStatus::Failed);
     // The text names the temporary path the file was left under.
-    EXPECT_EQ(item.message, L"第二步失败：" + moveText(L"目标文件已存在", item.tempPath, item.target));
+    EXPECT_EQ(planItemText(item), L"第二步失败：" + moveText(L"目标文件已存在", item.tempPath, item.target));
     EXPECT_EQ(test::contents(l.dir), before);
     EXPECT_FALSE(l.dir.exists("a.txt"));
     const auto temps = test::leftoverTemps(l.dir);
@@ -188,7 +188,7 @@ TEST(Executor, TemporaryNameAlreadyTaken) {
     l.dir.write(next, "stray");
     l.execute(l.plan[1]);
     EXPECT_EQ(l.plan[1].status, PlanStatus::Failed);
-    EXPECT_EQ(l.plan[1].message, L"第一步失败：" + moveText(L"目标文件已存在", l.plan[1].source, l.plan[1].tempPath));
+    EXPECT_EQ(planItemText(l.plan[1]), L"第一步失败：" + moveText(L"目标文件已存在", l.plan[1].source, l.plan[1].tempPath));
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{
                                     {"xa.txt", "A"}, {"b.txt", "B"}, {next, "stray"}}));
 }
@@ -203,7 +203,7 @@ TEST(Executor, FileInUse) {
         return n == 1 ? std::optional<int32_t>(InUse) : std::nullopt;
     };
     l.executeAll();
-    EXPECT_EQ(l.plan[0].message, L"第一步失败：" + moveText(L"文件被其他程序占用", l.plan[0].source, l.plan[0].tempPath));
+    EXPECT_EQ(planItemText(l.plan[0]), L"第一步失败：" + moveText(L"文件被其他程序占用", l.plan[0].source, l.plan[0].tempPath));
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"a.txt", "A"}}));
 }
 
@@ -216,7 +216,7 @@ TEST(Executor, NameTooLongForTheFileSystem) {
     ASSERT_EQ(l.plan[0].status, PlanStatus::Pending);
     l.executeAll();
     const PlanItem& item = l.plan[0];
-    EXPECT_EQ(item.message, L"第二步失败：" + moveText(L"路径过长", item.tempPath, item.target) + L"；已回滚");
+    EXPECT_EQ(planItemText(item), L"第二步失败：" + moveText(L"路径过长", item.tempPath, item.target) + L"；已回滚");
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"a.txt", "A"}}));
 }
 #endif
@@ -230,7 +230,7 @@ TEST(Executor, FolderThatMayNotBeWritten) {
     ASSERT_EQ(chmod(l.dir.at("locked").c_str(), 0555), 0);
     const auto result = test::runAsNobody([&] {
         l.run();
-        return std::to_string(int(l.plan[0].status)) + "|" + wideToUtf8(l.plan[0].message) + "|" +
+        return std::to_string(int(l.plan[0].status)) + "|" + wideToUtf8(planItemText(l.plan[0])) + "|" +
                wideToUtf8(l.plan[0].source) + "|" + wideToUtf8(l.plan[0].tempPath);
     });
     ASSERT_TRUE(result.has_value());
@@ -254,10 +254,10 @@ TEST(Executor, DecidedItemsAreOnlyCounted) {
     l.add("c.txt", "C");
     ASSERT_TRUE(l.build());
     l.plan[0].status = PlanStatus::Skipped;
-    l.plan[0].message = L"命名冲突，已跳过";
+    l.plan[0].reason = PlanReason::SkippedConflict;
     l.plan[1].status = PlanStatus::Unchanged;
     l.plan[2].status = PlanStatus::Failed;
-    l.plan[2].message = L"规则计算失败";
+    l.plan[2].reason = PlanReason::RulesFailed;
     l.plan[2].target = l.dir.wat("z.txt");
     std::vector<std::wstring> temps;
     for (const auto& item : l.plan) temps.push_back(item.tempPath);
@@ -267,12 +267,12 @@ TEST(Executor, DecidedItemsAreOnlyCounted) {
     EXPECT_EQ(l.execute(l.plan[2]), PlanStatus::Failed);
     EXPECT_EQ(l.fs.moves, 0);
     EXPECT_EQ(l.dir.snapshot(), before);
-    EXPECT_EQ(l.engine.counters.skipped, 1);
-    EXPECT_EQ(l.engine.counters.unchanged, 1);
-    EXPECT_EQ(l.engine.counters.failed, 1);
-    EXPECT_EQ(l.engine.counters.renamed, 0);
-    EXPECT_EQ(l.plan[0].message, L"命名冲突，已跳过");
-    EXPECT_EQ(l.plan[2].message, L"规则计算失败");
+    EXPECT_EQ(l.counters().skipped, 1);
+    EXPECT_EQ(l.counters().unchanged, 1);
+    EXPECT_EQ(l.counters().failed, 1);
+    EXPECT_EQ(l.counters().renamed, 0);
+    EXPECT_EQ(planItemText(l.plan[0]), L"命名冲突，已跳过");
+    EXPECT_EQ(planItemText(l.plan[2]), L"规则计算失败");
     for (size_t i = 0; i < l.plan.size(); ++i) EXPECT_EQ(l.plan[i].tempPath, temps[i]);  // only read
 }
 
@@ -295,9 +295,10 @@ TEST(Executor, SwapOfTwoNames) {
         l.rules.step = -1;
         l.rules.padDigits = false;
         l.rules.conflictPolicy = c.policy;
+        l.preview();
+        EXPECT_EQ(l.rows[0].newName, L"2.txt");
+        EXPECT_EQ(l.rows[1].newName, L"1.txt");
         l.run();
-        EXPECT_EQ(l.entries[0].newName, L"2.txt");
-        EXPECT_EQ(l.entries[1].newName, L"1.txt");
         EXPECT_EQ(l.plan[0].status, c.status);
         EXPECT_EQ(l.plan[1].status, c.status);
         EXPECT_EQ(l.dir.snapshot(), c.after);

@@ -449,6 +449,10 @@ TEST(JournalPlan, EachRunGetsANewJournalUnderItsOwnLock) {
     ASSERT_TRUE(decodeJournal(bytes, j));
     ASSERT_EQ(j.entries.size(), 1u);
     EXPECT_EQ(j.entries[0].tempPath, l.dir.wat(".~zv_tmp_9_9"));
+    // Its folder list and its lock file stay with it: the lock file goes
+    // last, never before the journal.
+    EXPECT_EQ(disk().status(path + L".folders"), PathKind::File);
+    EXPECT_EQ(disk().status(path + L".lock"), PathKind::File);
     const uint64_t free = disk().acquireLock(path + L".lock", false);
     EXPECT_NE(free, 0u);
     disk().releaseLock(free);
@@ -527,6 +531,24 @@ TEST(Recovery, ATakenSourceNameSendsTheFileOnToItsPlannedName) {
     EXPECT_TRUE(report.unsettled.empty());
     EXPECT_EQ(r.l.dir.read("new_001.txt"), "content of a.txt");
     EXPECT_TRUE(test::leftoverTemps(r.l.dir).empty());
+}
+
+// A planned name in another folder than the file's (a journal that says
+// so, however it came to) is never where recovery sends a file: it stays
+// under its temporary name, named to the user, its entry kept.
+TEST(Recovery, AFileGoesOnOnlyWithinItsOwnFolder) {
+    InterruptedRun r({"a.txt", "b.txt"}, 0);
+    r.l.dir.write("a.txt", "a newcomer");
+    r.l.dir.write("elsewhere/keep", "");
+    RunJournal journal = r.journal;
+    journal.entries[0].target = r.l.dir.wat("elsewhere/new_001.txt");
+    const RecoveryReport report = recoverJournal(r.l.fs, journal);
+    EXPECT_EQ(report.completed, 0);
+    EXPECT_EQ(report.notRestored, 1);
+    EXPECT_FALSE(r.l.dir.exists("elsewhere/new_001.txt"));
+    EXPECT_EQ(r.l.dir.read(wideToUtf8(fileNameOf(journal.entries[0].tempPath, disk().pathStyle()))), "content of a.txt");
+    ASSERT_EQ(report.unsettled.size(), 1u);
+    EXPECT_EQ(report.unsettled[0].tempPath, journal.entries[0].tempPath);
 }
 
 // The notice names a few files and then counts them all.

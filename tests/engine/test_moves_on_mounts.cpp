@@ -41,8 +41,8 @@ TEST(OnThisFileSystem, ARunRenamesEveryFileAndReplacesNone) {
     want["keep.txt"] = "not in the list";
     l.rules.nameTemplate = L"trip_#";
     l.run();
-    EXPECT_EQ(l.engine.counters.renamed, 12);
-    EXPECT_EQ(l.engine.counters.failed, 0) << wideToUtf8(l.plan[0].message);
+    EXPECT_EQ(l.counters().renamed, 12);
+    EXPECT_EQ(l.counters().failed, 0) << wideToUtf8(planItemText(l.plan[0]));
     EXPECT_EQ(l.dir.snapshot(), want);
 }
 
@@ -65,7 +65,7 @@ TEST(OnThisFileSystem, ACaseOnlyRenameAndItsUndo) {
         GTEST_SKIP() << "this file system does not keep the case of a name";
     l.rules.casePolicy = CasePolicy::LowerBoth;
     l.run();
-    ASSERT_EQ(l.engine.counters.renamed, 1) << wideToUtf8(l.plan[0].message);
+    ASSERT_EQ(l.counters().renamed, 1) << wideToUtf8(planItemText(l.plan[0]));
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"photo.jpg", "P"}}));
     UndoHistory history;
     history.recordBatch(l.plan);

@@ -51,12 +51,11 @@ std::vector<FileEntry> entriesAiming(const TempDir& dir, const std::vector<std::
     return entries;
 }
 
-void expectSameMarks(const std::vector<FileEntry>& fast, const std::vector<FileEntry>& slow) {
+void expectSameMarks(const std::vector<PreviewRow>& fast, const std::vector<PreviewRow>& slow) {
     ASSERT_EQ(fast.size(), slow.size());
     for (size_t i = 0; i < fast.size(); ++i) {
-        SCOPED_TRACE(wideToUtf8(slow[i].name));
+        SCOPED_TRACE(wideToUtf8(slow[i].newName));
         EXPECT_EQ(fast[i].newName, slow[i].newName);
-        EXPECT_EQ(fast[i].status, slow[i].status);
         EXPECT_EQ(fast[i].conflict, slow[i].conflict);
     }
 }
@@ -76,39 +75,37 @@ TEST(FastPreview, ListingAnswersAsStatusQueriesDo) {
 
     struct Case {
         std::wstring target;
-        EntryStatus status;
+        bool conflict;
     };
     const std::vector<Case> cases = {
-        {L"taken.txt", EntryStatus::Conflict},
-        {L"deeper", EntryStatus::Conflict},                     // a folder
-        {L"tofile", EntryStatus::Conflict},                     // a link to a file
-        {L"dangling", EntryStatus::None},                       // a link to nothing is nothing
-        {L"loop", EntryStatus::None},                           // so is a link to itself
-        {L"fifo", EntryStatus::Conflict},                       // neither file nor folder
-        {L"\u00E9.txt", EntryStatus::Conflict},                 // listed under its UTF-8 bytes
-        {std::wstring{0xDCC3, 0xDCA9} + L".txt", EntryStatus::Conflict},  // the same bytes, escaped one by one
-        {std::wstring{0xDCFF} + L".txt", EntryStatus::Conflict},          // a byte that is no UTF-8
-        {L"deeper/x", EntryStatus::Conflict},                   // reaches into a subfolder
-        {L"..", EntryStatus::Conflict},
-        {std::wstring(L"taken.txt\0tail", 14), EntryStatus::Conflict},  // the path ends at the NUL
-        {L"missing.txt", EntryStatus::None},
-        {std::wstring(300, L'n'), EntryStatus::None},           // too long for a name
+        {L"taken.txt", true},
+        {L"deeper", true},                     // a folder
+        {L"tofile", true},                     // a link to a file
+        {L"dangling", false},                       // a link to nothing is nothing
+        {L"loop", false},                           // so is a link to itself
+        {L"fifo", true},                       // neither file nor folder
+        {L"\u00E9.txt", true},                 // listed under its UTF-8 bytes
+        {std::wstring{0xDCC3, 0xDCA9} + L".txt", true},  // the same bytes, escaped one by one
+        {std::wstring{0xDCFF} + L".txt", true},          // a byte that is no UTF-8
+        {L"deeper/x", true},                   // reaches into a subfolder
+        {L"..", true},
+        {std::wstring(L"taken.txt\0tail", 14), true},  // the path ends at the NUL
+        {L"missing.txt", false},
+        {std::wstring(300, L'n'), false},           // too long for a name
     };
     std::vector<std::wstring> targets;
     for (const auto& c : cases) targets.push_back(c.target);
 
+    const std::vector<FileEntry> entries = entriesAiming(dir, targets);
     CountingQueries fastFs;
-    std::vector<FileEntry> fast = entriesAiming(dir, targets);
-    RenameEngine(fastFs).preview(RuleSettings{}, fast);
-
+    const std::vector<PreviewRow> fast = RenameEngine(fastFs).preview(RuleSettings{}, entries);
     QueriesOnly slowFs;
-    std::vector<FileEntry> slow = entriesAiming(dir, targets);
-    RenameEngine(slowFs).preview(RuleSettings{}, slow);
+    const std::vector<PreviewRow> slow = RenameEngine(slowFs).preview(RuleSettings{}, entries);
 
     expectSameMarks(fast, slow);
     for (size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(wideToUtf8(cases[k].target));
-        EXPECT_EQ(slow[Filler + k].status, cases[k].status);
+        EXPECT_EQ(slow[Filler + k].conflicted(), cases[k].conflict);
     }
 
     // Where the folder's file system makes the promise, the listing did the work.
@@ -186,13 +183,13 @@ TEST(FastPreview, RulesThatChangeEveryNameGiveTheSameMarks) {
     RuleSettings rules;
     rules.findText = L"IMG_";
     rules.replaceText = L"photo-";
-    std::vector<FileEntry> fast = listed(), slow = listed();
+    const std::vector<FileEntry> entries = listed();
     CountingQueries fastFs;
     QueriesOnly slowFs;
-    RenameEngine(fastFs).preview(rules, fast);
-    RenameEngine(slowFs).preview(rules, slow);
+    const std::vector<PreviewRow> fast = RenameEngine(fastFs).preview(rules, entries);
+    const std::vector<PreviewRow> slow = RenameEngine(slowFs).preview(rules, entries);
     expectSameMarks(fast, slow);
-    EXPECT_EQ(slow[5].status, EntryStatus::Conflict);
+    EXPECT_TRUE(slow[5].conflicted());
 }
 
 // A table of patterns, each over a few names: with one cache for the whole
@@ -245,12 +242,12 @@ TEST(RegexCache, PassesAgreeWithNamesComputedOneByOne) {
     l.rules.replaceText = L"$2$1";
     l.rules.ignoreCase = true;
     l.preview();
-    for (const FileEntry& e : l.entries) {
+    for (size_t i = 0; i < l.entries.size(); ++i) {
         std::wstring one;
-        ASSERT_TRUE(computeName(l.rules, e, one));
-        EXPECT_EQ(e.newName, one);
+        ASSERT_TRUE(computeName(l.rules, l.entries[i], one));
+        EXPECT_EQ(l.rows[i].newName, one);
     }
-    EXPECT_EQ(l.entries[0].newName, L"1a.txt");
+    EXPECT_EQ(l.rows[0].newName, L"1a.txt");
     ASSERT_TRUE(l.build());
     ASSERT_EQ(l.plan.size(), 4u);
     EXPECT_TRUE(test::endsWith(l.plan[1].target, L"22b.txt"));

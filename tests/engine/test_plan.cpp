@@ -33,26 +33,23 @@ TEST(Plan, PendingItemAndItsEntry) {
     // The first name of this engine, beside the file: the executor and the
     // journal both read it from here.
     EXPECT_EQ(item.tempPath, l.dir.wat(".~zv_tmp_" + std::to_string(l.fs.processId()) + "_1"));
-    EXPECT_EQ(item.message, L"");
+    EXPECT_EQ(planItemText(item), L"");
     EXPECT_EQ(item.entryIndex, 0);
-    EXPECT_EQ(l.entries[0].newName, L"new_a.txt");
     EXPECT_EQ(l.dir.snapshot().size(), 1u);  // planning moves nothing
 }
 
-TEST(Plan, RulesThatFailMakeEveryItemFailedAndKeepTheOldPreview) {
+TEST(Plan, RulesThatFailMakeEveryItemFailed) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.entries[0].newName = L"from the preview";
     l.rules.nameTemplate = L"a:b";
     ASSERT_TRUE(l.build());
     for (const auto& item : l.plan) {
         EXPECT_EQ(item.status, PlanStatus::Failed);
-        EXPECT_EQ(item.message, L"规则计算失败");
+        EXPECT_EQ(planItemText(item), L"规则计算失败");
         EXPECT_EQ(item.target, L"");
         EXPECT_EQ(item.tempPath, L"");  // only a Pending item is given a name
     }
-    EXPECT_EQ(l.entries[0].newName, L"from the preview");
 }
 
 TEST(Plan, InvalidNewNameFails) {
@@ -63,11 +60,12 @@ TEST(Plan, InvalidNewNameFails) {
     l.rules.replaceText = L"*";
     ASSERT_TRUE(l.build());
     EXPECT_EQ(l.plan[0].status, PlanStatus::Failed);
-    EXPECT_EQ(l.plan[0].message, L"目标文件名包含非法字符");
+    EXPECT_EQ(planItemText(l.plan[0]), L"目标文件名包含非法字符");
     EXPECT_EQ(l.plan[0].target, L"");
-    EXPECT_EQ(l.entries[0].newName, L"*.txt");  // the computed name is still shown
+    l.preview();
+    EXPECT_EQ(l.rows[0].newName, L"*.txt");  // the computed name is still shown
     EXPECT_EQ(l.plan[1].status, PlanStatus::Failed);  // unchanged, but a reserved device name
-    EXPECT_EQ(l.plan[1].message, L"目标文件名包含非法字符");
+    EXPECT_EQ(planItemText(l.plan[1]), L"目标文件名包含非法字符");
 }
 
 TEST(Plan, UnchangedNameTargetsItself) {
@@ -97,7 +95,7 @@ TEST(Plan, ConflictWithAnExistingFile) {
         l.rules.conflictPolicy = c.policy;
         ASSERT_TRUE(l.build());
         EXPECT_EQ(l.plan[0].status, c.status);
-        EXPECT_EQ(l.plan[0].message, c.message);
+        EXPECT_EQ(planItemText(l.plan[0]), c.message);
         EXPECT_EQ(l.plan[0].target, l.dir.wat(c.target));
     }
 }
@@ -205,7 +203,7 @@ TEST(Plan, AutoNumberLimit) {
     EXPECT_EQ(l.plan[0].target, l.dir.wat("x (1000000).txt"));
     // … and the next one is not.
     EXPECT_EQ(l.plan[1].status, PlanStatus::Failed);
-    EXPECT_EQ(l.plan[1].message, L"自动编号已达上限，无法解决命名冲突");
+    EXPECT_EQ(planItemText(l.plan[1]), L"自动编号已达上限，无法解决命名冲突");
     EXPECT_EQ(l.plan[1].target, l.dir.wat("x.txt"));  // the conflicting target, nothing claimed
 }
 
@@ -293,7 +291,7 @@ TEST(Plan, SecondStartAfterARunRenamesNothing) {
     l.add("b.txt");
     l.rules.nameTemplate = L"n_#";
     l.run();
-    ASSERT_EQ(l.engine.counters.renamed, 2);
+    ASSERT_EQ(l.counters().renamed, 2);
     ASSERT_TRUE(l.build());
     for (const auto& item : l.plan) {
         EXPECT_EQ(item.status, PlanStatus::Unchanged);
@@ -331,7 +329,7 @@ TEST(Plan, FolderThatCannotBeListedCountsAsEmptyAndTheMoveStillRefuses) {
         l.build();
         std::string out = std::to_string(int(l.plan[0].status));
         l.executeAll();
-        return out + "|" + std::to_string(int(l.plan[0].status)) + "|" + wideToUtf8(l.plan[0].message);
+        return out + "|" + std::to_string(int(l.plan[0].status)) + "|" + wideToUtf8(planItemText(l.plan[0]));
     });
     ASSERT_TRUE(result.has_value());
     const std::string prefix = std::to_string(int(PlanStatus::Pending)) + "|" + std::to_string(int(PlanStatus::Failed)) + "|第二步失败：目标文件已存在（";

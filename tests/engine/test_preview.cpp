@@ -20,36 +20,36 @@ TEST(Preview, DuplicateWithinTheBatchMarksOnlyTheLaterEntry) {
     l.add("b.txt");
     l.rules.nameTemplate = L"x";
     l.preview();
-    EXPECT_EQ(l.entries[0].newName, L"x.txt");
-    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
-    EXPECT_EQ(l.entries[0].conflict, ConflictKind::None);
-    EXPECT_EQ(l.entries[1].newName, L"x.txt");
-    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
-    EXPECT_EQ(l.entries[1].conflict, ConflictKind::DuplicateInBatch);
+    EXPECT_EQ(l.rows[0].newName, L"x.txt");
+    EXPECT_FALSE(l.rows[0].conflicted());
+    EXPECT_EQ(l.rows[0].conflict, ConflictKind::None);
+    EXPECT_EQ(l.rows[1].newName, L"x.txt");
+    EXPECT_TRUE(l.rows[1].conflicted());
+    EXPECT_EQ(l.rows[1].conflict, ConflictKind::DuplicateInBatch);
 }
 
 TEST(Preview, DuplicatesIgnoreLetterCaseAndFolders) {
     DiskList l;
-    l.add("A.txt");
-    l.add("b.txt");
+    l.list("Photo.txt");
+    l.list("PHOTO.txt");
     l.add("one/c.txt");
     l.add("two/d.txt");
-    l.rules.useRegex = true;
-    l.rules.findText = L"^[Ab]$";  // A → Same, b → same
-    l.rules.replaceText = L"Same";
-    l.rules.includeExtension = false;
+    l.rules.prefix = L"x_";
     l.preview();
-    EXPECT_EQ(l.entries[0].newName, L"Same.txt");
-    EXPECT_EQ(l.entries[1].newName, L"Same.txt");
-    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
+    // Two new names that differ only in letter case are one name where case
+    // does not count.
+    EXPECT_EQ(l.rows[0].newName, L"x_Photo.txt");
+    EXPECT_EQ(l.rows[1].newName, L"x_PHOTO.txt");
+    EXPECT_FALSE(l.rows[0].conflicted());
+    EXPECT_EQ(l.rows[1].conflict, ConflictKind::DuplicateInBatch);
 
     l.rules = RuleSettings{};
     l.rules.nameTemplate = L"x";
     l.entries.erase(l.entries.begin(), l.entries.begin() + 2);
     l.preview();
-    EXPECT_EQ(l.entries[0].status, EntryStatus::None);  // one/c.txt → one/x.txt
-    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);  // two/d.txt → two/x.txt: same name, other folder
-    EXPECT_EQ(l.entries[1].conflict, ConflictKind::DuplicateInBatch);
+    EXPECT_FALSE(l.rows[0].conflicted());  // one/c.txt → one/x.txt
+    EXPECT_TRUE(l.rows[1].conflicted());  // two/d.txt → two/x.txt: same name, other folder
+    EXPECT_EQ(l.rows[1].conflict, ConflictKind::DuplicateInBatch);
 }
 
 TEST(Preview, SomethingOfThatNameInTheFolder) {
@@ -61,11 +61,11 @@ TEST(Preview, SomethingOfThatNameInTheFolder) {
     std::filesystem::create_directory(l.dir.at("new_c.txt"));
     l.rules.prefix = L"new_";
     l.preview();
-    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
-    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
-    EXPECT_EQ(l.entries[1].conflict, ConflictKind::ExistsInFolder);
-    EXPECT_EQ(l.entries[2].status, EntryStatus::Conflict);  // a folder counts too
-    EXPECT_EQ(l.entries[2].conflict, ConflictKind::ExistsInFolder);
+    EXPECT_FALSE(l.rows[0].conflicted());
+    EXPECT_TRUE(l.rows[1].conflicted());
+    EXPECT_EQ(l.rows[1].conflict, ConflictKind::ExistsInFolder);
+    EXPECT_TRUE(l.rows[2].conflicted());  // a folder counts too
+    EXPECT_EQ(l.rows[2].conflict, ConflictKind::ExistsInFolder);
 }
 
 #ifndef _WIN32  // POSIX links, modes, pipes or users
@@ -78,8 +78,8 @@ TEST(Preview, LinksAreFollowed) {
     ASSERT_EQ(symlink("nowhere.txt", l.dir.at("new_b.txt").c_str()), 0);
     l.rules.prefix = L"new_";
     l.preview();
-    EXPECT_EQ(l.entries[0].status, EntryStatus::Conflict);
-    EXPECT_EQ(l.entries[1].status, EntryStatus::None);  // a dangling link answers "nothing there"
+    EXPECT_TRUE(l.rows[0].conflicted());
+    EXPECT_FALSE(l.rows[1].conflicted());  // a dangling link answers "nothing there"
 }
 #endif
 
@@ -90,25 +90,25 @@ TEST(Preview, UnchangedNameIsNotMarkedButStillCountsForDuplicates) {
     l.rules.findText = L"y";
     l.rules.replaceText = L"x";
     l.preview();
-    EXPECT_EQ(l.entries[0].newName, L"x.txt");
-    EXPECT_EQ(l.entries[0].status, EntryStatus::None);  // its own file does not count
-    EXPECT_EQ(l.entries[1].status, EntryStatus::Conflict);
-    EXPECT_EQ(l.entries[1].conflict, ConflictKind::DuplicateInBatch);
+    EXPECT_EQ(l.rows[0].newName, L"x.txt");
+    EXPECT_FALSE(l.rows[0].conflicted());  // its own file does not count
+    EXPECT_TRUE(l.rows[1].conflicted());
+    EXPECT_EQ(l.rows[1].conflict, ConflictKind::DuplicateInBatch);
 }
 
 TEST(Preview, FailedRulesLeaveAnEmptyNameAndNoMark) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
-    l.entries[0].status = EntryStatus::Conflict;
-    l.entries[0].conflict = ConflictKind::ExistsInFolder;
+    l.rules.nameTemplate = L"x";  // a pass that marks b.txt's x.txt as a duplicate
+    l.preview();
+    ASSERT_TRUE(l.rows[1].conflicted());
     l.rules.nameTemplate = L"a:b";
     const int before = l.fs.statusQueries;
     l.preview();
-    for (const auto& e : l.entries) {
-        EXPECT_EQ(e.newName, L"");
-        EXPECT_EQ(e.status, EntryStatus::None);
-        EXPECT_EQ(e.conflict, ConflictKind::None);
+    for (const PreviewRow& row : l.rows) {
+        EXPECT_EQ(row.newName, L"");
+        EXPECT_EQ(row.conflict, ConflictKind::None);
     }
     EXPECT_EQ(l.fs.statusQueries, before);  // empty names are never looked up
 }
@@ -125,8 +125,8 @@ TEST(Preview, ChangeOfLetterCaseOnlyIsNotAConflictWithItself) {
     l.add("photo.JPG");
     l.rules.casePolicy = CasePolicy::LowerExtension;
     l.preview();
-    EXPECT_EQ(l.entries[0].newName, L"photo.jpg");
-    EXPECT_EQ(l.entries[0].status, EntryStatus::None);
+    EXPECT_EQ(l.rows[0].newName, L"photo.jpg");
+    EXPECT_FALSE(l.rows[0].conflicted());
 }
 
 #ifndef _WIN32  // names differing only in letter case cannot both exist there
@@ -137,8 +137,8 @@ TEST(Preview, ChangeOfLetterCaseOntoAnotherFileSpelledSoIsAConflict) {
     l.dir.write("photo.jpg", "another picture");
     l.rules.casePolicy = CasePolicy::LowerExtension;
     l.preview();
-    EXPECT_EQ(l.entries[0].status, EntryStatus::Conflict);
-    EXPECT_EQ(l.entries[0].conflict, ConflictKind::ExistsInFolder);
+    EXPECT_TRUE(l.rows[0].conflicted());
+    EXPECT_EQ(l.rows[0].conflict, ConflictKind::ExistsInFolder);
 }
 #endif
 
@@ -148,13 +148,10 @@ TEST(Preview, AfterARunTheListLooksSettled) {
     l.add("b.txt");
     l.rules.prefix = L"new_";
     l.run();
-    ASSERT_EQ(l.entries[0].status, EntryStatus::Renamed);
+    ASSERT_TRUE(l.entries[0].renamed);
     l.preview();
-    for (const auto& e : l.entries) {
-        EXPECT_EQ(e.status, EntryStatus::None) << wideToUtf8(e.path);
-        EXPECT_EQ(e.conflict, ConflictKind::None);
-    }
-    EXPECT_EQ(l.entries[0].newName, L"new_a.txt");
+    for (size_t i = 0; i < l.rows.size(); ++i) EXPECT_FALSE(l.rows[i].conflicted()) << wideToUtf8(l.entries[i].path);
+    EXPECT_EQ(l.rows[0].newName, L"new_a.txt");
 }
 
 }  // namespace
@@ -183,18 +180,18 @@ TEST(Preview, ALongListNamedInPiecesMatchesNamingOneByOne) {
     numbered.nameTemplate = L"img_#_*";
     numbered.casePolicy = CasePolicy::LowerStem;
     for (const RuleSettings& rules : {regex, numbered}) {
-        engine.preview(rules, entries);
+        const std::vector<PreviewRow> rows = engine.preview(rules, entries);
         for (size_t i = 0; i < entries.size(); i += 997) {
             std::wstring alone;
             ASSERT_TRUE(computeName(rules, entries[i], alone));
-            EXPECT_EQ(entries[i].newName, alone) << i;
+            EXPECT_EQ(rows[i].newName, alone) << i;
         }
     }
-    engine.preview(regex, entries);
-    EXPECT_EQ(entries[100].newName, L"100-Shot.JPG");
-    EXPECT_EQ(entries[100].status, EntryStatus::None);
-    EXPECT_EQ(entries[15100].newName, L"100-Shot.JPG");
-    EXPECT_EQ(entries[15100].status, EntryStatus::Conflict);
+    const std::vector<PreviewRow> rows = engine.preview(regex, entries);
+    EXPECT_EQ(rows[100].newName, L"100-Shot.JPG");
+    EXPECT_FALSE(rows[100].conflicted());
+    EXPECT_EQ(rows[15100].newName, L"100-Shot.JPG");
+    EXPECT_TRUE(rows[15100].conflicted());
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST(TakenTemporaryNames, TheFileItselfUnderTheNextNameIsRenamedNotLost) {
     ASSERT_TRUE(beginRunJournal(disk(), state.wpath(), file));
     ASSERT_TRUE(writeRunJournal(disk(), file.path, journalForPlan(l.fs, l.plan)));
     l.executeAll();
-    EXPECT_EQ(l.plan[0].status, PlanStatus::Done) << wideToUtf8(l.plan[0].message);
+    EXPECT_EQ(l.plan[0].status, PlanStatus::Done) << wideToUtf8(planItemText(l.plan[0]));
     EXPECT_EQ(l.plan[1].status, PlanStatus::Done);
     // Killed right here: the next start finds nothing to do.
     const std::wstring path = file.path;
@@ -121,7 +121,7 @@ TEST(TakenTemporaryNames, ANameTakenAfterThePlanMovesNothingAndIsNeverRecovered)
 
     EXPECT_EQ(l.execute(l.plan[0]), PlanStatus::Failed);
     EXPECT_FALSE(l.plan[0].mayBeUnderTemporaryName);
-    EXPECT_TRUE(test::startsWith(l.plan[0].message, text::FirstMoveFailed + std::wstring(text::MoveTargetExists)));
+    EXPECT_TRUE(test::startsWith(planItemText(l.plan[0]), text::FirstMoveFailed + std::wstring(text::MoveTargetExists)));
     ASSERT_TRUE(noteUntouched(disk(), file.path, l.plan[0].tempPath));
     EXPECT_EQ(l.execute(l.plan[1]), PlanStatus::Done);
     // Killed before the run's end.

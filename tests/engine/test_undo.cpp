@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/undo.h"
 #include "engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zv {
 namespace {
@@ -20,7 +21,7 @@ TEST(Undo, MovesBackNewestRenameFirst) {
     l.rules.findText = L"[ac]";
     l.rules.replaceText = L"$&_";  // a → a_, c → c_
     l.run();
-    ASSERT_EQ(l.engine.counters.renamed, 2);
+    ASSERT_EQ(l.counters().renamed, 2);
     UndoHistory history;
     history.recordBatch(l.plan);
     ASSERT_EQ(history.size(), 1u);
@@ -144,8 +145,8 @@ TEST(Undo, ACaseOnlyRenameGoesBackThroughATemporaryName) {
     l.add("Other.txt", "O");
     l.rules.casePolicy = CasePolicy::LowerBoth;
     l.plan = engine.buildPlan(l.rules, l.entries);
-    for (PlanItem& item : l.plan) engine.executeItem(item);
-    ASSERT_EQ(engine.counters.renamed, 2);
+    for (PlanItem& item : l.plan) executeItem(blind, item);
+    ASSERT_EQ(l.counters().renamed, 2);
     ASSERT_TRUE(l.dir.exists("photo.jpg"));
     UndoHistory history;
     history.recordBatch(l.plan);
@@ -173,28 +174,37 @@ TEST(Undo, APairFoundToNeedTwoStepsOnTheWayIsJournaledFirst) {
     l.rules.findText = L"\u00C4";
     l.rules.replaceText = L"\u00E4";
     l.plan = engine.buildPlan(l.rules, l.entries);
-    for (PlanItem& item : l.plan) engine.executeItem(item);
-    ASSERT_EQ(engine.counters.renamed, 1);
+    for (PlanItem& item : l.plan) executeItem(disk, item);
+    ASSERT_EQ(l.counters().renamed, 1);
     ASSERT_TRUE(l.dir.exists("\xC3\xA4pfel.txt"));
     UndoHistory history;
     history.recordBatch(l.plan);
 
-    std::vector<std::vector<JournalEntry>> told;
+    // At the first of the two moves, the journal on the disk already holds them.
+    test::TempDir state;
+    JournalFile journal(disk, state.wpath());
+    RunJournal told;
     const int movesBefore = disk.moves;
     int movesWhenTold = -1;
-    const auto pairs = history.undoLast(disk, engine.temporaryNames(), [&](const std::vector<JournalEntry>& steps) {
-        told.push_back(steps);
-        movesWhenTold = disk.moves - movesBefore;
-    });
+    disk.moveFault = [&](int n, const std::wstring&, const std::wstring& to) {
+        std::string bytes;
+        if (to.find(L".~zv_tmp_") != std::wstring::npos && movesWhenTold < 0 &&
+            platformFileSystem().readWholeFile(journal.path(), bytes) && decodeJournal(bytes, told))
+            movesWhenTold = n - 1 - movesBefore;
+        return std::optional<int32_t>();
+    };
+    const auto pairs = history.undoLast(disk, engine.temporaryNames(), &journal);
     ASSERT_EQ(pairs.size(), 1u);
-    ASSERT_EQ(told.size(), 1u);
-    ASSERT_EQ(told[0].size(), 1u);
-    EXPECT_EQ(told[0][0].source, l.dir.wat("\xC3\xA4pfel.txt"));
-    EXPECT_EQ(told[0][0].target, l.dir.wat("\xC3\x84pfel.txt"));
-    EXPECT_NE(told[0][0].tempPath.find(L".~zv_tmp_"), std::wstring::npos);
+    ASSERT_EQ(told.entries.size(), 1u);
+    EXPECT_EQ(told.entries[0].source, l.dir.wat("\xC3\xA4pfel.txt"));
+    EXPECT_EQ(told.entries[0].target, l.dir.wat("\xC3\x84pfel.txt"));
+    EXPECT_NE(told.entries[0].tempPath.find(L".~zv_tmp_"), std::wstring::npos);
     EXPECT_EQ(movesWhenTold, 1);  // only the refused one-step move came before
     EXPECT_EQ(disk.moves - movesBefore, 3);
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"\xC3\x84pfel.txt", "A"}, {"Birne.txt", "B"}}));
+    // Every file is back: the journal goes with its lock.
+    EXPECT_TRUE(journal.endKeepingPresent().empty());
+    EXPECT_TRUE(state.snapshot().empty());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ enum class DisplayOrder { MayBeEmpty, Built };
 // is a permutation of the entries.
 inline std::string listProblems(const FileList& list, DisplayOrder order = DisplayOrder::MayBeEmpty) {
     std::ostringstream err;
-    const auto& entries = list.entries;
+    const auto& entries = list.entries();
     std::map<std::wstring, int> holders;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].index != int32_t(i)) err << "entry " << i << " has index " << entries[i].index << "; ";
@@ -32,18 +32,18 @@ inline std::string listProblems(const FileList& list, DisplayOrder order = Displ
     std::set<std::wstring> keys;
     for (const auto& [key, n] : holders) {
         keys.insert(key);
-        const auto shared = list.sharedKeys.find(key);
-        const int extra = shared == list.sharedKeys.end() ? 0 : shared->second;
+        const auto shared = list.sharedKeys().find(key);
+        const int extra = shared == list.sharedKeys().end() ? 0 : shared->second;
         if (extra != n - 1) err << "key held by " << n << " entries counted as " << extra + 1 << "; ";
     }
-    if (std::set<std::wstring>(list.pathKeys.begin(), list.pathKeys.end()) != keys) err << "keys out of step; ";
-    for (const auto& [key, n] : list.sharedKeys)
+    if (std::set<std::wstring>(list.keys().begin(), list.keys().end()) != keys) err << "keys out of step; ";
+    for (const auto& [key, n] : list.sharedKeys())
         if (!holders.count(key)) err << "a shared key nobody holds; ";
 
-    if (order == DisplayOrder::MayBeEmpty && list.displayOrder.empty()) return err.str();
+    if (order == DisplayOrder::MayBeEmpty && list.displayOrder().empty()) return err.str();
     std::vector<bool> seen(entries.size(), false);
-    if (list.displayOrder.size() != entries.size()) err << "display order size; ";
-    for (int32_t v : list.displayOrder) {
+    if (list.displayOrder().size() != entries.size()) err << "display order size; ";
+    for (int32_t v : list.displayOrder()) {
         if (v < 0 || size_t(v) >= entries.size() || seen[size_t(v)]) {
             err << "display order not a permutation; ";
             break;

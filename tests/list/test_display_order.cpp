@@ -17,13 +17,27 @@ struct Row {
     const wchar_t* renamedName;
 };
 
-FileList listOf(const std::vector<Row>& rows) {
-    FileList list;
+// A list with the preview the window would hold beside it.
+struct Listed : FileList {
+    std::vector<PreviewRow> preview;
+
+    void add(const std::wstring& path, const std::wstring& newName) {
+        addFile(path, posixPathStyle());
+        preview.push_back(PreviewRow{newName});
+    }
+    void setColumn(int32_t column) { sortBy(column, sortAscending()); }
+    void setAscending(bool up) { sortBy(sortColumn(), up); }
+    void reorder(int32_t& selected) { FileList::reorder(selected, preview); }
+    bool rowLess(int32_t a, int32_t b) const { return FileList::rowLess(a, b, preview); }
+};
+
+Listed listOf(const std::vector<Row>& rows) {
+    Listed list;
     for (const Row& r : rows) {
         // A folder each, so names that differ only in case are two files.
-        list.addFile(L"/d/" + std::to_wstring(list.entries.size()) + L"/" + r.name, posixPathStyle());
-        list.entries.back().newName = r.newName;
-        list.entries.back().renamedName = r.renamedName;
+        const std::wstring folder = L"/d/" + std::to_wstring(list.entries().size()) + L"/";
+        list.add(folder + r.name, r.newName);
+        if (*r.renamedName) list.applyRename(int32_t(list.size() - 1), folder + r.renamedName, posixPathStyle());
     }
     return list;
 }
@@ -31,13 +45,12 @@ FileList listOf(const std::vector<Row>& rows) {
 // The names shown, row by row.
 std::vector<std::wstring> shown(const FileList& list) {
     std::vector<std::wstring> out;
-    for (int32_t i : list.displayOrder) out.push_back(list.entries[static_cast<size_t>(i)].name);
+    for (int32_t i : list.displayOrder()) out.push_back(list.entries()[static_cast<size_t>(i)].name);
     return out;
 }
 
-void sortBy(FileList& list, int32_t column, bool ascending) {
-    list.sortColumn = column;
-    list.sortAscending = ascending;
+void sortBy(Listed& list, int32_t column, bool ascending) {
+    list.sortBy(column, ascending);
     int32_t selected = -1;
     list.reorder(selected);
 }
@@ -55,8 +68,8 @@ TEST(DisplayOrder, ColumnChoiceFlipsOrStartsAscending) {
     };
     for (const Step& s : steps) {
         list.chooseSortColumn(s.click);
-        EXPECT_EQ(list.sortColumn, s.column) << "click " << s.click;
-        EXPECT_EQ(list.sortAscending, s.ascending) << "click " << s.click;
+        EXPECT_EQ(list.sortColumn(), s.column) << "click " << s.click;
+        EXPECT_EQ(list.sortAscending(), s.ascending) << "click " << s.click;
     }
 }
 
@@ -85,11 +98,11 @@ TEST(DisplayOrder, EachColumnSortsByItsKeyAndComparison) {
 #ifdef _WIN32
         if (c.column == 0) continue;  // the shell's comparison orders equal numbers its own way
 #endif
-        FileList list = listOf(rows);
+        Listed list = listOf(rows);
         sortBy(list, c.column, c.ascending);
         EXPECT_EQ(shown(list), c.expected) << "column " << c.column << (c.ascending ? " up" : " down");
         // The entries themselves never move.
-        for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(list.entries[k].name, rows[k].name);
+        for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(list.entries()[k].name, rows[k].name);
     }
 }
 
@@ -105,7 +118,7 @@ TEST(DisplayOrder, FoldedComparisonIgnoresOnlyAsciiCase) {
 // Equal keys keep the order of the previous view, in either direction, as
 // long as the number of entries stays the same.
 TEST(DisplayOrder, TiesKeepThePreviousViewOrder) {
-    FileList list = listOf({
+    Listed list = listOf({
         {L"c.txt", L"same", L""},
         {L"A.txt", L"same", L""},
         {L"b.txt", L"other", L""},
@@ -122,47 +135,46 @@ TEST(DisplayOrder, TiesKeepThePreviousViewOrder) {
 }
 
 TEST(DisplayOrder, RowLessIsTheExactReverseWhenDescending) {
-    FileList list = listOf({{L"a2", L"x", L""}, {L"a10", L"X", L""}});
-    list.sortColumn = 0;
+    Listed list = listOf({{L"a2", L"x", L""}, {L"a10", L"X", L""}});
+    list.setColumn(0);
     EXPECT_TRUE(list.rowLess(0, 1));
     EXPECT_FALSE(list.rowLess(1, 0));
-    list.sortAscending = false;
+    list.setAscending(false);
     EXPECT_FALSE(list.rowLess(0, 1));
     EXPECT_TRUE(list.rowLess(1, 0));
-    list.sortColumn = 1;  // "x" and "X" tie: neither is less, either way
+    list.setColumn(1);  // "x" and "X" tie: neither is less, either way
     for (bool up : {true, false}) {
-        list.sortAscending = up;
+        list.setAscending(up);
         EXPECT_FALSE(list.rowLess(0, 1));
         EXPECT_FALSE(list.rowLess(1, 0));
     }
-    list.sortColumn = -1;
+    list.setColumn(-1);
     EXPECT_FALSE(list.rowLess(0, 1));
     EXPECT_FALSE(list.rowLess(1, 0));
 }
 
 TEST(DisplayOrder, UnsortedViewShowsInsertionOrderAndKeepsAPermutation) {
-    FileList list = listOf({{L"b", L"", L""}, {L"a", L"", L""}});
+    Listed list = listOf({{L"b", L"", L""}, {L"a", L"", L""}});
     int32_t selected = -1;
     list.reorder(selected);
-    EXPECT_EQ(list.displayOrder, (std::vector<int32_t>{0, 1}));
-    list.displayOrder = {1, 0};  // a permutation of the right size stays as it is
+    EXPECT_EQ(list.displayOrder(), (std::vector<int32_t>{0, 1}));
+    list.showInOrder({1, 0});  // a permutation of the right size stays as it is
     list.reorder(selected);
-    EXPECT_EQ(list.displayOrder, (std::vector<int32_t>{1, 0}));
-    list.addFile(L"/d/c", posixPathStyle());
+    EXPECT_EQ(list.displayOrder(), (std::vector<int32_t>{1, 0}));
+    list.add(L"/d/c", L"");
     list.reorder(selected);
-    EXPECT_EQ(list.displayOrder, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(list.displayOrder(), (std::vector<int32_t>{0, 1, 2}));
 }
 
 // After an addition or a removal the view is rebuilt before it is sorted, so
 // ties fall back to insertion order.
 TEST(DisplayOrder, SizeChangeRebuildsBeforeSorting) {
-    FileList list = listOf({{L"b", L"k", L""}, {L"a", L"k", L""}, {L"c", L"k", L""}});
+    Listed list = listOf({{L"b", L"k", L""}, {L"a", L"k", L""}, {L"c", L"k", L""}});
     sortBy(list, 0, true);
     EXPECT_EQ(shown(list), (std::vector<std::wstring>{L"a", L"b", L"c"}));
     sortBy(list, 1, true);  // all tie: the previous view stays
     EXPECT_EQ(shown(list), (std::vector<std::wstring>{L"a", L"b", L"c"}));
-    list.addFile(L"/d/d", posixPathStyle());
-    list.entries.back().newName = L"k";
+    list.add(L"/d/d", L"k");
     sortBy(list, 1, true);
     EXPECT_EQ(shown(list), (std::vector<std::wstring>{L"b", L"a", L"c", L"d"}));
 
@@ -174,15 +186,15 @@ TEST(DisplayOrder, SizeChangeRebuildsBeforeSorting) {
 
 // What the window does to remove the selected row of a sorted view.
 TEST(DisplayOrder, RemovingTheSelectedRowRemovesTheEntryShownThere) {
-    FileList list = listOf({{L"file10", L"", L""}, {L"file2", L"", L""}, {L"file1", L"", L""}});
+    Listed list = listOf({{L"file10", L"", L""}, {L"file2", L"", L""}, {L"file1", L"", L""}});
     sortBy(list, 0, true);  // file1, file2, file10
     int32_t selected = 1;
-    list.removeEntry(list.displayOrder[static_cast<size_t>(selected)]);
+    list.removeEntry(list.displayOrder()[static_cast<size_t>(selected)]);
     selected = -1;
     list.reorder(selected);
     EXPECT_EQ(shown(list), (std::vector<std::wstring>{L"file1", L"file10"}));
-    EXPECT_EQ(list.entries[0].name, L"file10");
-    EXPECT_EQ(list.entries[1].index, 1);
+    EXPECT_EQ(list.entries()[0].name, L"file10");
+    EXPECT_EQ(list.entries()[1].index, 1);
     EXPECT_EQ(selected, -1);
 }
 
@@ -196,9 +208,9 @@ TEST(DisplayOrder, SelectionIsClampedToTheRows) {
         {3, -1, -1}, {3, 0, 0}, {3, 2, 2}, {3, 3, 2}, {3, 50, 2}, {0, 0, -1}, {0, -1, -1}, {2, -7, -1},
     };
     for (const Case& c : cases) {
-        FileList list;
-        for (int k = 0; k < c.rows; ++k) list.addFile(L"/d/" + std::to_wstring(k), posixPathStyle());
-        list.sortColumn = 0;
+        Listed list;
+        for (int k = 0; k < c.rows; ++k) list.add(L"/d/" + std::to_wstring(k), L"");
+        list.setColumn(0);
         int32_t selected = c.before;
         list.reorder(selected);
         EXPECT_EQ(selected, c.after) << c.rows << " rows, selected " << c.before;
@@ -207,22 +219,22 @@ TEST(DisplayOrder, SelectionIsClampedToTheRows) {
 
 // With row 2 selected, another column keeps row 2, now showing another file.
 TEST(DisplayOrder, SelectionStaysOnItsRowNumber) {
-    FileList list = listOf({{L"a", L"3", L""}, {L"b", L"2", L""}, {L"c", L"1", L""}});
+    Listed list = listOf({{L"a", L"3", L""}, {L"b", L"2", L""}, {L"c", L"1", L""}});
     int32_t selected = 2;
     list.chooseSortColumn(0);
     list.reorder(selected);
-    EXPECT_EQ(list.entries[static_cast<size_t>(list.displayOrder[2])].name, L"c");
+    EXPECT_EQ(list.entries()[static_cast<size_t>(list.displayOrder()[2])].name, L"c");
     list.chooseSortColumn(1);
     list.reorder(selected);
     EXPECT_EQ(selected, 2);
-    EXPECT_EQ(list.entries[static_cast<size_t>(list.displayOrder[2])].name, L"a");
+    EXPECT_EQ(list.entries()[static_cast<size_t>(list.displayOrder()[2])].name, L"a");
 }
 
 TEST(DisplayOrder, BrokenPermutationIsRebuilt) {
-    FileList list = listOf({{L"b", L"", L""}, {L"a", L"", L""}, {L"c", L"", L""}});
+    Listed list = listOf({{L"b", L"", L""}, {L"a", L"", L""}, {L"c", L"", L""}});
     for (const std::vector<int32_t>& bad :
          {std::vector<int32_t>{0, 0, 1}, std::vector<int32_t>{0, 1, 3}, std::vector<int32_t>{-1, 0, 1}}) {
-        list.displayOrder = bad;
+        list.showInOrder(bad);
         sortBy(list, 0, true);
         EXPECT_EQ(shown(list), (std::vector<std::wstring>{L"a", L"b", L"c"}));
     }
@@ -240,26 +252,26 @@ TEST(DisplayOrder, ReorderMatchesAStableSortByRowLess) {
         return s;
     };
     for (int round = 0; round < 20; ++round) {
-        FileList list;
+        Listed list;
         for (int k = 0; k < 300; ++k) {
-            list.addFile(L"/d/" + std::to_wstring(k) + L"/" + randomName(), posixPathStyle());
-            list.entries.back().newName = randomName();
-            list.entries.back().renamedName = randomName();
+            const std::wstring folder = L"/d/" + std::to_wstring(k) + L"/";
+            list.add(folder + randomName(), randomName());
+            list.applyRename(k, folder + randomName(), posixPathStyle());
         }
-        std::vector<int32_t> previous(list.entries.size());
+        std::vector<int32_t> previous(list.entries().size());
         std::iota(previous.begin(), previous.end(), 0);
         std::shuffle(previous.begin(), previous.end(), rng);
         for (int32_t column : {0, 1, 2}) {
             for (bool ascending : {true, false}) {
-                list.sortColumn = column;
-                list.sortAscending = ascending;
-                list.displayOrder = previous;
+                list.setColumn(column);
+                list.setAscending(ascending);
+                list.showInOrder(previous);
                 std::vector<int32_t> expected = previous;
                 std::stable_sort(expected.begin(), expected.end(),
                                  [&](int32_t a, int32_t b) { return list.rowLess(a, b); });
                 int32_t selected = -1;
                 list.reorder(selected);
-                ASSERT_EQ(list.displayOrder, expected) << "column " << column << (ascending ? " up" : " down");
+                ASSERT_EQ(list.displayOrder(), expected) << "column " << column << (ascending ? " up" : " down");
             }
         }
     }

@@ -17,12 +17,12 @@ TEST(EntryNames, AreTheFileNameComponentOfThePath) {
     for (const PathStyle* style : {&posixPathStyle(), &windowsPathStyle()}) {
         FileList list;
         for (const auto& p : paths) list.addFile(p, *style);
-        ASSERT_EQ(list.entries.size(), std::size(paths));
-        for (size_t i = 0; i < list.entries.size(); ++i) {
+        ASSERT_EQ(list.entries().size(), std::size(paths));
+        for (size_t i = 0; i < list.entries().size(); ++i) {
             SCOPED_TRACE(wideToUtf8(paths[i]));
-            EXPECT_EQ(list.entries[i].name, fileNameOf(paths[i], *style));
-            EXPECT_EQ(list.entries[i].path, paths[i]);
-            EXPECT_EQ(list.entries[i].index, static_cast<int32_t>(i));
+            EXPECT_EQ(list.entries()[i].name, fileNameOf(paths[i], *style));
+            EXPECT_EQ(list.entries()[i].path, paths[i]);
+            EXPECT_EQ(list.entries()[i].index, static_cast<int32_t>(i));
         }
     }
 }

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::wstring> pathsOf(const FileList& list) {
     std::vector<std::wstring> out;
-    for (const FileEntry& e : list.entries) out.push_back(e.path);
+    for (const FileEntry& e : list.entries()) out.push_back(e.path);
     return out;
 }
 
@@ -41,9 +41,9 @@ TEST(FileList, AddFileKeepsOneEntryPerKey) {
     for (const Step& s : steps) {
         list.addFile(s.path, windowsPathStyle());
         if (s.added) ++expected;
-        ASSERT_EQ(list.entries.size(), expected) << "after " << wideToUtf8(s.path);
+        ASSERT_EQ(list.entries().size(), expected) << "after " << wideToUtf8(s.path);
         if (s.added) {
-            EXPECT_EQ(list.entries.back().path, s.path);
+            EXPECT_EQ(list.entries().back().path, s.path);
         }
     }
     EXPECT_EQ(test::listProblems(list), "");
@@ -53,14 +53,12 @@ TEST(FileList, NewEntryHoldsPathNameAndPosition) {
     FileList list;
     list.addFile(L"/a/one.txt", posixPathStyle());
     list.addFile(L"/a/two.txt", posixPathStyle());
-    const FileEntry& e = list.entries[1];
+    const FileEntry& e = list.entries()[1];
     EXPECT_EQ(e.path, L"/a/two.txt");
     EXPECT_EQ(e.name, L"two.txt");
     EXPECT_EQ(e.index, 1);
-    EXPECT_TRUE(e.newName.empty());
     EXPECT_TRUE(e.renamedName.empty());
-    EXPECT_EQ(e.conflict, ConflictKind::None);
-    EXPECT_EQ(e.status, EntryStatus::None);
+    EXPECT_FALSE(e.renamed);
 }
 
 TEST(FileList, NameIsTheLastComponentAfterTheRoot) {
@@ -90,8 +88,8 @@ TEST(FileList, NameIsTheLastComponentAfterTheRoot) {
     for (const Case& c : cases) {
         FileList list;
         list.addFile(c.path, c.windows ? windowsPathStyle() : posixPathStyle());
-        ASSERT_EQ(list.entries.size(), 1u);
-        EXPECT_EQ(list.entries[0].name, c.name) << wideToUtf8(c.path);
+        ASSERT_EQ(list.entries().size(), 1u);
+        EXPECT_EQ(list.entries()[0].name, c.name) << wideToUtf8(c.path);
     }
 }
 
@@ -100,17 +98,17 @@ TEST(FileList, RemoveEntryClosesTheGapAndRenumbers) {
     for (const wchar_t* p : {L"/d/a", L"/d/b", L"/d/c", L"/d/e"}) list.addFile(p, posixPathStyle());
     list.removeEntry(1);
     EXPECT_EQ(pathsOf(list), (std::vector<std::wstring>{L"/d/a", L"/d/c", L"/d/e"}));
-    EXPECT_EQ(list.entries[1].index, 1);
-    EXPECT_EQ(list.entries[2].index, 2);
+    EXPECT_EQ(list.entries()[1].index, 1);
+    EXPECT_EQ(list.entries()[2].index, 2);
     EXPECT_EQ(test::listProblems(list), "");
 
     // The removed file can come back, at the end.
     list.addFile(L"/D/B", posixPathStyle());
-    EXPECT_EQ(list.entries.back().path, L"/D/B");
-    EXPECT_EQ(list.entries.back().index, 3);
+    EXPECT_EQ(list.entries().back().path, L"/D/B");
+    EXPECT_EQ(list.entries().back().index, 3);
 
     for (int32_t bad : {-1, 4, 100}) list.removeEntry(bad);
-    EXPECT_EQ(list.entries.size(), 4u);
+    EXPECT_EQ(list.entries().size(), 4u);
     EXPECT_EQ(test::listProblems(list), "");
 }
 
@@ -118,38 +116,43 @@ TEST(FileList, ClearEmptiesEntriesKeysAndOrder) {
     FileList list;
     for (const wchar_t* p : {L"/d/a", L"/d/b"}) list.addFile(p, posixPathStyle());
     int32_t selected = 1;
-    list.reorder(selected);
+    list.reorder(selected, {});
     list.clear();
-    EXPECT_TRUE(list.entries.empty());
-    EXPECT_TRUE(list.pathKeys.empty());
-    EXPECT_TRUE(list.displayOrder.empty());
+    EXPECT_TRUE(list.entries().empty());
+    EXPECT_TRUE(list.keys().empty());
+    EXPECT_TRUE(list.displayOrder().empty());
     list.addFile(L"/d/a", posixPathStyle());
-    EXPECT_EQ(list.entries.size(), 1u);
-    EXPECT_EQ(list.entries[0].index, 0);
+    EXPECT_EQ(list.entries().size(), 1u);
+    EXPECT_EQ(list.entries()[0].index, 0);
 }
 
 // A rename and its undo move the key with the path, so the renamed file
 // cannot be added twice and neither can the original after the undo.
-TEST(FileList, SetEntryPathMovesTheKey) {
+TEST(FileList, ARenameAndItsUndoMoveTheKey) {
     FileList list;
     list.addFile(L"/d/a.txt", posixPathStyle());
     list.addFile(L"/d/x.txt", posixPathStyle());
-    list.setEntryPath(0, L"/d/b.txt");
-    EXPECT_EQ(list.entries[0].path, L"/d/b.txt");
-    EXPECT_EQ(list.entries[0].name, L"a.txt");  // the name at intake stays
+    list.applyRename(0, L"/d/b.txt", posixPathStyle());
+    EXPECT_EQ(list.entries()[0].path, L"/d/b.txt");
+    EXPECT_EQ(list.entries()[0].name, L"a.txt");  // the name at intake stays
+    EXPECT_EQ(list.entries()[0].renamedName, L"b.txt");
+    EXPECT_TRUE(list.entries()[0].renamed);
     list.addFile(L"/d/B.TXT", posixPathStyle());
-    EXPECT_EQ(list.entries.size(), 2u);
+    EXPECT_EQ(list.entries().size(), 2u);
     list.addFile(L"/d/a.txt", posixPathStyle());  // the old path is free again
-    EXPECT_EQ(list.entries.size(), 3u);
+    EXPECT_EQ(list.entries().size(), 3u);
     list.removeEntry(2);
 
-    list.setEntryPath(0, L"/d/a.txt");  // undo
+    list.applyUndo({UndoPair{L"/d/b.txt", L"/d/a.txt"}}, posixPathStyle());
+    EXPECT_EQ(list.entries()[0].renamedName, L"");
+    EXPECT_FALSE(list.entries()[0].renamed);
     list.addFile(L"/d/A.txt", posixPathStyle());
-    EXPECT_EQ(list.entries.size(), 2u);
+    EXPECT_EQ(list.entries().size(), 2u);
     EXPECT_EQ(test::listProblems(list), "");
 
-    list.setEntryPath(5, L"/d/zzz");
-    list.setEntryPath(-1, L"/d/zzz");
+    list.applyRename(5, L"/d/zzz", posixPathStyle());
+    list.applyRename(-1, L"/d/zzz", posixPathStyle());
+    list.applyUndo({UndoPair{L"/d/nobody", L"/d/zzz"}}, posixPathStyle());
     EXPECT_EQ(pathsOf(list), (std::vector<std::wstring>{L"/d/a.txt", L"/d/x.txt"}));
 }
 
@@ -159,18 +162,18 @@ TEST(FileList, KeySharedAfterARenameStaysUntilItsLastHolderGoes) {
     FileList list;
     list.addFile(L"/d/a.txt", posixPathStyle());
     list.addFile(L"/d/b.txt", posixPathStyle());
-    list.setEntryPath(0, L"/d/B.txt");
+    list.applyRename(0, L"/d/B.txt", posixPathStyle());
     EXPECT_EQ(test::listProblems(list), "");
 
     list.removeEntry(1);
-    EXPECT_TRUE(list.pathKeys.count(L"/d/b.txt"));
+    EXPECT_TRUE(list.keys().count(L"/d/b.txt"));
     list.addFile(L"/d/b.txt", posixPathStyle());
-    EXPECT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries().size(), 1u);
 
-    list.setEntryPath(0, L"/d/c.txt");
-    EXPECT_FALSE(list.pathKeys.count(L"/d/b.txt"));
+    list.applyRename(0, L"/d/c.txt", posixPathStyle());
+    EXPECT_FALSE(list.keys().count(L"/d/b.txt"));
     list.addFile(L"/d/b.txt", posixPathStyle());
-    EXPECT_EQ(list.entries.size(), 2u);
+    EXPECT_EQ(list.entries().size(), 2u);
     EXPECT_EQ(test::listProblems(list), "");
 }
 

@@ -33,7 +33,7 @@ std::vector<std::string> relativePaths(const FileList& list, std::string root) {
 #ifdef _WIN32
     std::replace(root.begin(), root.end(), '\\', '/');  // compared in the POSIX spelling
 #endif
-    for (const FileEntry& e : list.entries) {
+    for (const FileEntry& e : list.entries()) {
         std::string p = wideToUtf8(e.path);
 #ifdef _WIN32
         std::replace(p.begin(), p.end(), '\\', '/');
@@ -78,9 +78,9 @@ TEST(Intake, EntriesHoldTheirFileNames) {
     FileList list;
     const std::wstring separator(1, platformFileSystem().pathStyle().preferred);
     list.addPaths({dir.wat("drop") + separator}, platformFileSystem());  // a trailing separator is not doubled
-    ASSERT_EQ(list.entries.size(), 1u);
-    EXPECT_EQ(list.entries[0].path, dir.wat("drop/deep/er/name.tar.gz"));
-    EXPECT_EQ(list.entries[0].name, L"name.tar.gz");
+    ASSERT_EQ(list.entries().size(), 1u);
+    EXPECT_EQ(list.entries()[0].path, dir.wat("drop/deep/er/name.tar.gz"));
+    EXPECT_EQ(list.entries()[0].name, L"name.tar.gz");
 }
 
 // One drop holding files, folders and paths that lead nowhere: the order of
@@ -116,9 +116,9 @@ TEST(Intake, PathsAreTakenInTheOrderGivenAndBadOnesSkipped) {
     EXPECT_EQ(test::listProblems(list), "");
 
     list.addPaths({dir.wat("folder"), dir.wat("one.txt")}, platformFileSystem());
-    EXPECT_EQ(list.entries.size(), 4u);
+    EXPECT_EQ(list.entries().size(), 4u);
     list.addPaths({}, platformFileSystem());
-    EXPECT_EQ(list.entries.size(), 4u);
+    EXPECT_EQ(list.entries().size(), 4u);
 }
 
 TEST(Intake, FolderOfEmptyFoldersAddsNothing) {
@@ -128,8 +128,8 @@ TEST(Intake, FolderOfEmptyFoldersAddsNothing) {
     ASSERT_TRUE(std::filesystem::create_directory(dir.at("drop/a/b")));
     FileList list;
     list.addPaths({dir.wat("drop")}, platformFileSystem());
-    EXPECT_TRUE(list.entries.empty());
-    EXPECT_TRUE(list.pathKeys.empty());
+    EXPECT_TRUE(list.entries().empty());
+    EXPECT_TRUE(list.keys().empty());
 }
 
 #ifndef _WIN32  // POSIX links, modes, pipes or users
@@ -304,15 +304,15 @@ TEST(Intake, NamesThatAreNotUtf8RoundTrip) {
     for (const std::string& n : names) dir.write("drop/" + n, n);
     FileList list;
     list.addPaths({dir.wat("drop")}, platformFileSystem());
-    ASSERT_EQ(list.entries.size(), names.size());
+    ASSERT_EQ(list.entries().size(), names.size());
     std::set<std::string> back;
-    for (const FileEntry& e : list.entries) {
+    for (const FileEntry& e : list.entries()) {
         EXPECT_EQ(platformFileSystem().status(e.path), PathKind::File);
         back.insert(wideToUtf8(e.name));
         EXPECT_EQ(e.name, fileNameOf(e.path, posixPathStyle()));
     }
     EXPECT_EQ(back, std::set<std::string>(names.begin(), names.end()));
-    EXPECT_EQ(list.entries[0].name, (std::wstring{L'b', L'a', L'd', 0xDCFF, 0xDCFE, L'.', L't', L'x', L't'}));
+    EXPECT_EQ(list.entries()[0].name, (std::wstring{L'b', L'a', L'd', 0xDCFF, 0xDCFE, L'.', L't', L'x', L't'}));
 }
 #endif
 
@@ -389,7 +389,7 @@ TEST(Intake, DeepTreesAreWalkedWithoutRecursion) {
         FileList list;
         list.addPaths({dir.wat("drop")}, platformFileSystem());
         Strings got;
-        for (const FileEntry& e : list.entries) got.push_back(wideToUtf8(e.path));
+        for (const FileEntry& e : list.entries()) got.push_back(wideToUtf8(e.path));
         EXPECT_EQ(got, expected) << c.name;
         EXPECT_EQ(test::listProblems(list), "");
         removeChain(dir.at("drop"), c.name);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/model.h"
+#include "engine/report.h"
+#include "engine/run.h"
 #include "engine/text.h"
 #include "list/file_list.h"
 #include "support/temp_dir.h"
@@ -42,26 +44,26 @@ TEST(IntakeRename, NamesThatAreNotUtf8KeepEveryByte) {
 
         FileList list;
         list.addPaths({dir.wat("drop")}, platformFileSystem());
-        ASSERT_EQ(list.entries.size(), 1u);
+        ASSERT_EQ(list.entries().size(), 1u);
 
         RenameEngine engine(platformFileSystem());
         RuleSettings rules;
         c.rules(rules);
-        std::vector<PlanItem> plan = engine.buildPlan(rules, list.entries);
+        std::vector<PlanItem> plan = engine.buildPlan(rules, list.entries());
         ASSERT_EQ(plan.size(), 1u);
-        ASSERT_EQ(plan[0].status, PlanStatus::Pending) << wideToUtf8(plan[0].message);
-        ASSERT_EQ(engine.executeItem(plan[0]), PlanStatus::Done) << wideToUtf8(plan[0].message);
+        ASSERT_EQ(plan[0].status, PlanStatus::Pending) << wideToUtf8(planItemText(plan[0]));
+        ASSERT_EQ(executeItem(platformFileSystem(), plan[0]), PlanStatus::Done) << wideToUtf8(planItemText(plan[0]));
         // What the run driver does after each renamed file.
-        list.setEntryPath(plan[0].entryIndex, plan[0].target);
+        list.applyRename(plan[0].entryIndex, plan[0].target, platformFileSystem().pathStyle());
 
         const std::map<std::string, std::string> expected = {{"drop/" + c.renamed, std::string("content of ") + c.what}};
         EXPECT_EQ(dir.snapshot(), expected);
-        EXPECT_EQ(wideToUtf8(list.entries[0].path), dir.at("drop/" + c.renamed));
-        EXPECT_EQ(wideToUtf8(list.entries[0].name), c.name);  // the name at intake stays
+        EXPECT_EQ(wideToUtf8(list.entries()[0].path), dir.at("drop/" + c.renamed));
+        EXPECT_EQ(wideToUtf8(list.entries()[0].name), c.name);  // the name at intake stays
 
         // The renamed file is in the list already; dropping the folder again adds nothing.
         list.addPaths({dir.wat("drop")}, platformFileSystem());
-        EXPECT_EQ(list.entries.size(), 1u);
+        EXPECT_EQ(list.entries().size(), 1u);
     }
 }
 #endif

@@ -26,6 +26,8 @@ public:
     std::function<std::optional<int32_t>(int, const std::wstring&, const std::wstring&)> moveFault;
     // True makes the removal of that path fail without reaching the disk.
     std::function<bool(const std::wstring&)> removeFault;
+    // True makes writing that whole file fail without reaching the disk.
+    std::function<bool(const std::wstring&)> writeFault;
     // A listing that replaces the real one of this exact folder.
     std::map<std::wstring, std::vector<FolderItem>> listings;
     // Answers in place of the real file numbers, for file systems that
@@ -82,6 +84,7 @@ public:
         return exactListings && inner.listingCovers(name);
     }
     bool writeWholeFile(const std::wstring& path, const void* data, size_t size) override {
+        if (writeFault && writeFault(path)) return false;
         return inner.writeWholeFile(path, data, size);
     }
     bool readWholeFile(const std::wstring& path, std::string& out) override { return inner.readWholeFile(path, out); }

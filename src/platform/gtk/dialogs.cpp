@@ -122,7 +122,7 @@ int runBox(GtkWindow* owner, const std::wstring& text, const std::wstring& capti
     BoxState s;
     s.caption = caption;
     s.icon = icon;
-    s.palette = palette ? *palette : makePalette(0);
+    s.palette = palette ? *palette : makePalette(ThemeMode::Light);
     s.layout = layoutMessageBox(s.canvas, text, caption, workAreaWidth(owner), buttons);
     s.focused = focused;
     s.cancel = cancel;

@@ -24,7 +24,7 @@ constexpr uint32_t E_OUTOFMEMORY_ = 0x8007000Eu;
 void reportFailure(MainWindow& w, const char* stage, uint32_t hr) {
     char line[128];
     std::snprintf(line, sizeof line, "SHOT_FAIL: %s hr=0x%08lX\n", stage, static_cast<unsigned long>(hr));
-    w.host.appendDiagnostics(ShotErrorFile, line);
+    w.host().appendDiagnostics(ShotErrorFile, line);
 }
 
 // The file the shot goes to, open for writing and empty: a new file, or one
@@ -113,15 +113,14 @@ uint32_t hresultFromErrno(int error) {
 }
 
 bool saveScreenshot(MainWindow& window, const WindowPictures& pictures, const std::wstring& path) {
-    int width = 0, height = 0;
-    window.host.clientSize(width, height);
+    const int width = window.view().width, height = window.view().height;
     ImageFrame frame(std::max(width, 1), std::max(height, 1));
     if (!frame.ok()) {
         reportFailure(window, "WIC bitmap", E_OUTOFMEMORY_);
         return false;
     }
     // The window is opaque: every pixel ends up with alpha 255.
-    frame.clear(window.palette.background);
+    frame.clear(window.palette().background);
     paintWindow(window, frame.canvas(), pictures);
 
     std::string png;

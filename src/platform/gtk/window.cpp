@@ -218,11 +218,11 @@ void GtkWindowHost::clientSize(int& w, int& h) {
 }
 
 void GtkWindowHost::messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) {
-    showMessageBox(top ? GTK_WINDOW(top) : nullptr, text, caption, icon, window ? &window->palette : nullptr);
+    showMessageBox(top ? GTK_WINDOW(top) : nullptr, text, caption, icon, window ? &window->palette() : nullptr);
 }
 
 bool GtkWindowHost::askYesNo(const std::wstring& text, const std::wstring& caption) {
-    return showQuestionBox(top ? GTK_WINDOW(top) : nullptr, text, caption, window ? &window->palette : nullptr);
+    return showQuestionBox(top ? GTK_WINDOW(top) : nullptr, text, caption, window ? &window->palette() : nullptr);
 }
 
 bool GtkWindowHost::setClipboardText(const std::wstring& text) { return zv::setClipboardText(text); }
@@ -303,7 +303,8 @@ void GtkWindowHost::maximize() {
     GdkRectangle work;
     gdk_monitor_get_workarea(monitor, &work);
     normal = frameRect;
-    maximized = handMaximized = true;
+    handMaximized = true;
+    setMaximized(true);
     gdk_window_move_resize(gw, work.x, work.y, work.width, work.height);
     invalidate();
 }
@@ -314,7 +315,8 @@ void GtkWindowHost::restore() {
         gtk_window_unmaximize(GTK_WINDOW(top));
         return;
     }
-    maximized = handMaximized = false;
+    handMaximized = false;
+    setMaximized(false);
     if (GdkWindow* gw = gtk_widget_get_window(top)) gdk_window_move_resize(gw, normal.x, normal.y, normal.width, normal.height);
     invalidate();
 }
@@ -324,7 +326,7 @@ bool GtkWindowHost::onWindowState(void* ev) {
     if (!(e->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) || handMaximized) return FALSE;
     const bool now = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     if (now == maximized) return FALSE;
-    maximized = now;
+    setMaximized(now);
     if (now) {
         // Maximised by the manager's own keys or menu as well as by ours.
         normal = frameRect;
@@ -353,13 +355,25 @@ bool GtkWindowHost::onConfigure(void* ev) {
     return FALSE;
 }
 
+void GtkWindowHost::attach(MainWindow* core) {
+    window = core;
+    if (!window) return;
+    window->onResize(width, height);
+    window->onMaximizedChanged(maximized);
+}
+
+void GtkWindowHost::setMaximized(bool now) {
+    maximized = now;
+    if (window) window->onMaximizedChanged(now);
+}
+
 void GtkWindowHost::toggleMaximize() {
     if (maximized) restore();
     else maximize();
 }
 
 bool GtkWindowHost::onCloseRequest() {
-    if (!window || !window->running) return false;
+    if (!window || !window->running()) return false;
     window->requestClose();
     return true;
 }
@@ -393,7 +407,7 @@ bool GtkWindowHost::onButtonPress(void* ev) {
     auto* e = static_cast<GdkEventButton*>(ev);
     if (!window || e->button != 1) return TRUE;
     const int x = int(e->x), y = int(e->y);
-    const FrameHit hit = frameHitTest(window->layout, x, y, width, height);
+    const FrameHit hit = frameHitTest(window->layout(), x, y, width, height);
     if (hit == FrameHit::Caption) {
         // Double clicks on the caption are told apart here, in screen
         // coordinates: GDK's own counting is per window position, so after
@@ -500,7 +514,7 @@ void GtkWindowHost::onSizeAllocate(int w, int h) {
     if (w == width && h == height) return;
     width = w;
     height = h;
-    if (window) window->onResize();
+    if (window) window->onResize(w, h);
 }
 
 void GtkWindowHost::onDrop(void* data) {

@@ -26,7 +26,8 @@ public:
     // Builds the window (not shown yet); false when GTK could not make it.
     bool create();
     // Binds the core, which must outlive the window's events.
-    void attach(MainWindow* core) { window = core; }
+    // The core this window shows; it hears the size and state from now on.
+    void attach(MainWindow* core);
     // Centres on the primary monitor and shows.
     void show();
     GtkWidget* widget() const { return top; }
@@ -76,6 +77,8 @@ public:
 
 private:
     void toggleMaximize();
+    // The window is maximised or not from now on; the core hears of it.
+    void setMaximized(bool now);
 
     GtkWidget* top = nullptr;
     GtkWidget* area = nullptr;
