@@ -82,10 +82,8 @@ std::vector<std::wstring> fullPaths(const std::vector<std::wstring>& paths) {
 int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths, Win32WindowHost& host,
                   MainWindow& window) {
     applyShotState(window, o);
-    if (o.width > 0 && o.height > 0) {
-        resizeForShot(host.handle(), o.width, o.height);
-        window.computeLayout();
-    }
+    // The window tells the core its new size as it resizes.
+    if (o.width > 0 && o.height > 0) resizeForShot(host.handle(), o.width, o.height);
     if (!o.dir.empty()) window.addPaths(listShotFolder(o.dir));
     if (!paths.empty()) window.addPaths(paths);
     return saveScreenshot(window, host.drawing(), host.pictures(), host.handle(), o.shotPath) ? ExitOk
@@ -122,19 +120,19 @@ int run(HINSTANCE instance, int showCommand) {
             return ExitWindowFailed;
         }
         MainWindow window(host, platformFileSystem());
-        window.list.nameOrder = shellNaturalCompare;  // the list sorts as Explorer does
+        window.setNameOrder(shellNaturalCompare);  // the list sorts as Explorer does
         host.attach(&window);
         window.initialize();
         host.show(showCommand);
 
         if (o.hitDebug) {
-            window.activePage = 0;
+            window.switchPage(Page::Whole);
             code = runHitTestSelfTest(window) ? ExitOk : ExitHitTestFailed;
         } else if (o.clipDebug) {
-            window.activePage = 0;
+            window.switchPage(Page::Whole);
             code = runClipboardSelfTest(window) ? ExitOk : ExitClipboardFailed;
         } else {
-            window.mouseDebug = o.mouseDebug;
+            window.setMouseDebug(o.mouseDebug);
             if (o.screenshotMode()) {
                 code = runScreenshot(o, paths, host, window);
             } else {

@@ -103,7 +103,7 @@ bool saveScreenshot(MainWindow& window, D2DCanvas& canvas, const WindowPictures&
     // Every painter now draws into the bitmap: same layout, palette, fonts
     // and pictures, no scaling.
     ID2D1RenderTarget* windowTarget = canvas.useTarget(frame.target());
-    canvas.clear(window.palette.background);
+    canvas.clear(window.palette().background);
     canvas.beginDraw();
     paintWindow(window, canvas, pictures);
     canvas.endDraw();

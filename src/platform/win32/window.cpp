@@ -281,6 +281,22 @@ void Win32WindowHost::appendDiagnostics(const std::string& fileName, const std::
 
 // ---- the window procedure ---------------------------------------------------------
 
+void Win32WindowHost::attach(MainWindow* core) {
+    window = core;
+    tellSize();
+}
+
+void Win32WindowHost::tellSize() {
+    if (!window) {
+        invalidate();
+        return;
+    }
+    int w = 0, h = 0;
+    clientSize(w, h);
+    window->onMaximizedChanged(isMaximized());
+    window->onResize(w, h);
+}
+
 LRESULT Win32WindowHost::hitTest(LPARAM lParam) {
     const LRESULT r = DefWindowProcW(hwnd, WM_NCHITTEST, 0, lParam);
     if (r != HTCLIENT) return r;
@@ -289,7 +305,7 @@ LRESULT Win32WindowHost::hitTest(LPARAM lParam) {
     int w = 0, h = 0;
     clientSize(w, h);
     static const Layout noLayout{};
-    const Layout& layout = window ? window->layout : noLayout;
+    const Layout& layout = window ? window->layout() : noLayout;
     return LRESULT(frameHitTest(layout, int(p.x), int(p.y), w, h));
 }
 
@@ -310,7 +326,7 @@ LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
         // During a run the window closes once the run has stopped between two files.
-        if (window && window->running) {
+        if (window && window->running()) {
             window->requestClose();
             return 0;
         }
@@ -323,8 +339,7 @@ LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SIZE:
         fitTargetToClient(hwnd, canvasD2D);
-        if (window) window->onResize();
-        else invalidate();
+        tellSize();
         return 0;
     case WM_GETMINMAXINFO:
         setSizeLimits(hwnd, *reinterpret_cast<MINMAXINFO*>(lParam));

@@ -37,7 +37,8 @@ public:
     // a factory or the render target could not be made.
     bool create(HINSTANCE instance);
     // Binds the core, which must outlive the window's messages.
-    void attach(MainWindow* core) { window = core; }
+    // The core this window shows; it hears the size and state from now on.
+    void attach(MainWindow* core);
     // Centres on the primary screen, shows and paints.
     void show(int showCommand);
 
@@ -73,6 +74,8 @@ public:
     void bindHandle(HWND handle) { hwnd = handle; }
 
 private:
+    // Tells the core the client size and whether the window is maximised.
+    void tellSize();
     LRESULT hitTest(LPARAM lParam);
     void paint();
 
