@@ -36,8 +36,8 @@ public:
     bool exact = false;
 
     const PathStyle& pathStyle() const override { return posixPathStyle(); }
-    int32_t move(const std::wstring&, const std::wstring&, bool, const ReservationNote*) override {
-        return AccessDenied;
+    MoveError move(const std::wstring&, const std::wstring&, bool, const ReservationNote*) override {
+        return MoveError::AccessDenied;
     }
     PathKind status(const std::wstring& path) override {
         for (int f = 0; f < 2; ++f) {

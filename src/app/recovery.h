@@ -6,6 +6,7 @@
 #include "app/app_texts.h"
 #include "engine/fs.h"
 #include "engine/journal.h"
+#include "engine/report.h"
 #include "ui/main_window.h"
 #include "ui/texts.h"
 

@@ -15,8 +15,8 @@
 namespace zv {
 
 // Move error classes, with the codes the error texts are keyed by.
-enum MoveError : int32_t {
-    MoveOk = 0,
+enum class MoveError : int32_t {
+    Ok = 0,
     InvalidName = 1,
     SameName = 2,
     TargetExists = 3,
@@ -226,7 +226,7 @@ public:
     // allowCopy permits a move across volumes (undo). A move that has to
     // reserve the name first tells `note` (when given) beforehand. Returns a
     // MoveError.
-    virtual int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy,
+    virtual MoveError move(const std::wstring& from, const std::wstring& to, bool allowCopy,
                          const ReservationNote* note = nullptr) = 0;
 
     // Status of a path, following links. May be asked from several threads

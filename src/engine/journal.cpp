@@ -12,7 +12,8 @@
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "engine/text.h"
-#include "engine/validation.h"
+#include "engine/report.h"
+#include "engine/run.h"
 
 namespace zv {
 
@@ -589,8 +590,8 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const s
         if (settled) continue;
 
         std::wstring error;
-        const int32_t code = moveFile(fs, e.tempPath, e.source, error, notePtr);
-        if (code == MoveOk) {
+        const MoveError code = moveWithoutReplacing(fs, e.tempPath, e.source, error, notePtr);
+        if (code == MoveError::Ok) {
             moved(e.tempPath, e.source);
             ++report.restored;
             continue;
@@ -599,8 +600,8 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const s
         // the file a name of its own instead of a hidden one. An empty file
         // never goes on: it may be a name held for a move, not the file.
         std::wstring onward;
-        if (code == TargetExists && !e.target.empty() && parentPath(e.target, style) == parentPath(e.source, style) &&
-            fs.fileSize(e.tempPath) > 0 && moveFile(fs, e.tempPath, e.target, onward, notePtr) == MoveOk) {
+        if (code == MoveError::TargetExists && !e.target.empty() && parentPath(e.target, style) == parentPath(e.source, style) &&
+            fs.fileSize(e.tempPath) > 0 && moveWithoutReplacing(fs, e.tempPath, e.target, onward, notePtr) == MoveError::Ok) {
             moved(e.tempPath, e.target);
             ++report.completed;
             continue;
@@ -716,7 +717,7 @@ RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateF
                 // Nothing of ours is left where it points, and every one of
                 // its folders was read: set aside, kept, not read again.
                 if (!damage.noFolders && damage.unreachable.empty() && damage.temporaryFiles.empty() &&
-                    r.unsettled.empty() && fs.move(path, path + DamagedSuffix, false) == MoveOk) {
+                    r.unsettled.empty() && fs.move(path, path + DamagedSuffix, false) == MoveError::Ok) {
                     damage.setAside = true;
                     removeCompanions(fs, path);
                 }
@@ -727,69 +728,6 @@ RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateF
         fs.releaseLock(lock);
     }
     return total;
-}
-
-std::wstring leftoverNotice(const std::vector<JournalEntry>& unsettled, const std::vector<std::wstring>& unreachable,
-                            FileSystem& fs) {
-    constexpr size_t Shown = 5;
-    const PathStyle& style = fs.pathStyle();
-    std::wstring out;
-    if (!unreachable.empty()) {
-        out += text::LeftUnreachableHead;
-        for (const std::wstring& folder : unreachable) out += L"\n  " + folder;
-        out += L"\n";
-    }
-    std::vector<const JournalEntry*> files;
-    for (const JournalEntry& e : unsettled)
-        if (std::find(unreachable.begin(), unreachable.end(), parentPath(e.tempPath, style)) == unreachable.end())
-            files.push_back(&e);
-    if (!files.empty()) {
-        out += text::LeftFilesHeadPrefix + std::to_wstring(files.size()) + text::LeftFilesHeadSuffix;
-        for (size_t i = 0; i < files.size() && i < Shown; ++i) {
-            const JournalEntry& e = *files[i];
-            out += L"\n  " + e.tempPath + text::LeftFileSource + fileNameOf(e.source, style);
-            if (!e.target.empty()) out += text::LeftFileTarget + fileNameOf(e.target, style);
-            out += text::LeftFileEnd;
-        }
-        if (files.size() > Shown)
-            out += L"\n  " + std::wstring(text::LeftFilesMorePrefix) + std::to_wstring(files.size()) +
-                   text::LeftFilesMoreSuffix;
-        out += L"\n";
-    }
-    if (!out.empty()) out.pop_back();
-    return out;
-}
-
-std::wstring damageNotice(const RecoveryReport& report) {
-    constexpr size_t Shown = 5;
-    std::wstring out;
-    for (const DamagedJournal& d : report.damaged) {
-        out += text::DamagedJournalHead + d.path;
-        if (d.setAside) out += text::DamagedJournalSetAside;
-        out += L"\n";
-        if (d.noFolders) out += std::wstring(text::DamagedJournalNoFolders) + L"\n";
-        if (!d.unreachable.empty()) {
-            out += text::DamagedJournalUnreachable;
-            for (const std::wstring& folder : d.unreachable) out += L"\n  " + folder;
-            out += L"\n";
-        }
-        if (!d.temporaryFiles.empty()) {
-            out += text::DamagedJournalFilesPrefix + std::to_wstring(d.temporaryFiles.size()) +
-                   text::DamagedJournalFilesSuffix;
-            for (size_t i = 0; i < d.temporaryFiles.size() && i < Shown; ++i) out += L"\n  " + d.temporaryFiles[i];
-            if (d.temporaryFiles.size() > Shown)
-                out += L"\n  " + std::wstring(text::LeftFilesMorePrefix) + std::to_wstring(d.temporaryFiles.size()) +
-                       text::LeftFilesMoreSuffix;
-            out += L"\n";
-        }
-    }
-    if (!report.strange.empty()) {
-        out += text::StrangeStateFilesHead;
-        for (const std::wstring& path : report.strange) out += L"\n  " + path;
-        out += L"\n";
-    }
-    if (!out.empty()) out.pop_back();
-    return out;
 }
 
 }  // namespace zv

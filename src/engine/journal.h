@@ -182,14 +182,4 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const s
 // journal write are removed.
 RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateFolder);
 
-// What the user reads of entries left unsettled: the folders that could not
-// be reached and the files still under a temporary name (a few of them, each
-// with its temporary and intended name, then how many in all). Empty when
-// nothing is left.
-std::wstring leftoverNotice(const std::vector<JournalEntry>& unsettled, const std::vector<std::wstring>& unreachable,
-                            FileSystem& fs);
-// What the user reads of damaged journals and strange items in the state
-// folder. Empty when there are none.
-std::wstring damageNotice(const RecoveryReport& report);
-
 }  // namespace zv

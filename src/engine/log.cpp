@@ -39,9 +39,4 @@ uint64_t RenameLog::count() const {
     return held;
 }
 
-std::wstring runSummaryText(const RunCounters& counters) {
-    return text::RunSummary + std::to_wstring(counters.renamed) + text::RunSummarySkipped +
-           std::to_wstring(counters.skipped) + text::RunSummaryFailed + std::to_wstring(counters.failed);
-}
-
 }  // namespace zv

@@ -49,7 +49,4 @@ private:
     uint64_t held = 0;
 };
 
-// The summary line of a finished run: "重命名完成: ok=3 skip=1 fail=0".
-std::wstring runSummaryText(const RunCounters& counters);
-
 }  // namespace zv

@@ -112,7 +112,7 @@ struct PlanItem {
     std::wstring tempPath;
     PlanStatus status = PlanStatus::Pending;
     PlanReason reason = PlanReason::None;
-    int32_t moveError = 0;    // the MoveError of the failed move
+    MoveError moveError = MoveError::Ok;  // why the failed move failed
     bool rolledBack = false;  // a failed second move went back to the source
     int32_t entryIndex = 0;
     // The count of temporary names the plan gave this item's name (0: none).

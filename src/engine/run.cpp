@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/validation.h"
+#include "engine/report.h"
 
 namespace zv {
 
@@ -52,18 +52,33 @@ std::vector<JournalEntry> JournalFile::endKeepingPresent() {
 
 // ---- the move in two steps ------------------------------------------------------
 
+MoveError moveWithoutReplacing(FileSystem& fs, const std::wstring& from, const std::wstring& to, std::wstring& errorText,
+                 const ReservationNote* note) {
+    MoveError code = fs.move(from, to, false, note);
+    if (code == MoveError::Ok) return MoveError::Ok;
+    // Only the classes a move can report; anything else is an unknown error.
+    switch (code) {
+        case MoveError::TargetExists: case MoveError::InUse: case MoveError::AccessDenied: case MoveError::PathTooLong: case MoveError::SourceMissing: case MoveError::NoSafeMove:
+            break;
+        default:
+            code = MoveError::Unknown;
+    }
+    errorText = moveFailureText(code, from, to);
+    return code;
+}
+
 TwoStepMove moveInTwoSteps(FileSystem& fs, const JournalEntry& step, const ReservationNote* note) {
     TwoStepMove result;
-    result.code = moveFile(fs, step.source, step.tempPath, result.error, note);
-    if (result.code != MoveOk) {
+    result.code = moveWithoutReplacing(fs, step.source, step.tempPath, result.error, note);
+    if (result.code != MoveError::Ok) {
         result.failedAt = TwoStepMove::Stage::First;
         return result;
     }
-    result.code = moveFile(fs, step.tempPath, step.target, result.error, note);
-    if (result.code != MoveOk) {
+    result.code = moveWithoutReplacing(fs, step.tempPath, step.target, result.error, note);
+    if (result.code != MoveError::Ok) {
         result.failedAt = TwoStepMove::Stage::Second;
         std::wstring rollbackError;
-        result.rolledBack = moveFile(fs, step.tempPath, step.source, rollbackError, note) == MoveOk;
+        result.rolledBack = moveWithoutReplacing(fs, step.tempPath, step.source, rollbackError, note) == MoveError::Ok;
     }
     return result;
 }
@@ -84,7 +99,7 @@ PlanStatus executeItem(FileSystem& fs, PlanItem& item, const ReservationNote* no
             // temporary name, and its old name is gone or is another name of it.
             item.reason = PlanReason::FirstMoveFailed;
             item.mayBeUnderTemporaryName =
-                move.code != TargetExists && fs.status(item.tempPath) != PathKind::Missing &&
+                move.code != MoveError::TargetExists && fs.status(item.tempPath) != PathKind::Missing &&
                 (fs.status(item.source) == PathKind::Missing ||
                  fs.compareFiles(item.source, item.tempPath) != FileIdentity::Different);
             break;

@@ -58,11 +58,18 @@ private:
     std::vector<JournalEntry> added;
 };
 
+// Moves `from` to `to` without ever replacing an existing `to`: the one
+// move every rename, roll-back, undo and recovery makes. A code the file
+// system gives that no move can have is Unknown. On failure `errorText` is
+// the error's text with both paths (moveFailureText); untouched on success.
+MoveError moveWithoutReplacing(FileSystem& fs, const std::wstring& from, const std::wstring& to, std::wstring& errorText,
+                               const ReservationNote* note = nullptr);
+
 // How a move through a temporary name in the file's own folder ended.
 struct TwoStepMove {
     enum class Stage : int32_t { None, First, Second };
     Stage failedAt = Stage::None;  // None: the file is at its target
-    int32_t code = MoveOk;         // the MoveError of the move that failed
+    MoveError code = MoveError::Ok;  // the error of the move that failed
     std::wstring error;            // and its text, with both paths
     bool rolledBack = false;       // a failed second move was undone
 };

@@ -66,12 +66,12 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temp
     for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
         // No temporary name otherwise: the run vacated the former names, and
         // a name that is taken again is never replaced.
-        int32_t code = caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle())
+        MoveError code = caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle())
                            ? moveInTwoSteps(fs, twoSteps[nextTwoStep++], note).code
                            : fs.move(it->currentPath, it->formerPath, true, note);
         // A former name "taken" by the file itself: a case-insensitive file
         // system that folds more than ASCII. Two steps as well, told first.
-        if (code == TargetExists && takenOnlyByAnotherSpelling(fs, it->currentPath, it->formerPath)) {
+        if (code == MoveError::TargetExists && takenOnlyByAnotherSpelling(fs, it->currentPath, it->formerPath)) {
             const JournalEntry step{it->currentPath, temps.takeFreeBeside(it->currentPath), it->formerPath};
             if (journal) {
                 journal->add({step});
@@ -79,7 +79,7 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temp
             }
             code = moveInTwoSteps(fs, step, note).code;
         }
-        if (code == MoveOk)
+        if (code == MoveError::Ok)
             undone.push_back(*it);
         else
             RenameLog::shared().write(LogError, text::UndoFailed + it->currentPath);

@@ -6,6 +6,7 @@
 
 #include "engine/fs.h"
 #include "engine/journal.h"
+#include "engine/report.h"
 #include "engine/run.h"
 #include "engine/log.h"
 #include "ui/main_window.h"

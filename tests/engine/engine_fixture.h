@@ -130,7 +130,7 @@ struct InterruptedRun {
         for (size_t i = 0; i < fullItems; ++i) l.execute(l.plan[i]);
         // The next item's first move, through the executor's own door.
         const JournalEntry& cut = journal.entries[fullItems];
-        EXPECT_EQ(platformFileSystem().move(cut.source, cut.tempPath, false), MoveOk);
+        EXPECT_EQ(platformFileSystem().move(cut.source, cut.tempPath, false), MoveError::Ok);
     }
     const JournalEntry& cut(size_t i) const { return journal.entries[i]; }
 };
@@ -152,7 +152,7 @@ inline bool executeKilledAfterMove(DiskList& l, int afterMove) {
     if (child == 0) {
         l.fs.moveFault = [afterMove](int n, const std::wstring&, const std::wstring&) {
             if (n == afterMove + 1) kill(getpid(), SIGKILL);
-            return std::optional<int32_t>();
+            return std::optional<MoveError>();
         };
         l.executeAll();
         _exit(0);

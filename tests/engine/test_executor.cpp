@@ -36,7 +36,7 @@ TEST(Executor, RenamesThroughATemporaryNameInTheSameFolder) {
     std::vector<std::wstring> moves;
     l.fs.moveFault = [&](int, const std::wstring& from, const std::wstring& to) {
         moves.push_back(from + L">" + to);
-        return std::optional<int32_t>();
+        return std::optional<MoveError>();
     };
     EXPECT_EQ(l.execute(l.plan[0]), PlanStatus::Done);
 
@@ -158,7 +158,7 @@ TEST(Executor, SecondMoveAndRollBackBothFail) {
     ASSERT_TRUE(l.build());
     l.dir.write("xa.txt", "someone else's");  // the second move fails for real
     l.fs.moveFault = [](int n, const std::wstring&, const std::wstring&) {
-        return n == 3 ? std::optional<int32_t>(AccessDenied) : std::nullopt;  // and so does the roll-back
+        return n == 3 ? std::optional<MoveError>(MoveError::AccessDenied) : std::nullopt;  // and so does the roll-back
     };
     const auto before = test::contents(l.dir);
     l.executeAll();
@@ -200,7 +200,7 @@ TEST(Executor, FileInUse) {
     l.rules.prefix = L"x";
     ASSERT_TRUE(l.build());
     l.fs.moveFault = [](int n, const std::wstring&, const std::wstring&) {
-        return n == 1 ? std::optional<int32_t>(InUse) : std::nullopt;
+        return n == 1 ? std::optional<MoveError>(MoveError::InUse) : std::nullopt;
     };
     l.executeAll();
     EXPECT_EQ(planItemText(l.plan[0]), L"第一步失败：" + moveText(L"文件被其他程序占用", l.plan[0].source, l.plan[0].tempPath));

@@ -24,11 +24,11 @@ TEST(FileLayer, MoveNeverReplacesWithEitherFlag) {
     dir.write("b.txt", "B");
     FileSystem& fs = platformFileSystem();
     for (bool allowCopy : {false, true}) {
-        EXPECT_EQ(fs.move(dir.wat("a.txt"), dir.wat("b.txt"), allowCopy), TargetExists);
+        EXPECT_EQ(fs.move(dir.wat("a.txt"), dir.wat("b.txt"), allowCopy), MoveError::TargetExists);
         EXPECT_EQ(dir.read("a.txt"), "A");
         EXPECT_EQ(dir.read("b.txt"), "B");
     }
-    EXPECT_EQ(fs.move(dir.wat("a.txt"), dir.wat("c.txt"), true), MoveOk);
+    EXPECT_EQ(fs.move(dir.wat("a.txt"), dir.wat("c.txt"), true), MoveError::Ok);
     EXPECT_EQ(dir.read("c.txt"), "A");
 }
 
@@ -97,7 +97,7 @@ TEST(FileLayer, NameThatIsNotUtf8RoundTrips) {
     ASSERT_EQ(items.size(), 1u);
     const std::wstring from = joinPath(dir.wpath(), items[0].name, fs.pathStyle());
     EXPECT_EQ(fs.status(from), PathKind::File);
-    EXPECT_EQ(fs.move(from, from + L".bak", false), MoveOk);
+    EXPECT_EQ(fs.move(from, from + L".bak", false), MoveError::Ok);
     EXPECT_EQ(dir.read(odd + ".bak"), "bytes");
 }
 #endif

@@ -15,6 +15,7 @@
 #endif
 
 #include "engine/journal.h"
+#include "engine/report.h"
 #include "engine/log.h"
 #include "engine_fixture.h"
 
@@ -381,7 +382,7 @@ TEST(JournalPlan, PredictsTheTemporaryNamesTheExecutorGives) {
         // A second run in the same process continues the count, and the
         // prediction with it: the files go back and run again.
         for (int i : {0, 2}) {
-            ASSERT_EQ(disk().move(l.plan[i].target, l.plan[i].source, false), MoveOk);
+            ASSERT_EQ(disk().move(l.plan[i].target, l.plan[i].source, false), MoveError::Ok);
             l.entries[size_t(i)].path = l.plan[i].source;
         }
         ASSERT_TRUE(l.build());
@@ -613,7 +614,7 @@ TEST(Recovery, AnUnreachableFolderKeepsItsEntriesForALaterStart) {
     std::string bytes;
     ASSERT_TRUE(encodeJournal(r.journal, bytes));
     ASSERT_TRUE(disk().writeWholeFile(state.wat("run-5-ab.journal"), bytes.data(), bytes.size()));
-    ASSERT_EQ(disk().move(r.l.dir.wat("disk"), r.l.dir.wat("away"), false), MoveOk);
+    ASSERT_EQ(disk().move(r.l.dir.wat("disk"), r.l.dir.wat("away"), false), MoveError::Ok);
 
     const RecoveryReport report = recoverInterruptedRuns(r.l.fs, state.wpath());
     EXPECT_EQ(report.restored + report.notRestored, 0);
@@ -625,7 +626,7 @@ TEST(Recovery, AnUnreachableFolderKeepsItsEntriesForALaterStart) {
     EXPECT_EQ(kept.entries.size(), 2u);
     EXPECT_TRUE(logHas(text::RecoveryFolderUnreachable + r.l.dir.wat("disk")));
 
-    ASSERT_EQ(disk().move(r.l.dir.wat("away"), r.l.dir.wat("disk"), false), MoveOk);
+    ASSERT_EQ(disk().move(r.l.dir.wat("away"), r.l.dir.wat("disk"), false), MoveError::Ok);
     const RecoveryReport later = recoverInterruptedRuns(r.l.fs, state.wpath());
     EXPECT_EQ(later.restored, 1);
     EXPECT_TRUE(later.unsettled.empty());
@@ -655,7 +656,7 @@ TEST(Recovery, JournalsUnderThisProcessIdAreRecoveredWhenTheirLockIsFree) {
 TEST(Recovery, ATemporaryNameThatIsGoneIsNotCounted) {
     InterruptedRun r({"a.txt", "b.txt"}, 0);
     // The user moved the file away from its temporary name themselves.
-    ASSERT_EQ(disk().move(r.journal.entries[0].tempPath, r.l.dir.wat("rescued.txt"), false), MoveOk);
+    ASSERT_EQ(disk().move(r.journal.entries[0].tempPath, r.l.dir.wat("rescued.txt"), false), MoveError::Ok);
     const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
     EXPECT_EQ(report.restored + report.notRestored, 0);
     EXPECT_TRUE(r.l.dir.exists("rescued.txt"));
@@ -664,7 +665,7 @@ TEST(Recovery, ATemporaryNameThatIsGoneIsNotCounted) {
 
 TEST(Recovery, AFailedMoveOfAPresentFileIsCountedAndLogged) {
     InterruptedRun r({"a.txt"}, 0);
-    r.l.fs.moveFault = [](int, const std::wstring&, const std::wstring&) { return std::optional<int32_t>(InUse); };
+    r.l.fs.moveFault = [](int, const std::wstring&, const std::wstring&) { return std::optional<MoveError>(MoveError::InUse); };
     const RecoveryReport report = recoverJournal(r.l.fs, r.journal);
     EXPECT_EQ(report.notRestored, 1);
     EXPECT_EQ(test::leftoverTemps(r.l.dir).size(), 1u);

@@ -51,9 +51,9 @@ TEST(OnThisFileSystem, AMoveOntoAnExistingNameIsRefused) {
     dir.write("a.txt", "A");
     dir.write("b.txt", "B");
     FileSystem& fs = platformFileSystem();
-    EXPECT_EQ(fs.move(dir.wat("a.txt"), dir.wat("b.txt"), false), TargetExists);
+    EXPECT_EQ(fs.move(dir.wat("a.txt"), dir.wat("b.txt"), false), MoveError::TargetExists);
     EXPECT_EQ(dir.snapshot(), (std::map<std::string, std::string>{{"a.txt", "A"}, {"b.txt", "B"}}));
-    EXPECT_EQ(fs.move(dir.wat("a.txt"), dir.wat("c.txt"), false), MoveOk);
+    EXPECT_EQ(fs.move(dir.wat("a.txt"), dir.wat("c.txt"), false), MoveError::Ok);
     EXPECT_EQ(dir.snapshot(), (std::map<std::string, std::string>{{"c.txt", "A"}, {"b.txt", "B"}}));
 }
 

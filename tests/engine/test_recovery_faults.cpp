@@ -15,6 +15,7 @@
 #endif
 
 #include "engine/journal.h"
+#include "engine/report.h"
 #include "engine/log.h"
 #include "engine_fixture.h"
 
@@ -288,7 +289,7 @@ TEST(Reservations, AnEmptyFileMadeToHoldANameIsRemovedAndNeverMovedOn) {
         const auto makeEmpty = [](const std::wstring& p) { return disk().writeWholeFile(p, "", 0); };
         if (cut == FirstMove) {
             // a.txt never left; its temporary name is the empty reservation.
-            ASSERT_EQ(disk().move(e.tempPath, e.source, false), MoveOk);
+            ASSERT_EQ(disk().move(e.tempPath, e.source, false), MoveError::Ok);
             ASSERT_TRUE(makeEmpty(e.tempPath));
             j.reservations.push_back({e.source, e.tempPath});
         } else if (cut == SecondMove) {
@@ -317,7 +318,7 @@ TEST(Reservations, AnEmptyFileMadeToHoldANameIsRemovedAndNeverMovedOn) {
 TEST(Reservations, AnEmptyFileWithoutANoteStaysWhereItIsAndIsNamed) {
     InterruptedRun run({"a.txt"}, 0);
     const JournalEntry e = run.cut(0);
-    ASSERT_EQ(disk().move(e.tempPath, e.source, false), MoveOk);
+    ASSERT_EQ(disk().move(e.tempPath, e.source, false), MoveError::Ok);
     ASSERT_TRUE(disk().writeWholeFile(e.tempPath, "", 0));
     const RecoveryReport r = recoverJournal(run.l.fs, run.journal);
     EXPECT_EQ(r.completed, 0);
@@ -460,7 +461,7 @@ TEST(OnSwappedVolumes, Step) {
         const std::vector<PlanItem> plan = engine.buildPlan(rules, entries);
         const RunJournal j = journalForPlan(disk(), plan);
         ASSERT_TRUE(writeRunJournal(disk(), joinPath(state, L"run-7-77.journal", style), j));
-        ASSERT_EQ(disk().move(j.entries[0].source, j.entries[0].tempPath, false), MoveOk);
+        ASSERT_EQ(disk().move(j.entries[0].source, j.entries[0].tempPath, false), MoveError::Ok);
         return;
     }
     const RecoveryReport r = recoverInterruptedRuns(disk(), state);

@@ -136,7 +136,7 @@ TEST(Run, AFileLeftUnderItsTemporaryNameKeepsItsEntry) {
     ASSERT_TRUE(l.build());
     const std::wstring stuck = l.plan[0].tempPath;
     l.fs.moveFault = [&](int, const std::wstring& from, const std::wstring&) {
-        return from == stuck ? std::optional<int32_t>(AccessDenied) : std::nullopt;
+        return from == stuck ? std::optional<MoveError>(MoveError::AccessDenied) : std::nullopt;
     };
     RenameRun run(l.fs, l.plan, state.wpath());
     ASSERT_EQ(run.startJournal(), RenameRun::JournalStart::Written);

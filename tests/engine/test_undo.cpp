@@ -120,11 +120,11 @@ TEST(Undo, TwoUndosTakeTheTwoNewestBatches) {
 class CaseBlind final : public test::ScriptedFileSystem {
 public:
     CaseBlind(FileSystem& inner, std::wstring (*fold)(std::wstring_view)) : ScriptedFileSystem(inner), fold(fold) {}
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy,
+    MoveError move(const std::wstring& from, const std::wstring& to, bool allowCopy,
                  const ReservationNote* note = nullptr) override {
         if (from != to && fold(from) == fold(to)) {
             ++moves;
-            return TargetExists;
+            return MoveError::TargetExists;
         }
         return ScriptedFileSystem::move(from, to, allowCopy, note);
     }
@@ -191,7 +191,7 @@ TEST(Undo, APairFoundToNeedTwoStepsOnTheWayIsJournaledFirst) {
         if (to.find(L".~zv_tmp_") != std::wstring::npos && movesWhenTold < 0 &&
             platformFileSystem().readWholeFile(journal.path(), bytes) && decodeJournal(bytes, told))
             movesWhenTold = n - 1 - movesBefore;
-        return std::optional<int32_t>();
+        return std::optional<MoveError>();
     };
     const auto pairs = history.undoLast(disk, engine.temporaryNames(), &journal);
     ASSERT_EQ(pairs.size(), 1u);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/report.h"
+#include "engine/run.h"
 #include "engine/validation.h"
 #include "engine_fixture.h"
 
@@ -60,22 +62,22 @@ TEST(FileNameValidity, Cases) {
 
 TEST(MoveErrorText, EveryCode) {
     const struct {
-        int32_t code;
+        MoveError code;
         const wchar_t* text;
     } cases[] = {
-        {MoveOk, L""},
-        {InvalidName, L"目标文件名包含非法字符"},
-        {SameName, L"目标名与源名相同"},
-        {TargetExists, L"目标文件已存在"},
-        {InUse, L"文件被其他程序占用"},
-        {AccessDenied, L"无写入权限或文件只读"},
-        {PathTooLong, L"路径过长"},
-        {SourceMissing, L"源文件不存在"},
-        {Unknown, L"未知错误"},
-        {42, L"未知错误"},
-        {-1, L"未知错误"},
+        {MoveError::Ok, L""},
+        {MoveError::InvalidName, L"目标文件名包含非法字符"},
+        {MoveError::SameName, L"目标名与源名相同"},
+        {MoveError::TargetExists, L"目标文件已存在"},
+        {MoveError::InUse, L"文件被其他程序占用"},
+        {MoveError::AccessDenied, L"无写入权限或文件只读"},
+        {MoveError::PathTooLong, L"路径过长"},
+        {MoveError::SourceMissing, L"源文件不存在"},
+        {MoveError::Unknown, L"未知错误"},
+        {MoveError(42), L"未知错误"},
+        {MoveError(-1), L"未知错误"},
     };
-    for (const auto& c : cases) EXPECT_EQ(moveErrorText(c.code), c.text) << c.code;
+    for (const auto& c : cases) EXPECT_EQ(moveErrorText(c.code), c.text) << int(c.code);
 }
 
 std::wstring wrapped(const std::wstring& text, const std::wstring& from, const std::wstring& to) {
@@ -86,7 +88,7 @@ TEST(MoveFile, RenamesAndLeavesTheErrorTextAlone) {
     TempDir dir;
     dir.write("a.txt", "A");
     std::wstring error = L"untouched";
-    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("a.txt"), dir.wat("b.txt"), error), MoveOk);
+    EXPECT_EQ(moveWithoutReplacing(platformFileSystem(), dir.wat("a.txt"), dir.wat("b.txt"), error), MoveError::Ok);
     EXPECT_EQ(error, L"untouched");
     EXPECT_FALSE(dir.exists("a.txt"));
     EXPECT_EQ(dir.read("b.txt"), "A");
@@ -97,7 +99,7 @@ TEST(MoveFile, OntoAnExistingFileFailsAndTouchesNeither) {
     dir.write("a.txt", "A");
     dir.write("b.txt", "B");
     std::wstring error;
-    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("a.txt"), dir.wat("b.txt"), error), TargetExists);
+    EXPECT_EQ(moveWithoutReplacing(platformFileSystem(), dir.wat("a.txt"), dir.wat("b.txt"), error), MoveError::TargetExists);
     EXPECT_EQ(error, wrapped(L"目标文件已存在", dir.wat("a.txt"), dir.wat("b.txt")));
     EXPECT_EQ(dir.read("a.txt"), "A");
     EXPECT_EQ(dir.read("b.txt"), "B");
@@ -108,7 +110,7 @@ TEST(MoveFile, OntoAnExistingFolderFails) {
     dir.write("a.txt", "A");
     std::filesystem::create_directory(dir.at("b"));
     std::wstring error;
-    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("a.txt"), dir.wat("b"), error), TargetExists);
+    EXPECT_EQ(moveWithoutReplacing(platformFileSystem(), dir.wat("a.txt"), dir.wat("b"), error), MoveError::TargetExists);
     EXPECT_EQ(dir.read("a.txt"), "A");
     EXPECT_TRUE(std::filesystem::is_directory(dir.at("b")));
 }
@@ -116,7 +118,7 @@ TEST(MoveFile, OntoAnExistingFolderFails) {
 TEST(MoveFile, VanishedSourceNamesBothPaths) {
     TempDir dir;
     std::wstring error;
-    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("gone.txt"), dir.wat("b.txt"), error), SourceMissing);
+    EXPECT_EQ(moveWithoutReplacing(platformFileSystem(), dir.wat("gone.txt"), dir.wat("b.txt"), error), MoveError::SourceMissing);
     EXPECT_EQ(error, L"源文件不存在（" + dir.wat("gone.txt") + L" → " + dir.wat("b.txt") + L"）");
     EXPECT_FALSE(dir.exists("b.txt"));
 }
@@ -127,7 +129,7 @@ TEST(MoveFile, NameLongerThanTheFileSystemTakes) {
     dir.write("a.txt", "A");
     const std::wstring target = dir.wat(std::string(256, 'x'));
     std::wstring error;
-    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("a.txt"), target, error), PathTooLong);
+    EXPECT_EQ(moveWithoutReplacing(platformFileSystem(), dir.wat("a.txt"), target, error), MoveError::PathTooLong);
     EXPECT_EQ(error, wrapped(L"路径过长", dir.wat("a.txt"), target));
     EXPECT_EQ(dir.read("a.txt"), "A");
 }
@@ -139,7 +141,7 @@ TEST(MoveFile, AnErrorWithoutAClassIsUnknown) {
     TempDir dir;
     ASSERT_EQ(symlink("loop", dir.at("loop").c_str()), 0);
     std::wstring error;
-    EXPECT_EQ(moveFile(platformFileSystem(), dir.wat("loop/a.txt"), dir.wat("b.txt"), error), Unknown);
+    EXPECT_EQ(moveWithoutReplacing(platformFileSystem(), dir.wat("loop/a.txt"), dir.wat("b.txt"), error), MoveError::Unknown);
     EXPECT_TRUE(test::startsWith(error, L"未知错误（"));
     EXPECT_EQ(error, wrapped(L"未知错误", dir.wat("loop/a.txt"), dir.wat("b.txt")));
 }
@@ -151,18 +153,18 @@ TEST(MoveFile, FileInUse) {
     TempDir dir;
     dir.write("a.txt", "A");
     ScriptedFileSystem fs(platformFileSystem());
-    fs.moveFault = [](int, const std::wstring&, const std::wstring&) { return std::optional<int32_t>(InUse); };
+    fs.moveFault = [](int, const std::wstring&, const std::wstring&) { return std::optional<MoveError>(MoveError::InUse); };
     std::wstring error;
-    EXPECT_EQ(moveFile(fs, dir.wat("a.txt"), dir.wat("b.txt"), error), InUse);
+    EXPECT_EQ(moveWithoutReplacing(fs, dir.wat("a.txt"), dir.wat("b.txt"), error), MoveError::InUse);
     EXPECT_EQ(error, wrapped(L"文件被其他程序占用", dir.wat("a.txt"), dir.wat("b.txt")));
 }
 
 TEST(MoveFile, ClassesAMoveCannotHaveBecomeUnknown) {
     ScriptedFileSystem fs(platformFileSystem());
-    for (int32_t code : {int32_t(InvalidName), int32_t(SameName), int32_t(12345)}) {
-        fs.moveFault = [code](int, const std::wstring&, const std::wstring&) { return std::optional<int32_t>(code); };
+    for (MoveError code : {MoveError::InvalidName, MoveError::SameName, MoveError(12345)}) {
+        fs.moveFault = [code](int, const std::wstring&, const std::wstring&) { return std::optional<MoveError>(code); };
         std::wstring error;
-        EXPECT_EQ(moveFile(fs, L"/x/a", L"/x/b", error), Unknown) << code;
+        EXPECT_EQ(moveWithoutReplacing(fs, L"/x/a", L"/x/b", error), MoveError::Unknown) << int(code);
         EXPECT_EQ(error, wrapped(L"未知错误", L"/x/a", L"/x/b"));
     }
 }
@@ -176,11 +178,11 @@ TEST(MoveFile, FolderThatMayNotBeWritten) {
     const std::wstring from = dir.wat("locked/a.txt"), to = dir.wat("locked/b.txt");
     const auto result = test::runAsNobody([&] {
         std::wstring error;
-        const int32_t code = moveFile(platformFileSystem(), from, to, error);
-        return std::to_string(code) + "|" + wideToUtf8(error);
+        const MoveError code = moveWithoutReplacing(platformFileSystem(), from, to, error);
+        return std::to_string(int(code)) + "|" + wideToUtf8(error);
     });
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, std::to_string(AccessDenied) + "|" + wideToUtf8(wrapped(L"无写入权限或文件只读", from, to)));
+    EXPECT_EQ(*result, std::to_string(int(MoveError::AccessDenied)) + "|" + wideToUtf8(wrapped(L"无写入权限或文件只读", from, to)));
     EXPECT_EQ(dir.read("locked/a.txt"), "A");
     EXPECT_FALSE(dir.exists("locked/b.txt"));
 }

@@ -23,7 +23,7 @@ public:
     // ---- the fault script ------------------------------------------------
     // Asked before every move with the 1-based number of the move; a value
     // makes the move fail with that error instead of reaching the disk.
-    std::function<std::optional<int32_t>(int, const std::wstring&, const std::wstring&)> moveFault;
+    std::function<std::optional<MoveError>(int, const std::wstring&, const std::wstring&)> moveFault;
     // True makes the removal of that path fail without reaching the disk.
     std::function<bool(const std::wstring&)> removeFault;
     // True makes writing that whole file fail without reaching the disk.
@@ -52,7 +52,7 @@ public:
     std::vector<std::wstring> listed;  // every folder asked for, in order
 
     const PathStyle& pathStyle() const override { return inner.pathStyle(); }
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy,
+    MoveError move(const std::wstring& from, const std::wstring& to, bool allowCopy,
                  const ReservationNote* note = nullptr) override {
         ++moves;
         if (moveFault)

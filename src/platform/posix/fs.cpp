@@ -91,14 +91,14 @@ bool matchesNamesExactly(int folderFd) {
     return (flags & CasefoldFlag) == 0;
 }
 
-int32_t classify(int err) {
+MoveError classify(int err) {
     switch (err) {
-        case ENOENT: case ENOTDIR: return SourceMissing;
-        case EACCES: case EPERM: case EROFS: return AccessDenied;
-        case EBUSY: case ETXTBSY: return InUse;
-        case EEXIST: case ENOTEMPTY: return TargetExists;
-        case ENAMETOOLONG: return PathTooLong;
-        default: return Unknown;
+        case ENOENT: case ENOTDIR: return MoveError::SourceMissing;
+        case EACCES: case EPERM: case EROFS: return MoveError::AccessDenied;
+        case EBUSY: case ETXTBSY: return MoveError::InUse;
+        case EEXIST: case ENOTEMPTY: return MoveError::TargetExists;
+        case ENAMETOOLONG: return MoveError::PathTooLong;
+        default: return MoveError::Unknown;
     }
 }
 
@@ -218,22 +218,22 @@ class PosixFileSystem final : public FileSystem {
 public:
     const PathStyle& pathStyle() const override { return posixPathStyle(); }
 
-    int32_t move(const std::wstring& from, const std::wstring& to, bool /*allowCopy*/,
+    MoveError move(const std::wstring& from, const std::wstring& to, bool /*allowCopy*/,
                  const ReservationNote* note) override {
         const char* f = pathBytes(from, fromBuffer);
         const char* t = pathBytes(to, toBuffer);
-        if (renameNoReplace(f, t) == 0) return MoveOk;
+        if (renameNoReplace(f, t) == 0) return MoveError::Ok;
         int err = errno;
         if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
-            if (linkThenUnlink(f, t) == 0) return MoveOk;
+            if (linkThenUnlink(f, t) == 0) return MoveError::Ok;
             err = errno;
             if (unsupported(err)) {
                 // The note may write a file of its own: the paths are made again.
                 const std::string fromBytes = f, toBytes = t;
-                if (renameOntoReservation(fromBytes.c_str(), toBytes.c_str(), note, from, to) == 0) return MoveOk;
+                if (renameOntoReservation(fromBytes.c_str(), toBytes.c_str(), note, from, to) == 0) return MoveError::Ok;
                 err = errno;
                 // Nothing else is left to try: say so rather than blame rights.
-                if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) return NoSafeMove;
+                if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) return MoveError::NoSafeMove;
             }
         }
         return classify(err);

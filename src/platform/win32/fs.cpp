@@ -18,14 +18,14 @@ static_assert(sizeof(wchar_t) == 2, "Windows paths are UTF-16 code units");
 
 namespace {
 
-int32_t classifyMoveError(DWORD err) {
+MoveError classifyMoveError(DWORD err) {
     switch (err) {
-        case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return SourceMissing;
-        case ERROR_ACCESS_DENIED: return AccessDenied;
-        case ERROR_SHARING_VIOLATION: return InUse;
-        case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: return TargetExists;
-        case ERROR_BUFFER_OVERFLOW: case ERROR_FILENAME_EXCED_RANGE: return PathTooLong;
-        default: return Unknown;
+        case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return MoveError::SourceMissing;
+        case ERROR_ACCESS_DENIED: return MoveError::AccessDenied;
+        case ERROR_SHARING_VIOLATION: return MoveError::InUse;
+        case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: return MoveError::TargetExists;
+        case ERROR_BUFFER_OVERFLOW: case ERROR_FILENAME_EXCED_RANGE: return MoveError::PathTooLong;
+        default: return MoveError::Unknown;
     }
 }
 
@@ -83,9 +83,9 @@ public:
 
     // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces a file:
     // no name is reserved, so nothing is noted.
-    int32_t move(const std::wstring& from, const std::wstring& to, bool allowCopy,
+    MoveError move(const std::wstring& from, const std::wstring& to, bool allowCopy,
                  const ReservationNote* /*note*/) override {
-        if (MoveFileExW(from.c_str(), to.c_str(), allowCopy ? MOVEFILE_COPY_ALLOWED : 0)) return MoveOk;
+        if (MoveFileExW(from.c_str(), to.c_str(), allowCopy ? MOVEFILE_COPY_ALLOWED : 0)) return MoveError::Ok;
         return classifyMoveError(GetLastError());
     }
 
