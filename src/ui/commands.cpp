@@ -10,6 +10,7 @@
 #include "engine/run.h"
 #include "engine/log.h"
 #include "ui/main_window.h"
+#include "ui/messages.h"
 #include "ui/texts.h"
 
 namespace zv {
@@ -114,16 +115,11 @@ void MainWindow::runTick() {
 }
 
 void MainWindow::showResults(const std::vector<JournalEntry>& unsettled) {
-    const RunCounters c = runState.run->counters();
-    using std::to_wstring;
-    std::wstring text = uitext::ResultTitle + to_wstring(c.renamed) + uitext::ResultSkipped + to_wstring(c.skipped) +
-                        uitext::ResultUnchanged + to_wstring(c.unchanged) + uitext::ResultFailed +
-                        to_wstring(c.failed) + uitext::ResultEnd;
-    if (runState.run->cancelled() && runState.run->remaining() > 0)
-        text += uitext::ResultCancelledPrefix + to_wstring(runState.run->remaining()) + uitext::ResultCancelledSuffix;
-    if (!unsettled.empty()) text += L"\n\n" + leftoverNotice(unsettled, {}, fs);
-    RenameLog::shared().write(LogInfo, runSummaryText(c));
-    hostRef.messageBox(text, uitext::CaptionResults, MessageIcon::Information);
+    const RenameRun& run = *runState.run;
+    const int32_t cancelledLeft = run.cancelled() ? run.remaining() : 0;
+    RenameLog::shared().write(LogInfo, runSummaryText(run.counters()));
+    hostRef.messageBox(runResultText(run.counters(), cancelledLeft, leftoverNotice(unsettled, {}, fs)),
+                       uitext::CaptionResults, MessageIcon::Information);
 }
 
 void MainWindow::undo() {
@@ -135,9 +131,8 @@ void MainWindow::undo() {
     const std::vector<JournalEntry> unsettled = journal.endKeepingPresent();
     list.applyUndo(pairs, fs.pathStyle());
     refreshPreview();
-    std::wstring text = uitext::UndoDonePrefix + std::to_wstring(pairs.size()) + uitext::UndoDoneSuffix;
-    if (!unsettled.empty()) text += L"\n\n" + leftoverNotice(unsettled, {}, fs);
-    hostRef.messageBox(text, uitext::CaptionUndo, MessageIcon::Information);
+    hostRef.messageBox(undoResultText(pairs.size(), leftoverNotice(unsettled, {}, fs)), uitext::CaptionUndo,
+                       MessageIcon::Information);
 }
 
 }  // namespace zv
