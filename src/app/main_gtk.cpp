@@ -112,6 +112,58 @@ int runHitTest() {
     return ok ? ExitOk : ExitHitTestFailed;
 }
 
+// Another copy holds the single-instance lock: it gets our paths, or the
+// user hears why not.
+int handOver(const InstancePlace& place, const std::vector<std::wstring>& paths, const std::string& token, bool display) {
+    if (paths.empty()) {
+        if (display) showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
+        else std::fprintf(stderr, "%s\n", wideToUtf8(apptext::AlreadyRunning).c_str());
+        return ExitOk;
+    }
+    std::vector<std::string> names;
+    for (const std::wstring& p : paths) names.push_back(wideToUtf8(p));
+    if (sendPaths(place, names, token)) return ExitOk;
+    // Not taken: the user hears which paths, and can drop them later.
+    const std::wstring notice = apptext::notHandedOverNotice(paths);
+    if (display) showMessageBox(nullptr, notice, uitext::CaptionNotice, MessageIcon::Warning);
+    else std::fprintf(stderr, "%s\n", wideToUtf8(notice).c_str());
+    return ExitPathsNotHandedOver;
+}
+
+// The window and its loop, once the lock is ours.
+int runWindow(const LaunchOptions& o, const std::vector<std::wstring>& paths, const InstancePlace& place) {
+    GtkWindowHost host;
+    if (!host.create()) {
+        showMessageBox(nullptr, apptext::WindowCreateFailed, uitext::CaptionNotice, MessageIcon::Error);
+        return ExitWindowFailed;
+    }
+    MainWindow window(host, platformFileSystem());
+    host.attach(&window);
+    window.initialize();
+    host.show();
+    int code = ExitOk;
+    if (o.clipDebug) {
+        window.switchPage(Page::Whole);
+        code = runClipboardSelfTest(window) ? ExitOk : ExitClipboardFailed;
+    } else {
+        window.setMouseDebug(o.mouseDebug);
+        // Listening before the recovery notice, so later copies are
+        // answered while it is up; our own paths after the recovery, so
+        // they find the files under their own names again.
+        std::unique_ptr<PathChannel> channel =
+            PathChannel::open(place, [&](const std::vector<std::string>& names, const std::string& from) {
+                takeHandedPaths(host, window, names, from);
+            });
+        recoverInterruptedRunsAtStart(window);
+        if (!paths.empty()) window.onDrop(paths);
+        gtk_main();
+        channel.reset();
+    }
+    window.teardown();
+    host.attach(nullptr);
+    return code;
+}
+
 int run(int argc, char** argv) {
     // A file-size limit smaller than a state file then fails the write (and
     // the run asks before going on without its journal) instead of killing
@@ -132,59 +184,13 @@ int run(int argc, char** argv) {
     const std::string token = startupToken();
     const bool display = gtk_init_check(&gtkArgc, &gtkArgv);
     const InstancePlace place{instanceFolder(), apptext::SingleInstanceName};
-    if (!acquireSingleInstance(place)) {
-        if (paths.empty()) {
-            if (display) showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
-            else std::fprintf(stderr, "%s\n", wideToUtf8(apptext::AlreadyRunning).c_str());
-            return ExitOk;
-        }
-        std::vector<std::string> names;
-        for (const std::wstring& p : paths) names.push_back(wideToUtf8(p));
-        if (sendPaths(place, names, token)) return ExitOk;
-        // Not taken: the user hears which paths, and can drop them later.
-        const std::wstring notice = apptext::notHandedOverNotice(paths);
-        if (display) showMessageBox(nullptr, notice, uitext::CaptionNotice, MessageIcon::Warning);
-        else std::fprintf(stderr, "%s\n", wideToUtf8(notice).c_str());
-        return ExitPathsNotHandedOver;
-    }
+    if (!acquireSingleInstance(place)) return handOver(place, paths, token, display);
     if (o.hitDebug) return runHitTest();
     if (!display) {
         std::fprintf(stderr, "%s\n", wideToUtf8(apptext::WindowCreateFailed).c_str());
         return ExitWindowFailed;
     }
-
-    GtkWindowHost host;
-    if (!host.create()) {
-        showMessageBox(nullptr, apptext::WindowCreateFailed, uitext::CaptionNotice, MessageIcon::Error);
-        return ExitWindowFailed;
-    }
-    int code = ExitOk;
-    {
-        MainWindow window(host, platformFileSystem());
-        host.attach(&window);
-        window.initialize();
-        host.show();
-        if (o.clipDebug) {
-            window.switchPage(Page::Whole);
-            code = runClipboardSelfTest(window) ? ExitOk : ExitClipboardFailed;
-        } else {
-            window.setMouseDebug(o.mouseDebug);
-            // Listening before the recovery notice, so later copies are
-            // answered while it is up; our own paths after the recovery, so
-            // they find the files under their own names again.
-            std::unique_ptr<PathChannel> channel = PathChannel::open(
-                place, [&](const std::vector<std::string>& names, const std::string& from) {
-                    takeHandedPaths(host, window, names, from);
-                });
-            recoverInterruptedRunsAtStart(window);
-            if (!paths.empty()) window.onDrop(paths);
-            gtk_main();
-            channel.reset();
-        }
-        window.teardown();
-        host.attach(nullptr);
-    }
-    return code;
+    return runWindow(o, paths, place);
 }
 
 }  // namespace

@@ -90,6 +90,59 @@ int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths
                                                                                               : ExitShotFailed;
 }
 
+// Another copy holds the single-instance mutex: it gets our paths, or the
+// user hears why not.
+int handOver(const std::vector<std::wstring>& paths) {
+    if (paths.empty()) {
+        showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
+        return ExitOk;
+    }
+    if (sendPathsToRunningCopy(paths)) return ExitOk;
+    // Not taken: the user hears which paths, and can drop them later.
+    showMessageBox(nullptr, apptext::notHandedOverNotice(paths), uitext::CaptionNotice, MessageIcon::Warning);
+    return ExitPathsNotHandedOver;
+}
+
+// The window and its message loop (or a self test or a screenshot).
+int runWindow(HINSTANCE instance, int showCommand, const LaunchOptions& o, const std::vector<std::wstring>& paths) {
+    Win32WindowHost host;
+    if (!host.create(instance)) {
+        if (!o.screenshotMode())
+            showMessageBox(nullptr, apptext::WindowCreateFailed, uitext::CaptionNotice, MessageIcon::Error);
+        return ExitWindowFailed;
+    }
+    MainWindow window(host, platformFileSystem());
+    window.setNameOrder(shellNaturalCompare);  // the list sorts as Explorer does
+    host.attach(&window);
+    window.initialize();
+    host.show(showCommand);
+
+    int code = ExitOk;
+    if (o.hitDebug) {
+        window.switchPage(Page::Whole);
+        code = runHitTestSelfTest(window) ? ExitOk : ExitHitTestFailed;
+    } else if (o.clipDebug) {
+        window.switchPage(Page::Whole);
+        code = runClipboardSelfTest(window) ? ExitOk : ExitClipboardFailed;
+    } else {
+        window.setMouseDebug(o.mouseDebug);
+        if (o.screenshotMode()) {
+            code = runScreenshot(o, paths, host, window);
+        } else {
+            recoverInterruptedRunsAtStart(window);
+            if (!paths.empty()) window.onDrop(paths);
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    }
+    window.teardown();
+    host.attach(nullptr);
+    return code;
+}
+
 int run(HINSTANCE instance, int showCommand) {
     const Arguments a = parseArguments(commandArguments(), platformFileSystem());
     const LaunchOptions& o = a.options;
@@ -97,57 +150,7 @@ int run(HINSTANCE instance, int showCommand) {
 
     bool alreadyRunning = false;
     HANDLE mutex = createInstanceMutex(apptext::SingleInstanceName, alreadyRunning);
-    if (alreadyRunning && !o.screenshotMode()) {
-        int code = ExitOk;
-        if (paths.empty()) {
-            showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
-        } else if (!sendPathsToRunningCopy(paths)) {
-            // Not taken: the user hears which paths, and can drop them later.
-            showMessageBox(nullptr, apptext::notHandedOverNotice(paths), uitext::CaptionNotice, MessageIcon::Warning);
-            code = ExitPathsNotHandedOver;
-        }
-        CloseHandle(mutex);
-        return code;
-    }
-
-    int code = ExitOk;
-    {
-        Win32WindowHost host;
-        if (!host.create(instance)) {
-            if (!o.screenshotMode())
-                showMessageBox(nullptr, apptext::WindowCreateFailed, uitext::CaptionNotice, MessageIcon::Error);
-            if (mutex) CloseHandle(mutex);
-            return ExitWindowFailed;
-        }
-        MainWindow window(host, platformFileSystem());
-        window.setNameOrder(shellNaturalCompare);  // the list sorts as Explorer does
-        host.attach(&window);
-        window.initialize();
-        host.show(showCommand);
-
-        if (o.hitDebug) {
-            window.switchPage(Page::Whole);
-            code = runHitTestSelfTest(window) ? ExitOk : ExitHitTestFailed;
-        } else if (o.clipDebug) {
-            window.switchPage(Page::Whole);
-            code = runClipboardSelfTest(window) ? ExitOk : ExitClipboardFailed;
-        } else {
-            window.setMouseDebug(o.mouseDebug);
-            if (o.screenshotMode()) {
-                code = runScreenshot(o, paths, host, window);
-            } else {
-                recoverInterruptedRunsAtStart(window);
-                if (!paths.empty()) window.onDrop(paths);
-                MSG message;
-                while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-                    TranslateMessage(&message);
-                    DispatchMessageW(&message);
-                }
-            }
-        }
-        window.teardown();
-        host.attach(nullptr);
-    }
+    const int code = alreadyRunning && !o.screenshotMode() ? handOver(paths) : runWindow(instance, showCommand, o, paths);
     if (mutex) CloseHandle(mutex);
     return code;
 }

@@ -319,6 +319,8 @@ std::wstring parentPath(const std::wstring& path, const PathStyle& style);
 // folder + separator + name; no separator when the folder already ends in one.
 std::wstring joinPath(const std::wstring& folder, const std::wstring& name, const PathStyle& style);
 // The file-name component: what follows the last separator after the root.
+// (fileNameQuick in naming.h gives the same answer by a shorter road, for the
+// passes over a whole list.)
 std::wstring fileNameOf(const std::wstring& path, const PathStyle& style);
 
 }  // namespace zv

@@ -136,6 +136,7 @@ struct RunCounters {
 std::pair<std::wstring, std::wstring> splitExtension(const std::wstring& name);
 
 // Every temporary name of ours starts so; recovery renames only such files.
+// ("zv" is the program's own mark; see engine/text.h.)
 inline constexpr const wchar_t* TemporaryNamePrefix = L".~zv_tmp_";
 
 // The temporary names of moves that go in two steps: ".~zv_tmp_<process

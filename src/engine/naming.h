@@ -67,8 +67,9 @@ private:
 // replacement in front.
 std::wstring replaceInName(const std::wstring& input, const ReplaceRule& rule, RegexCache* cache = nullptr);
 
-// fileNameOf, the short way where paths have one kind of separator and no
-// drive roots (everything after the last separator); the long way elsewhere.
+// The same answer as fileNameOf (fs.h), by the short way where paths have one
+// kind of separator and no drive roots (everything after the last
+// separator); the long way elsewhere. For passes over a whole list.
 std::wstring fileNameQuick(const std::wstring& path, const PathStyle& style);
 
 // Folder and file name of the entries' paths, exactly as parentPath and

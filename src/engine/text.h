@@ -1,5 +1,11 @@
-// Text helpers shared by every layer. Names are wide strings of UTF-16 code
-// units on every platform; case folding never depends on the process locale.
+// Text helpers shared by every layer: case folding, comparison, UTF-8
+// conversion, hashing. Names are wide strings of UTF-16 code units on every
+// platform; case folding never depends on the process locale.
+// (Not to be confused with texts.h, plural: the words the engine shows.)
+//
+// "zv" — the namespace, and the ".~zv_tmp_" of our temporary names — is the
+// program's own short mark: every name it leaves on a disk carries it, so
+// recovery can tell the program's files from the user's.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
-// Every text the engine writes, verbatim, by the part that writes it: into
-// plan items, into the log, into the notices the window shows for it.
+// The words of every text the engine writes, verbatim, by the part that
+// writes it; engine/report.cpp forms the texts from them. (text.h, singular,
+// holds the string helpers.)
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// The window core's own texts, verbatim: message boxes, captions, the result
-// and undo reports, the run's log line, the labels of the clickable elements.
+// The words of the window core's own texts, verbatim: message boxes,
+// captions, the result and undo reports, the labels of the clickable
+// elements. ui/messages.cpp forms the reports from them.
 #pragma once
 
 namespace zv::uitext {
