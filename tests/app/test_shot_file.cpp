@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/shot_file.h"
+#include "ui/shot_file.h"
 
 namespace zv {
 namespace {

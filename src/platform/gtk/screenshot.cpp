@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/shot_file.h"
+#include "ui/shot_file.h"
 #include "engine/text.h"
 #include "platform/gtk/image_frame.h"
 #include "ui/main_window.h"

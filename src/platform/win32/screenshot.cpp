@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/shot_file.h"
+#include "ui/shot_file.h"
 #include "platform/win32/canvas_d2d.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/image_frame.h"

@@ -1,4 +1,4 @@
-#include "app/shot_file.h"
+#include "ui/shot_file.h"
 
 #include <cstdint>
 
