@@ -19,32 +19,35 @@ namespace {
 
 using bench::FileCount;
 
-// Entries of every row state, the list sorted by name and scrolled to the
-// middle, as a user looking through a big drop would see it.
+// Entries of both row states a finished preview shows (the green of a run
+// shows only under its progress card), the list sorted by name, scrolled to
+// the middle and a row there selected, as a user looking through a big drop
+// would see it. The paths need no files: only the preview reads them.
 void fillList(MainWindow& w) {
     for (int k = 0; k < FileCount; ++k)
-        w.list.addFile(L"/photos/2024/holiday/" + std::to_wstring(k % 97) + L"/IMG_" + std::to_wstring(100000 + k) +
-                           L".JPG",
-                       w.fs.pathStyle());
-    w.list.sortColumn = 0;
-    w.refreshPreview();
-    for (size_t k = 0; k < w.list.entries.size(); ++k) {
-        FileEntry& e = w.list.entries[k];
-        e.newName = L"trip_" + std::to_wstring(k) + L".jpg";
-        if (k % 7 == 0) {
-            e.status = EntryStatus::Renamed;
-            e.renamedName = e.newName;
-        } else if (k % 11 == 0) {
-            e.status = EntryStatus::Conflict;
-        }
-    }
-    w.scrollY = FileCount / 2 * 32;
-    w.selectedRow = FileCount / 2 + 3;
+        w.addFile(L"/photos/2024/holiday/" + std::to_wstring(k % 97) + L"/IMG_" + std::to_wstring(100000 + k) +
+                  L".JPG");
+    // IMG_1000k0 takes the new name of IMG_1000k1: every tenth row is marked
+    // as a conflict.
+    RuleSettings rules = w.rules();
+    rules.useRegex = true;
+    rules.findText = L"0$";
+    rules.replaceText = L"1";
+    rules.prefix = L"trip_";
+    w.loadRules(rules);
+    w.sortByColumn(0);
+    // Whole notches of the wheel to the middle, then a press on a row in view.
+    w.onWheel(-WheelNotch * (FileCount / 2 * int32_t(ListRowHeight) / WheelStep));
+    const RectF body = w.layout().listBodyRect;
+    const int y = int(body.y + 3 * ListRowHeight + ListRowHeight / 2);
+    w.onMouseDown(int(body.x) + 20, y);
+    w.onMouseUp(int(body.x) + 20, y);
 }
 
 void BM_PaintFrame(benchmark::State& state) {
     HeadlessHost host;
     MainWindow window(host, platformFileSystem());
+    window.onResize(host.width, host.height);
     window.initialize();
     fillList(window);
     WindowPictures pictures;
@@ -52,7 +55,7 @@ void BM_PaintFrame(benchmark::State& state) {
     ImageFrame frame(host.width, host.height);
     if (!frame.ok()) state.SkipWithError("no image surface");
     for (auto _ : state) {
-        frame.clear(window.palette.background);
+        frame.clear(window.palette().background);
         paintWindow(window, frame.canvas(), pictures);
         benchmark::DoNotOptimize(frame.pixel(450, 340));
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/fs.h"
+#include "support/temp_dir.h"
 #include "ui/canvas.h"
 #include "ui/host.h"
 #include "ui/main_window.h"
@@ -147,14 +148,58 @@ public:
     void releaseMemory() override { ++memoryReleases; }
 };
 
-// A window over the real file system, initialised as at start-up.
+// A window over the real file system, initialised as at start-up: the
+// platform tells the core its client size before anything else.
 struct WindowFixture {
     FakeHost host;
     MainWindow win{host, platformFileSystem()};
 
-    WindowFixture() { win.initialize(); }
+    WindowFixture() {
+        win.onResize(host.width, host.height);
+        win.initialize();
+    }
 
-    RectF rect(WidgetId id) const { return win.layout.widgetRect(id); }
+    // The client area is now w × h, as the platform pushes it.
+    void resize(int w, int h) {
+        host.width = w;
+        host.height = h;
+        win.onResize(w, h);
+    }
+    // The rules as they are with `change` made, loaded into the window.
+    template <class Change>
+    void changeRules(Change change) {
+        RuleSettings r = win.rules();
+        change(r);
+        win.loadRules(r);
+    }
+    // The mouse moved to the centre of a widget.
+    void hover(WidgetId id) {
+        const RectF r = rect(id);
+        win.onMouseMove(cx(r), cy(r));
+    }
+    // A press on a row the list view shows; false when it did not select it.
+    bool pickRow(int32_t row) {
+        const RectF body = win.layout().listBodyRect;
+        const float y = body.y + float(row) * ListRowHeight - float(win.view().scrollY) + ListRowHeight / 2;
+        click(int(body.x) + 20, int(y));
+        return win.view().selectedRow == row;
+    }
+    // n files p00.txt, p01.txt, … in `dir`, listed, a prefix rule that moves
+    // each one, and a run of them started without a tick. With no state
+    // folder set, the host agrees to go on without a journal.
+    void startRun(const TempDir& dir, int n) {
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < n; ++i) {
+            const std::string name = (i < 10 ? "p0" : "p") + std::to_string(i) + ".txt";
+            dir.write(name, name);
+            paths.push_back(dir.wat(name));
+        }
+        win.addPaths(paths);
+        changeRules([](RuleSettings& r) { r.prefix = L"run_"; });
+        win.startRename();
+    }
+
+    RectF rect(WidgetId id) const { return win.layout().widgetRect(id); }
     static int cx(const RectF& r) { return int(r.x + r.w / 2); }
     static int cy(const RectF& r) { return int(r.y + r.h / 2); }
 

@@ -51,9 +51,9 @@ TEST(WidgetIds, UnusedFieldIsEmpty) {
     const TextField& t = f.win.field(WidgetId::FindEdit);
     EXPECT_EQ(t.text, L"");
     EXPECT_EQ(t.caret, 0);
-    MainWindow& w = f.win;
-    w.fields.clear();
-    const TextField& fresh = w.field(WidgetId::FindEdit);
+    // A widget with no field record reads as a blank field.
+    const TextField& fresh = f.win.field(WidgetId::StartButton);
+    EXPECT_EQ(fresh.text, L"");
     EXPECT_EQ(fresh.caret, 0);
     EXPECT_EQ(fresh.anchor, -1);
 }
@@ -107,17 +107,17 @@ TEST(HitTest, PageRangesDecideWhatIsLive) {
     const WidgetId firstEdit[] = {WidgetId::TemplateEdit, WidgetId::FindEdit, WidgetId::PrefixEdit,
                                   WidgetId::DeleteTextEdit, WidgetId::None};
     for (int32_t page = 0; page < 5; ++page) {
-        w.activePage = page;
+        w.switchPage(Page(page));
         SCOPED_TRACE(page);
         EXPECT_EQ(w.hitTest(30, 140), firstEdit[page]);
     }
-    w.activePage = 0;
+    w.switchPage(Page::Whole);
     EXPECT_EQ(w.hitTest(30, 230), WidgetId::None);  // label area beside "增量"
     EXPECT_EQ(w.hitTest(100, 280), WidgetId::DigitsNum);
-    w.activePage = 1;
+    w.switchPage(Page::Replace);
     EXPECT_EQ(w.hitTest(30, 230), WidgetId::IgnoreCaseCheck);
     EXPECT_EQ(w.hitTest(100, 280), WidgetId::FirstOnlyCheck);
-    w.activePage = 2;
+    w.switchPage(Page::Add);
     EXPECT_EQ(w.hitTest(100, 280), WidgetId::InsertPosNum);
 }
 
@@ -127,14 +127,14 @@ TEST(HitTest, ConditionalWidgetsFollowTheirSwitch) {
     // Where "小写" and "大写" are painted.
     EXPECT_EQ(w.hitTest(200, 360), WidgetId::None);
     EXPECT_EQ(w.hitTest(260, 360), WidgetId::None);
-    w.uiRules.letterCodes = true;
+    f.changeRules([](RuleSettings& r) { r.letterCodes = true; });
     EXPECT_EQ(w.hitTest(200, 360), WidgetId::LowerRadio);
     EXPECT_EQ(w.hitTest(260, 360), WidgetId::UpperRadio);
 
-    w.activePage = 3;
+    w.switchPage(Page::Delete);
     EXPECT_EQ(w.hitTest(120, 210), WidgetId::None);
     EXPECT_EQ(w.hitTest(120, 250), WidgetId::None);
-    w.uiRules.rangeEnabled = true;
+    f.changeRules([](RuleSettings& r) { r.rangeEnabled = true; });
     EXPECT_EQ(w.hitTest(120, 210), WidgetId::RangeStartNum);
     EXPECT_EQ(w.hitTest(120, 250), WidgetId::RangeCountNum);
 }
@@ -145,8 +145,8 @@ TEST(HitTest, OpenCaseListLiesOverTheWidgetsBelow) {
     EXPECT_EQ(w.hitTest(150, 460), WidgetId::AutoResolveCheck);
     w.onMouseDown(150, 430);  // opens the list
     w.onMouseUp(150, 430);
-    ASSERT_TRUE(w.caseListOpen);
-    EXPECT_EQ(w.comboDropRect.y, 450);
+    ASSERT_TRUE(w.view().caseListOpen);
+    EXPECT_EQ(w.view().comboDropRect.y, 450);
     EXPECT_EQ(w.hitTest(150, 460), WidgetId::CaseCombo);
     EXPECT_EQ(w.hitTest(263, 609), WidgetId::CaseCombo);
     EXPECT_EQ(w.hitTest(264, 460), WidgetId::AutoResolveCheck);  // right of the list
@@ -174,7 +174,9 @@ TEST(HitTest, ListHeaderSplit) {
 TEST(HitTest, DuringARunOnlyTheCardCancelAnswers) {
     WindowFixture f;
     MainWindow& w = f.win;
-    w.running = true;
+    TempDir dir;
+    f.startRun(dir, 3);
+    ASSERT_TRUE(w.running());
     // The card's button is {400, 378, 100, 34}, placed before any frame is painted.
     expectHits(w, {
                       {450, 390, WidgetId::CancelButton},

@@ -23,23 +23,24 @@ TEST(Keyboard, CtrlDigitsSwitchPagesAndKeepOrDropTheFocus) {
     KeyFixture t;
     MainWindow& w = t.win;
     t.focus(WidgetId::StartNum);
-    w.field(WidgetId::StartNum).caret = 1;
+    t.key(Key::End);
+    EXPECT_EQ(w.field(WidgetId::StartNum).caret, 1);
     t.key(Key::Digit1, true);
-    EXPECT_EQ(w.activePage, 0);
-    EXPECT_EQ(w.focusId, WidgetId::StartNum);
+    EXPECT_EQ(w.view().page, Page::Whole);
+    EXPECT_EQ(w.view().focus, WidgetId::StartNum);
     EXPECT_EQ(w.field(WidgetId::StartNum).caret, 1);
     t.key(Key::Digit3, true, true);  // Shift is not looked at
-    EXPECT_EQ(w.activePage, 2);
-    EXPECT_EQ(w.focusId, WidgetId::None);
+    EXPECT_EQ(w.view().page, Page::Add);
+    EXPECT_EQ(w.view().focus, WidgetId::None);
     t.key(Key::Digit1, true);
-    EXPECT_EQ(w.activePage, 0);
-    EXPECT_EQ(w.focusId, WidgetId::None);
+    EXPECT_EQ(w.view().page, Page::Whole);
+    EXPECT_EQ(w.view().focus, WidgetId::None);
     t.key(Key::Digit5, true);
-    EXPECT_EQ(w.activePage, 4);
+    EXPECT_EQ(w.view().page, Page::About);
     t.key(Key::Digit6, true);
-    EXPECT_EQ(w.activePage, 4);
+    EXPECT_EQ(w.view().page, Page::About);
     t.key(Key::Digit2);  // without Ctrl: nothing
-    EXPECT_EQ(w.activePage, 4);
+    EXPECT_EQ(w.view().page, Page::About);
 }
 
 TEST(Keyboard, TabRing) {
@@ -47,28 +48,28 @@ TEST(Keyboard, TabRing) {
         WidgetId from;
         bool range;
         WidgetId to;
-        int32_t page;
+        Page page;
     };
     const Case cases[] = {
-        {WidgetId::TemplateEdit, false, WidgetId::StartNum, 0},
-        {WidgetId::DigitsNum, false, WidgetId::FindEdit, 1},
-        {WidgetId::ReplaceEdit, false, WidgetId::PrefixEdit, 2},
-        {WidgetId::InsertTextEdit, false, WidgetId::DeleteTextEdit, 3},
-        {WidgetId::InsertTextEdit, true, WidgetId::RangeStartNum, 3},
-        {WidgetId::RangeStartNum, true, WidgetId::RangeCountNum, 3},
-        {WidgetId::DeleteTextEdit, false, WidgetId::TemplateEdit, 0},
-        {WidgetId::DeleteTextEdit, true, WidgetId::TemplateEdit, 0},
+        {WidgetId::TemplateEdit, false, WidgetId::StartNum, Page::Whole},
+        {WidgetId::DigitsNum, false, WidgetId::FindEdit, Page::Replace},
+        {WidgetId::ReplaceEdit, false, WidgetId::PrefixEdit, Page::Add},
+        {WidgetId::InsertTextEdit, false, WidgetId::DeleteTextEdit, Page::Delete},
+        {WidgetId::InsertTextEdit, true, WidgetId::RangeStartNum, Page::Delete},
+        {WidgetId::RangeStartNum, true, WidgetId::RangeCountNum, Page::Delete},
+        {WidgetId::DeleteTextEdit, false, WidgetId::TemplateEdit, Page::Whole},
+        {WidgetId::DeleteTextEdit, true, WidgetId::TemplateEdit, Page::Whole},
     };
     for (const auto& c : cases) {
         for (bool shift : {false, true}) {
             KeyFixture t;
             SCOPED_TRACE(toInt(c.from));
-            t.win.uiRules.rangeEnabled = c.range;
-            t.win.focusId = c.from;
+            t.changeRules([&](RuleSettings& r) { r.rangeEnabled = c.range; });
+            t.win.focusField(c.from);
             t.key(Key::Tab, false, shift);
-            EXPECT_EQ(t.win.focusId, c.to);
+            EXPECT_EQ(t.win.view().focus, c.to);
             // The page that shows the field comes with it.
-            EXPECT_EQ(t.win.activePage, c.page);
+            EXPECT_EQ(t.win.view().page, c.page);
         }
     }
 }
@@ -77,86 +78,99 @@ TEST(Keyboard, TabCommitsTheFieldLeftAndKeepsCarets) {
     KeyFixture t;
     MainWindow& w = t.win;
     t.key(Key::Tab);  // nothing focused: nothing happens
-    EXPECT_EQ(w.focusId, WidgetId::None);
+    EXPECT_EQ(w.view().focus, WidgetId::None);
+    // The caret left at the start of "1", not where a fresh field has it.
+    t.focus(WidgetId::StartNum);
+    t.key(Key::Home);
     t.focus(WidgetId::TemplateEdit);
     t.type(L"ab");
-    w.field(WidgetId::StartNum).caret = 0;
+    ASSERT_EQ(w.field(WidgetId::StartNum).caret, 0);
     t.key(Key::Tab);
-    EXPECT_EQ(w.focusId, WidgetId::StartNum);
+    EXPECT_EQ(w.view().focus, WidgetId::StartNum);
     EXPECT_EQ(w.field(WidgetId::StartNum).caret, 0);
-    EXPECT_EQ(w.uiRules.nameTemplate, L"ab");
-    EXPECT_TRUE(w.caretVisible);
+    EXPECT_EQ(w.rules().nameTemplate, L"ab");
+    EXPECT_TRUE(w.view().caretVisible);
 }
 
 TEST(Keyboard, ListSelectionWithUpAndDown) {
     KeyFixture t;
     MainWindow& w = t.win;
     t.key(Key::Down);  // empty list
-    EXPECT_EQ(w.selectedRow, -1);
+    EXPECT_EQ(w.view().selectedRow, -1);
     t.addFiles(30);
     t.key(Key::Up);
-    EXPECT_EQ(w.selectedRow, 0);
+    EXPECT_EQ(w.view().selectedRow, 0);
     t.key(Key::Up);
-    EXPECT_EQ(w.selectedRow, 0);
-    w.selectedRow = -1;
+    EXPECT_EQ(w.view().selectedRow, 0);
+    {
+        // Down from no selection goes to the first row too.
+        KeyFixture fresh;
+        fresh.addFiles(30);
+        ASSERT_EQ(fresh.win.view().selectedRow, -1);
+        fresh.key(Key::Down);
+        EXPECT_EQ(fresh.win.view().selectedRow, 0);
+    }
+    while (w.view().selectedRow < 17) t.key(Key::Down);
+    EXPECT_EQ(w.view().scrollY, 17 * 32 + 32 - 552);
+    EXPECT_EQ(w.view().scrollY, 24);
+    while (w.view().selectedRow < 29) t.key(Key::Down);
     t.key(Key::Down);
-    EXPECT_EQ(w.selectedRow, 0);
-    while (w.selectedRow < 17) t.key(Key::Down);
-    EXPECT_EQ(w.scrollY, 17 * 32 + 32 - 552);
-    EXPECT_EQ(w.scrollY, 24);
-    while (w.selectedRow < 29) t.key(Key::Down);
-    t.key(Key::Down);
-    EXPECT_EQ(w.selectedRow, 29);
-    EXPECT_EQ(w.scrollY, 408);
+    EXPECT_EQ(w.view().selectedRow, 29);
+    EXPECT_EQ(w.view().scrollY, 408);
     // Up to a row above the view scrolls it to the top of that row.
-    w.selectedRow = 3;
+    w.onWheel(WheelNotch * 20);
+    ASSERT_TRUE(t.pickRow(3));
+    w.onWheel(-WheelNotch * 20);
+    ASSERT_EQ(w.view().scrollY, 408);
     t.key(Key::Up);
-    EXPECT_EQ(w.scrollY, 64);
+    EXPECT_EQ(w.view().selectedRow, 2);
+    EXPECT_EQ(w.view().scrollY, 64);
 }
 
 TEST(Keyboard, DeleteActsOnTheFieldOrTheList) {
     KeyFixture t;
     MainWindow& w = t.win;
     t.addFiles(3);
-    w.list.chooseSortColumn(0);
-    w.list.chooseSortColumn(0);  // descending: row 0 shows k102
-    w.refreshPreview();
+    w.sortByColumn(0);
+    w.sortByColumn(0);  // descending: row 0 shows k102
     t.focus(WidgetId::TemplateEdit);
     t.type(L"xy");
-    w.selectedRow = 0;
+    ASSERT_TRUE(t.pickRow(0));  // a press on the list leaves the field focused
+    ASSERT_EQ(w.view().focus, WidgetId::TemplateEdit);
     t.key(Key::Delete);
     t.key(Key::Back);
     EXPECT_EQ(w.field(WidgetId::TemplateEdit).text, L"x");
-    EXPECT_EQ(w.list.entries.size(), 3u);
+    EXPECT_EQ(w.files().entries().size(), 3u);
     t.key(Key::Up);  // goes to the field, not the list
-    EXPECT_EQ(w.selectedRow, 0);
+    EXPECT_EQ(w.view().selectedRow, 0);
 
     t.key(Key::Digit5, true);
     t.key(Key::Digit1, true);
-    ASSERT_EQ(w.focusId, WidgetId::None);
+    ASSERT_EQ(w.view().focus, WidgetId::None);
     t.key(Key::Delete);
-    ASSERT_EQ(w.list.entries.size(), 2u);
-    EXPECT_EQ(w.list.entries[0].name, L"k100.txt");
-    EXPECT_EQ(w.list.entries[1].name, L"k101.txt");
-    EXPECT_EQ(w.list.entries[1].index, 1);
-    EXPECT_EQ(w.selectedRow, -1);
+    ASSERT_EQ(w.files().entries().size(), 2u);
+    EXPECT_EQ(w.files().entries()[0].name, L"k100.txt");
+    EXPECT_EQ(w.files().entries()[1].name, L"k101.txt");
+    EXPECT_EQ(w.files().entries()[1].index, 1);
+    EXPECT_EQ(w.view().selectedRow, -1);
     t.key(Key::Delete);  // no selection
-    EXPECT_EQ(w.list.entries.size(), 2u);
+    EXPECT_EQ(w.files().entries().size(), 2u);
 }
 
 TEST(Keyboard, CtrlShiftAClearsEvenFromAField) {
     KeyFixture t;
     MainWindow& w = t.win;
-    t.addFiles(3);
+    t.addFiles(30);
     t.focus(WidgetId::TemplateEdit);
     t.type(L"abc");
-    w.scrollY = 10;
-    w.selectedRow = 1;
+    ASSERT_TRUE(t.pickRow(1));
+    w.onWheel(-WheelNotch);
+    ASSERT_GT(w.view().scrollY, 0);
     t.key(Key::A, true, true);
-    EXPECT_TRUE(w.list.entries.empty());
-    EXPECT_TRUE(w.list.pathKeys.empty());
-    EXPECT_EQ(w.selectedRow, -1);
-    EXPECT_EQ(w.scrollY, 0);
+    EXPECT_TRUE(w.files().entries().empty());
+    EXPECT_TRUE(w.files().keys().empty());
+    EXPECT_EQ(w.view().selectedRow, -1);
+    EXPECT_EQ(w.view().scrollY, 0);
     EXPECT_EQ(w.field(WidgetId::TemplateEdit).text, L"abc");
     // Ctrl+A alone selects the field's text.
     t.key(Key::A, true);
@@ -171,28 +185,37 @@ TEST(Keyboard, EscapeF5AndEnter) {
     KeyFixture t;
     MainWindow& w = t.win;
     t.key(Key::Escape);
-    EXPECT_FALSE(w.cancelRequested);
+    EXPECT_EQ(w.lastRun(), nullptr);  // nothing to cancel
     t.key(Key::Enter);
     ASSERT_EQ(t.host.boxes.size(), 1u);  // empty list
     t.addFiles(2);
-    w.list.entries[0].newName = L"stale";
-    t.key(Key::F5);
-    EXPECT_EQ(w.list.entries[0].newName, L"k100.txt");
-
-    // Enter while typing starts the run with the text committed.
+    // A host that paints in frames: the preview of a change waits for the
+    // frame, and F5 makes it now.
+    t.host.framesPaced = true;
     t.focus(WidgetId::TemplateEdit);
-    w.field(WidgetId::TemplateEdit) = TextField{L"R*", 2, -1};  // not committed yet
+    t.type(L"S*");
+    ASSERT_TRUE(w.previewOwed());
+    EXPECT_EQ(w.preview()[0].newName, L"k100.txt");
+    t.key(Key::F5);
+    EXPECT_FALSE(w.previewOwed());
+    EXPECT_EQ(w.preview()[0].newName, L"Sk100.txt");
+
+    // Enter while typing starts the run with the text just typed, its
+    // preview still owed.
+    t.key(Key::A, true);
+    t.type(L"R*");
+    ASSERT_TRUE(w.previewOwed());
     t.key(Key::Enter);
-    ASSERT_TRUE(w.running);
-    EXPECT_EQ(w.plan.size(), 2u);
-    EXPECT_EQ(w.plan[0].target, t.dir.wat("Rk100.txt"));  // planned with it
+    ASSERT_TRUE(w.running());
+    EXPECT_EQ(w.lastRun()->plan().size(), 2u);
+    EXPECT_EQ(w.lastRun()->plan()[0].target, t.dir.wat("Rk100.txt"));  // planned with it
     t.key(Key::Enter);  // a second start while running does nothing
     EXPECT_EQ(t.host.boxes.size(), 1u);
     t.key(Key::Escape);
-    EXPECT_TRUE(w.cancelRequested);
+    EXPECT_TRUE(w.lastRun()->cancelled());
     w.onTimer(RunTimer);
-    EXPECT_FALSE(w.running);
-    EXPECT_EQ(w.nextStep, 0);
+    EXPECT_FALSE(w.running());
+    EXPECT_EQ(w.lastRun()->done(), 0);
     EXPECT_TRUE(t.dir.exists("k100.txt"));
 }
 

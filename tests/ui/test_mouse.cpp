@@ -33,17 +33,17 @@ TEST(Mouse, ClickActsOnlyOnReleaseOverThePressedElement) {
     MainWindow& w = t.win;
     const RectF pad = t.rect(WidgetId::PadCheck);
     w.onMouseDown(t.cx(pad), t.cy(pad));
-    EXPECT_FALSE(w.uiRules.padDigits);  // nothing on press
-    EXPECT_TRUE(w.pressed);
-    EXPECT_EQ(w.pressedId, WidgetId::PadCheck);
+    EXPECT_FALSE(w.rules().padDigits);  // nothing on press
+    EXPECT_TRUE(w.view().pressed);
+    EXPECT_EQ(w.view().pressedId, WidgetId::PadCheck);
     w.onMouseMove(t.cx(pad), int(pad.y + pad.h + 3));
     w.onMouseUp(t.cx(pad), int(pad.y + pad.h + 3));
-    EXPECT_FALSE(w.uiRules.padDigits);
-    EXPECT_FALSE(w.pressed);
-    EXPECT_EQ(w.pressedId, WidgetId::None);
+    EXPECT_FALSE(w.rules().padDigits);
+    EXPECT_FALSE(w.view().pressed);
+    EXPECT_EQ(w.view().pressedId, WidgetId::None);
 
     t.click(WidgetId::PadCheck);
-    EXPECT_TRUE(w.uiRules.padDigits);
+    EXPECT_TRUE(w.rules().padDigits);
 
     // Start pressed, released on Remove: nothing (the empty-list box would show).
     const RectF start = t.rect(WidgetId::StartButton), remove = t.rect(WidgetId::RemoveButton);
@@ -58,37 +58,37 @@ TEST(Mouse, ClickActsOnlyOnReleaseOverThePressedElement) {
 
     // A release without a press does nothing.
     w.onMouseUp(t.cx(pad), t.cy(pad));
-    EXPECT_TRUE(w.uiRules.padDigits);
+    EXPECT_TRUE(w.rules().padDigits);
 }
 
 TEST(Mouse, CheckboxesAndRadiosWriteTheRules) {
     struct Case {
-        int32_t page;
+        Page page;
         WidgetId id;
         bool RuleSettings::*member;
     };
     const Case cases[] = {
-        {0, WidgetId::PadCheck, &RuleSettings::padDigits},
-        {0, WidgetId::ExtensionCheck, &RuleSettings::includeExtension},
-        {1, WidgetId::IgnoreCaseCheck, &RuleSettings::ignoreCase},
-        {1, WidgetId::FirstOnlyCheck, &RuleSettings::firstOnly},
-        {1, WidgetId::RegexCheck, &RuleSettings::useRegex},
-        {2, WidgetId::InsertCheck, &RuleSettings::insertEnabled},
-        {3, WidgetId::RangeCheck, &RuleSettings::rangeEnabled},
+        {Page::Whole, WidgetId::PadCheck, &RuleSettings::padDigits},
+        {Page::Whole, WidgetId::ExtensionCheck, &RuleSettings::includeExtension},
+        {Page::Replace, WidgetId::IgnoreCaseCheck, &RuleSettings::ignoreCase},
+        {Page::Replace, WidgetId::FirstOnlyCheck, &RuleSettings::firstOnly},
+        {Page::Replace, WidgetId::RegexCheck, &RuleSettings::useRegex},
+        {Page::Add, WidgetId::InsertCheck, &RuleSettings::insertEnabled},
+        {Page::Delete, WidgetId::RangeCheck, &RuleSettings::rangeEnabled},
     };
     for (const auto& c : cases) {
         WindowFixture t;
         SCOPED_TRACE(toInt(c.id));
         t.win.switchPage(c.page);
-        const bool before = t.win.uiRules.*c.member;
+        const bool before = t.win.rules().*c.member;
         t.click(c.id);
-        EXPECT_NE(t.win.uiRules.*c.member, before);
+        EXPECT_NE(t.win.rules().*c.member, before);
         t.click(c.id);
-        EXPECT_EQ(t.win.uiRules.*c.member, before);
+        EXPECT_EQ(t.win.rules().*c.member, before);
     }
 
     WindowFixture t;
-    RuleSettings& r = t.win.uiRules;
+    const RuleSettings& r = t.win.rules();
     t.click(WidgetId::AutoResolveCheck);
     EXPECT_EQ(r.conflictPolicy, ConflictPolicy::AutoNumber);
     t.click(WidgetId::AutoResolveCheck);
@@ -113,7 +113,7 @@ TEST(Mouse, CheckboxesAndRadiosWriteTheRules) {
 TEST(Mouse, PressPlacesTheCaret) {
     WindowFixture t;
     MainWindow& w = t.win;
-    w.field(WidgetId::TemplateEdit).text = L"abcdef";
+    w.setField(WidgetId::TemplateEdit, TextField{L"abcdef", 6, -1});
     const RectF r = t.rect(WidgetId::TemplateEdit);
     struct Case {
         int x;
@@ -124,14 +124,14 @@ TEST(Mouse, PressPlacesTheCaret) {
                           {t.textX(WidgetId::TemplateEdit, 3) + 3, 3}, {int(r.x + r.w) - 1, 6}};
     for (const auto& c : cases) {
         w.onMouseDown(c.x, t.cy(r));
-        EXPECT_EQ(w.focusId, WidgetId::TemplateEdit);
+        EXPECT_EQ(w.view().focus, WidgetId::TemplateEdit);
         EXPECT_EQ(w.field(WidgetId::TemplateEdit).caret, c.caret) << c.x;
         EXPECT_EQ(w.field(WidgetId::TemplateEdit).anchor, -1);
-        EXPECT_EQ(w.dragAnchor, c.caret);
+        EXPECT_EQ(w.view().dragAnchor, c.caret);
         EXPECT_TRUE(t.host.captured);
         w.onMouseUp(c.x, t.cy(r));
         EXPECT_FALSE(t.host.captured);
-        EXPECT_EQ(w.dragAnchor, -1);
+        EXPECT_EQ(w.view().dragAnchor, -1);
     }
     // The vertical position inside the box does not matter.
     w.onMouseDown(t.textX(WidgetId::TemplateEdit, 4), int(r.y));
@@ -142,8 +142,8 @@ TEST(Mouse, PressPlacesTheCaret) {
 TEST(Mouse, DragSelectsAndReturningToThePressPointSelectsNothing) {
     WindowFixture t;
     MainWindow& w = t.win;
-    w.field(WidgetId::FindEdit).text = L"0123456789";
-    w.switchPage(1);
+    w.setField(WidgetId::FindEdit, TextField{L"0123456789", 10, -1});
+    w.switchPage(Page::Replace);
     const int y = t.cy(t.rect(WidgetId::FindEdit));
     w.onMouseDown(t.textX(WidgetId::FindEdit, 3), y);
     w.onMouseMove(t.textX(WidgetId::FindEdit, 6), y + 40);  // off the box vertically
@@ -158,7 +158,7 @@ TEST(Mouse, DragSelectsAndReturningToThePressPointSelectsNothing) {
     EXPECT_EQ(w.field(WidgetId::FindEdit).caret, 0);
     EXPECT_EQ(w.field(WidgetId::FindEdit).anchor, 3);
     w.onMouseUp(-40, y);
-    EXPECT_EQ(w.dragAnchor, -1);
+    EXPECT_EQ(w.view().dragAnchor, -1);
     EXPECT_FALSE(t.host.captured);
     // Moving after the release selects nothing more.
     w.onMouseMove(t.textX(WidgetId::FindEdit, 9), y);
@@ -180,13 +180,13 @@ TEST(Mouse, PressingAnotherFieldCommitsAndMovesTheFocus) {
     w.addPaths({dir.wat("a.txt")});
     t.focus(WidgetId::TemplateEdit);
     t.type(L"N_*");
-    EXPECT_EQ(w.list.entries[0].newName, L"N_a.txt");
+    EXPECT_EQ(w.preview()[0].newName, L"N_a.txt");
     t.focus(WidgetId::StartNum);
-    EXPECT_EQ(w.focusId, WidgetId::StartNum);
-    EXPECT_TRUE(w.caretVisible);
+    EXPECT_EQ(w.view().focus, WidgetId::StartNum);
+    EXPECT_TRUE(w.view().caretVisible);
     // Pressing a button or the list leaves the field focused.
     t.click(WidgetId::PadCheck);
-    EXPECT_EQ(w.focusId, WidgetId::StartNum);
+    EXPECT_EQ(w.view().focus, WidgetId::StartNum);
 }
 
 TEST(Mouse, HoverFollowsTheMouseAndLeaving) {
@@ -194,14 +194,14 @@ TEST(Mouse, HoverFollowsTheMouseAndLeaving) {
     MainWindow& w = t.win;
     const RectF add = t.rect(WidgetId::AddButton);
     w.onMouseMove(t.cx(add), t.cy(add));
-    EXPECT_EQ(w.hoverId, WidgetId::AddButton);
+    EXPECT_EQ(w.view().hover, WidgetId::AddButton);
     const int before = t.host.invalidations;
     w.onMouseMove(t.cx(add) + 1, t.cy(add));
     EXPECT_EQ(t.host.invalidations, before);  // same element: no repaint
     w.onMouseLeave();
-    EXPECT_EQ(w.hoverId, WidgetId::None);
+    EXPECT_EQ(w.view().hover, WidgetId::None);
     w.onMouseMove(-101, 300);
-    EXPECT_EQ(w.hoverId, WidgetId::None);
+    EXPECT_EQ(w.view().hover, WidgetId::None);
 }
 
 TEST(Mouse, CaseList) {
@@ -214,17 +214,17 @@ TEST(Mouse, CaseList) {
 
     // Open on press; a press on the box itself only closes.
     w.onMouseDown(t.cx(combo), t.cy(combo));
-    EXPECT_TRUE(w.caseListOpen);
+    EXPECT_TRUE(w.view().caseListOpen);
     w.onMouseUp(t.cx(combo), t.cy(combo));
-    EXPECT_TRUE(w.caseListOpen);
-    EXPECT_FLOAT_EQ(w.comboDropRect.y, 450);
+    EXPECT_TRUE(w.view().caseListOpen);
+    EXPECT_FLOAT_EQ(w.view().comboDropRect.y, 450);
     w.onMouseMove(150, 450 + 2 + 22 * 2 + 5);
-    EXPECT_EQ(w.caseListHover, 2);
+    EXPECT_EQ(w.view().caseListHover, 2);
     w.onMouseDown(t.cx(combo), t.cy(combo));
     w.onMouseUp(t.cx(combo), t.cy(combo));
-    EXPECT_FALSE(w.caseListOpen);
-    EXPECT_EQ(w.uiRules.casePolicy, CasePolicy::KeepCase);
-    EXPECT_FLOAT_EQ(w.comboDropRect.h, 0);
+    EXPECT_FALSE(w.view().caseListOpen);
+    EXPECT_EQ(w.rules().casePolicy, CasePolicy::KeepCase);
+    EXPECT_FLOAT_EQ(w.view().comboDropRect.h, 0);
 
     // The fourth row lower-cases name and extension.
     w.onMouseDown(t.cx(combo), t.cy(combo));
@@ -232,100 +232,105 @@ TEST(Mouse, CaseList) {
     const int row3 = 450 + 2 + 22 * 3 + 10;
     w.onMouseDown(150, row3);
     w.onMouseUp(150, row3);
-    EXPECT_FALSE(w.caseListOpen);
-    EXPECT_EQ(w.uiRules.casePolicy, CasePolicy::LowerBoth);
-    EXPECT_EQ(w.list.entries[0].newName, L"photo.jpg");
+    EXPECT_FALSE(w.view().caseListOpen);
+    EXPECT_EQ(w.rules().casePolicy, CasePolicy::LowerBoth);
+    EXPECT_EQ(w.preview()[0].newName, L"photo.jpg");
     // Row 0 lies over "自动解决命名冲突": the release there, after the list
     // closed, does not click the checkbox.
     w.onMouseDown(t.cx(combo), t.cy(combo));
     w.onMouseUp(t.cx(combo), t.cy(combo));
     w.onMouseDown(150, 460);
     w.onMouseUp(150, 460);
-    EXPECT_EQ(w.uiRules.casePolicy, CasePolicy::KeepCase);
-    EXPECT_EQ(w.list.entries[0].newName, L"Photo.JPG");
-    EXPECT_EQ(w.uiRules.conflictPolicy, ConflictPolicy::Skip);
+    EXPECT_EQ(w.rules().casePolicy, CasePolicy::KeepCase);
+    EXPECT_EQ(w.preview()[0].newName, L"Photo.JPG");
+    EXPECT_EQ(w.rules().conflictPolicy, ConflictPolicy::Skip);
 
     // A press on a tab closes the list and switches the page in one click.
     w.onMouseDown(t.cx(combo), t.cy(combo));
     w.onMouseUp(t.cx(combo), t.cy(combo));
     t.click(WidgetId::TabAdd);
-    EXPECT_FALSE(w.caseListOpen);
-    EXPECT_EQ(w.activePage, 2);
+    EXPECT_FALSE(w.view().caseListOpen);
+    EXPECT_EQ(w.view().page, Page::Add);
 
     // A press elsewhere (on a checkbox) closes the list and clicks the checkbox.
     t.click(WidgetId::TabWhole);
     w.onMouseDown(t.cx(combo), t.cy(combo));
     w.onMouseUp(t.cx(combo), t.cy(combo));
     t.click(WidgetId::PadCheck);
-    EXPECT_FALSE(w.caseListOpen);
-    EXPECT_TRUE(w.uiRules.padDigits);
+    EXPECT_FALSE(w.view().caseListOpen);
+    EXPECT_TRUE(w.rules().padDigits);
 }
 
 TEST(Mouse, ListSelectionAndHeaders) {
     ListFixture t(5);
     MainWindow& w = t.win;
-    const RectF body = w.layout.listBodyRect;
+    const RectF body = w.layout().listBodyRect;
     t.click(int(body.x) + 100, int(body.y) + 32 + 5);
-    EXPECT_EQ(w.selectedRow, 1);
+    EXPECT_EQ(w.view().selectedRow, 1);
     t.click(int(body.x) + 100, int(body.y) + 32 * 5 + 1);  // below the last row
-    EXPECT_EQ(w.selectedRow, -1);
-    w.scrollY = 40;  // as if scrolled: the press lands on row (40 + 30) / 32 = 2
-    t.click(int(body.x) + 100, int(body.y) + 30);
-    EXPECT_EQ(w.selectedRow, 2);
+    EXPECT_EQ(w.view().selectedRow, -1);
+    {
+        // Scrolled by a notch: the press lands on row (45 + 30) / 32 = 2.
+        ListFixture longer(30);
+        longer.win.onWheel(-WheelNotch);
+        ASSERT_EQ(longer.win.view().scrollY, 45);
+        longer.click(int(body.x) + 100, int(body.y) + 30);
+        EXPECT_EQ(longer.win.view().selectedRow, 2);
+    }
 
-    const RectF header = w.layout.listHeaderRect;
+    const RectF header = w.layout().listHeaderRect;
     const int hy = int(header.y) + 10;
     t.click(int(header.x) + 100, hy);
-    EXPECT_EQ(w.list.sortColumn, 0);
-    EXPECT_TRUE(w.list.sortAscending);
+    EXPECT_EQ(w.files().sortColumn(), 0);
+    EXPECT_TRUE(w.files().sortAscending());
     t.click(int(header.x) + 100, hy);
-    EXPECT_FALSE(w.list.sortAscending);
-    EXPECT_EQ(w.list.entries[size_t(w.list.displayOrder[0])].name, L"f04.txt");
+    EXPECT_FALSE(w.files().sortAscending());
+    EXPECT_EQ(w.files().entries()[size_t(w.files().displayOrder()[0])].name, L"f04.txt");
     t.click(int(header.x) + 300, hy);
-    EXPECT_EQ(w.list.sortColumn, 1);
-    EXPECT_TRUE(w.list.sortAscending);
+    EXPECT_EQ(w.files().sortColumn(), 1);
+    EXPECT_TRUE(w.files().sortAscending());
     t.click(int(header.x) + 500, hy);
-    EXPECT_EQ(w.list.sortColumn, 2);
+    EXPECT_EQ(w.files().sortColumn(), 2);
     t.click(int(header.x) + 20, hy);  // the number column sorts nothing
-    EXPECT_EQ(w.list.sortColumn, 2);
-    EXPECT_TRUE(w.list.sortAscending);
+    EXPECT_EQ(w.files().sortColumn(), 2);
+    EXPECT_TRUE(w.files().sortAscending());
 }
 
 TEST(Mouse, Wheel) {
     {
         WindowFixture t;
         t.win.onWheel(-120);
-        EXPECT_EQ(t.win.scrollY, 0);
+        EXPECT_EQ(t.win.view().scrollY, 0);
     }
     ListFixture t(30);
     MainWindow& w = t.win;
-    ASSERT_FLOAT_EQ(w.layout.listBodyRect.h, 552);
+    ASSERT_FLOAT_EQ(w.layout().listBodyRect.h, 552);
     w.onWheel(-120);
-    EXPECT_EQ(w.scrollY, 45);
+    EXPECT_EQ(w.view().scrollY, 45);
     w.onWheel(-119);  // less than a notch
-    EXPECT_EQ(w.scrollY, 45);
+    EXPECT_EQ(w.view().scrollY, 45);
     w.onWheel(-120 * 20);
-    EXPECT_EQ(w.scrollY, 408);
+    EXPECT_EQ(w.view().scrollY, 408);
     w.onWheel(240);
-    EXPECT_EQ(w.scrollY, 318);
+    EXPECT_EQ(w.view().scrollY, 318);
     w.onWheel(120 * 50);
-    EXPECT_EQ(w.scrollY, 0);
+    EXPECT_EQ(w.view().scrollY, 0);
 }
 
 TEST(Mouse, RangeSwitchedOffTakesTheFocusAway) {
     WindowFixture t;
     MainWindow& w = t.win;
-    w.switchPage(3);
+    w.switchPage(Page::Delete);
     t.click(WidgetId::RangeCheck);
     t.focus(WidgetId::RangeCountNum);
-    ASSERT_EQ(w.focusId, WidgetId::RangeCountNum);
+    ASSERT_EQ(w.view().focus, WidgetId::RangeCountNum);
     t.key(Key::End);
     t.type(L"4");
-    EXPECT_EQ(w.uiRules.rangeCount, 14);
+    EXPECT_EQ(w.rules().rangeCount, 14);
     t.click(WidgetId::RangeCheck);
-    EXPECT_FALSE(w.uiRules.rangeEnabled);
-    EXPECT_EQ(w.focusId, WidgetId::None);
-    EXPECT_EQ(w.uiRules.rangeCount, 14);
+    EXPECT_FALSE(w.rules().rangeEnabled);
+    EXPECT_EQ(w.view().focus, WidgetId::None);
+    EXPECT_EQ(w.rules().rangeCount, 14);
 }
 
 TEST(Mouse, HeaderButtonsAndTheme) {
@@ -333,27 +338,28 @@ TEST(Mouse, HeaderButtonsAndTheme) {
     MainWindow& w = t.win;
     t.click(WidgetId::MinimizeButton);
     t.click(WidgetId::MaximizeButton);
+    w.onMaximizedChanged(t.host.maximized);  // as the platform reports the new state
     t.click(WidgetId::MaximizeButton);
     t.click(WidgetId::CloseButton);
     EXPECT_EQ(t.host.windowCalls, (std::vector<std::string>{"minimize", "maximize", "restore", "close"}));
 
     EXPECT_FALSE(t.host.darkMode);
     t.click(WidgetId::ThemeButton);
-    EXPECT_EQ(w.themeMode, 1);
-    EXPECT_TRUE(w.palette.dark);
+    EXPECT_EQ(w.view().theme, ThemeMode::Dark);
+    EXPECT_TRUE(w.palette().dark);
     EXPECT_TRUE(t.host.darkMode);
-    EXPECT_TRUE(samePalette(w.palette, makePalette(1)));
+    EXPECT_TRUE(samePalette(w.palette(), makePalette(ThemeMode::Dark)));
     t.key(Key::T, true);
-    EXPECT_EQ(w.themeMode, 0);
+    EXPECT_EQ(w.view().theme, ThemeMode::Light);
     EXPECT_FALSE(t.host.darkMode);
-    EXPECT_TRUE(samePalette(w.palette, makePalette(0)));
+    EXPECT_TRUE(samePalette(w.palette(), makePalette(ThemeMode::Light)));
 }
 
 TEST(Mouse, BarCancelWithoutARunDoesNothing) {
     WindowFixture t;
     t.click(WidgetId::CancelButton);
-    EXPECT_FALSE(t.win.cancelRequested);
-    EXPECT_FALSE(t.win.running);
+    EXPECT_EQ(t.win.lastRun(), nullptr);
+    EXPECT_FALSE(t.win.running());
 }
 
 TEST(Mouse, AddButtonUsesTheDialog) {
@@ -363,15 +369,15 @@ TEST(Mouse, AddButtonUsesTheDialog) {
     WindowFixture t;
     t.click(WidgetId::AddButton);
     EXPECT_EQ(t.host.dialogCalls, 1);
-    EXPECT_TRUE(t.win.list.entries.empty());
+    EXPECT_TRUE(t.win.files().entries().empty());
     t.host.dialogResult = {dir.wat("two.txt"), dir.wat("one.txt"), dir.wat("missing.txt")};
     t.click(WidgetId::AddButton);
-    ASSERT_EQ(t.win.list.entries.size(), 2u);
-    EXPECT_EQ(t.win.list.entries[0].name, L"two.txt");
-    EXPECT_EQ(t.win.list.entries[1].name, L"one.txt");
+    ASSERT_EQ(t.win.files().entries().size(), 2u);
+    EXPECT_EQ(t.win.files().entries()[0].name, L"two.txt");
+    EXPECT_EQ(t.win.files().entries()[1].name, L"one.txt");
     t.key(Key::O, true);
     EXPECT_EQ(t.host.dialogCalls, 3);
-    EXPECT_EQ(t.win.list.entries.size(), 2u);
+    EXPECT_EQ(t.win.files().entries().size(), 2u);
 }
 
 TEST(Mouse, DiagnosticsLines) {
@@ -379,9 +385,9 @@ TEST(Mouse, DiagnosticsLines) {
     MainWindow& w = t.win;
     t.click(WidgetId::AddButton);
     EXPECT_TRUE(t.host.diagnostics.empty());
-    w.mouseDebug = true;
+    w.setMouseDebug(true);
     t.click(20, 650);
-    const RectF body = w.layout.listBodyRect;
+    const RectF body = w.layout().listBodyRect;
     w.onMouseDown(20, 650);
     w.onMouseUp(int(body.x) + 5, int(body.y) + 5);
     EXPECT_EQ(t.host.diagnostics, (std::vector<std::string>{

@@ -56,7 +56,7 @@ bool same(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a
 
 TEST(RuleSummary, Cases) {
     struct Case {
-        int page;
+        Page page;
         const wchar_t* templ;
         const wchar_t* start;
         const wchar_t* step;
@@ -68,41 +68,45 @@ TEST(RuleSummary, Cases) {
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {0, L"IMG_#", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"模板 IMG_# · 从1递增1 · 3位"},
-        {0, L"*", L"", L"2", L"3", L"", L"", false, false, false, L"", L"模板 * · 从递增2 · 3位"},
-        {0, L"*", L"007", L"1", L"3", L"", L"", false, false, false, L"", L"模板 * · 从007递增1 · 3位"},
-        {0, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"未设置命名模板"},
-        {1, L"", L"1", L"1", L"3", L"a", L"", true, false, false, L"", L"a → （正则）"},
-        {1, L"", L"1", L"1", L"3", L"a", L"b", false, false, false, L"", L"a → b"},
-        {1, L"", L"1", L"1", L"3", L"", L"", true, false, false, L"", L"未设置替换规则"},
-        {2, L"", L"1", L"1", L"3", L"", L"", false, true, false, L"", L"扩展添加已启用"},
-        {2, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"前后缀追加"},
-        {3, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"未启用删除规则"},
-        {3, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"x", L"字符串删除"},
-        {3, L"", L"1", L"1", L"3", L"", L"", false, false, true, L"", L"扩展删除"},
-        {3, L"", L"1", L"1", L"3", L"", L"", false, false, true, L"x", L"字符串删除 · 扩展删除"},
-        {4, L"*", L"1", L"1", L"3", L"a", L"b", true, true, true, L"x", L""},
+        {Page::Whole, L"IMG_#", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"模板 IMG_# · 从1递增1 · 3位"},
+        {Page::Whole, L"*", L"", L"2", L"3", L"", L"", false, false, false, L"", L"模板 * · 从递增2 · 3位"},
+        {Page::Whole, L"*", L"007", L"1", L"3", L"", L"", false, false, false, L"", L"模板 * · 从007递增1 · 3位"},
+        {Page::Whole, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"未设置命名模板"},
+        {Page::Replace, L"", L"1", L"1", L"3", L"a", L"", true, false, false, L"", L"a → （正则）"},
+        {Page::Replace, L"", L"1", L"1", L"3", L"a", L"b", false, false, false, L"", L"a → b"},
+        {Page::Replace, L"", L"1", L"1", L"3", L"", L"", true, false, false, L"", L"未设置替换规则"},
+        {Page::Add, L"", L"1", L"1", L"3", L"", L"", false, true, false, L"", L"扩展添加已启用"},
+        {Page::Add, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"前后缀追加"},
+        {Page::Delete, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"", L"未启用删除规则"},
+        {Page::Delete, L"", L"1", L"1", L"3", L"", L"", false, false, false, L"x", L"字符串删除"},
+        {Page::Delete, L"", L"1", L"1", L"3", L"", L"", false, false, true, L"", L"扩展删除"},
+        {Page::Delete, L"", L"1", L"1", L"3", L"", L"", false, false, true, L"x", L"字符串删除 · 扩展删除"},
+        {Page::About, L"*", L"1", L"1", L"3", L"a", L"b", true, true, true, L"x", L""},
     };
     for (const Case& k : cases) {
         test::WindowFixture t;
-        t.win.activePage = k.page;
-        t.win.field(WidgetId::TemplateEdit).text = k.templ;
-        t.win.field(WidgetId::StartNum).text = k.start;
-        t.win.field(WidgetId::StepNum).text = k.step;
-        t.win.field(WidgetId::DigitsNum).text = k.digits;
-        t.win.field(WidgetId::FindEdit).text = k.find;
-        t.win.field(WidgetId::ReplaceEdit).text = k.replace;
-        t.win.uiRules.useRegex = k.regex;
-        t.win.uiRules.insertEnabled = k.insert;
-        t.win.uiRules.rangeEnabled = k.range;
-        t.win.uiRules.deleteText = k.deleteText;
-        EXPECT_EQ(ruleSummary(t.win), k.expected) << k.page;
+        // The switches first: loading rules shows them in every field.
+        t.changeRules([&](RuleSettings& r) {
+            r.useRegex = k.regex;
+            r.insertEnabled = k.insert;
+            r.rangeEnabled = k.range;
+            r.deleteText = k.deleteText;
+        });
+        // The summary shows the fields' texts as they are, even where they
+        // are no number yet.
+        const std::pair<WidgetId, const wchar_t*> texts[] = {
+            {WidgetId::TemplateEdit, k.templ}, {WidgetId::StartNum, k.start}, {WidgetId::StepNum, k.step},
+            {WidgetId::DigitsNum, k.digits},   {WidgetId::FindEdit, k.find},  {WidgetId::ReplaceEdit, k.replace},
+        };
+        for (const auto& [id, text] : texts) t.win.setField(id, TextField{text, 0, -1});
+        t.win.switchPage(k.page);
+        EXPECT_EQ(ruleSummary(t.win), k.expected) << int(k.page);
     }
 }
 
 TEST(RuleSummary, DrawnWithTheGearOnlyWhenThePanelIsTallEnough) {
     test::WindowFixture t;
-    t.win.field(WidgetId::TemplateEdit).text = L"IMG_#";
+    t.changeRules([](RuleSettings& r) { r.nameTemplate = L"IMG_#"; });
     RecordingCanvas c;
     WindowPictures none;
     paintWindow(t.win, c, none);
@@ -112,8 +116,7 @@ TEST(RuleSummary, DrawnWithTheGearOnlyWhenThePanelIsTallEnough) {
     EXPECT_FLOAT_EQ(s->box.top, 44 + 584 - 34);
     EXPECT_FLOAT_EQ(s->size, 11.5f);
     // A rule panel below 478 high has no summary.
-    t.host.height = 96 + 477;
-    t.win.onResize();
+    t.resize(t.host.width, 96 + 477);
     RecordingCanvas d;
     paintWindow(t.win, d, none);
     EXPECT_EQ(d.findText(L"⚙ 模板 IMG_# · 从1递增1 · 3位"), nullptr);
@@ -127,14 +130,15 @@ TEST(MessageBox, FitsItsTextAndFollowsTheTheme) {
         const wchar_t* text;
         const wchar_t* caption;
         MessageIcon icon;
-        int mode;
+        ThemeMode mode;
     };
     const std::wstring longCaption(60, L'x');
     const Case cases[] = {
-        {L"文件列表为空，请先添加需要重命名的文件。", L"Tolvane", MessageIcon::Information, 0},
-        {L"重命名完成\n\n成功：3 项\n跳过：1 项\n无变化：0 项\n失败：2 项", L"Tolvane · 结果", MessageIcon::Information, 1},
-        {L"无法生成重命名计划：x", longCaption.c_str(), MessageIcon::Warning, 1},
-        {L"窗口创建失败。", L"Tolvane", MessageIcon::Error, 0},
+        {L"文件列表为空，请先添加需要重命名的文件。", L"Tolvane", MessageIcon::Information, ThemeMode::Light},
+        {L"重命名完成\n\n成功：3 项\n跳过：1 项\n无变化：0 项\n失败：2 项", L"Tolvane · 结果", MessageIcon::Information,
+         ThemeMode::Dark},
+        {L"无法生成重命名计划：x", longCaption.c_str(), MessageIcon::Warning, ThemeMode::Dark},
+        {L"窗口创建失败。", L"Tolvane", MessageIcon::Error, ThemeMode::Light},
     };
     for (const Case& k : cases) {
         const Palette p = makePalette(k.mode);
@@ -164,7 +168,7 @@ TEST(MessageBox, FitsItsTextAndFollowsTheTheme) {
         ASSERT_NE(glyph, nullptr);
         EXPECT_LT(glyph->box.right, box.lineRects.front().x);  // left of the text
     }
-    const Palette p = makePalette(0);
+    const Palette p = makePalette(ThemeMode::Light);
     EXPECT_TRUE(same(messageIconColor(p, MessageIcon::Information), p.accent));
     EXPECT_TRUE(same(messageIconColor(p, MessageIcon::Error), p.danger));
     EXPECT_FALSE(same(messageIconColor(p, MessageIcon::Warning), p.accent));
@@ -173,7 +177,7 @@ TEST(MessageBox, FitsItsTextAndFollowsTheTheme) {
 // A question box: Yes and No in the program's language, side by side at the
 // bottom right, the focused one drawn as the primary button.
 TEST(MessageBox, AQuestionHasYesAndNo) {
-    for (int mode : {0, 1}) {
+    for (ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
         const Palette p = makePalette(mode);
         RecordingCanvas c;
         const MessageBoxLayout box =
@@ -198,10 +202,9 @@ TEST(MessageBox, AQuestionHasYesAndNo) {
 // and bring it back, and the selection under it is painted in both phases.
 TEST(EditBox, OnlyTheCaretBlinks) {
     test::WindowFixture t;
-    t.win.activePage = 0;
-    t.win.focusId = WidgetId::TemplateEdit;
-    t.win.field(WidgetId::TemplateEdit) = TextField{L"photo_*", 7, 2};
-    const RectF r = t.win.layout.widgetRect(WidgetId::TemplateEdit);
+    t.win.setField(WidgetId::TemplateEdit, TextField{L"photo_*", 7, 2});
+    ASSERT_EQ(t.win.view().page, Page::Whole);
+    const RectF r = t.win.layout().widgetRect(WidgetId::TemplateEdit);
     const auto inBox = [&](const Op& o) {
         return o.box.left >= r.x && o.box.right <= r.x + r.w && o.box.top >= r.y && o.box.bottom <= r.y + r.h;
     };
@@ -224,7 +227,7 @@ TEST(EditBox, OnlyTheCaretBlinks) {
 }
 
 TEST(EditBox, SelectionAndCaretFollowTheMeasuredText) {
-    const Palette p = makePalette(0);
+    const Palette p = makePalette(ThemeMode::Light);
     const RectF r{20, 164, 300, 32};
     struct Case {
         int32_t caret, anchor;
@@ -284,7 +287,7 @@ TEST(EditBox, SelectionAndCaretFollowTheMeasuredText) {
 }
 
 TEST(Combo, ShortDropDownCutsItsLastItem) {
-    const Palette p = makePalette(0);
+    const Palette p = makePalette(ThemeMode::Light);
     RecordingCanvas c;
     const RectF drop{104, 450, 160, 30};
     drawCombo(c, p, {104, 416, 160, 30}, L"不改变", true, {L"a", L"b", L"c"}, 0, 1, &drop);
@@ -313,14 +316,21 @@ TEST(Combo, ShortDropDownCutsItsLastItem) {
 
 TEST(FileListPainting, OnlyVisibleRowsAreDrawnAndNumbersCountDownTheView) {
     test::WindowFixture t;
+    test::TempDir dir;
+    std::vector<std::wstring> paths;
     for (int i = 0; i < 1000; ++i) {
-        FileEntry e;
-        e.name = L"f" + std::to_wstring(i);
-        e.index = i;
-        t.win.list.entries.push_back(e);
-        t.win.list.displayOrder.push_back(999 - i);  // sorted descending
+        const std::string name = "f" + std::to_string(i);
+        dir.write(name, name);
+        paths.push_back(dir.wat(name));
     }
-    t.win.scrollY = 32 * 500 + 16;
+    t.win.addPaths(paths);
+    // New names that do not start with "f": only the original names count below.
+    t.changeRules([](RuleSettings& r) { r.prefix = L"P_"; });
+    t.win.sortByColumn(0);
+    t.win.sortByColumn(0);  // descending: row i shows f(999 - i)
+    // 356 notches of 45 pixels: row 500 is the first in view, 20 pixels of it hidden.
+    t.win.onWheel(-WheelNotch * 356);
+    ASSERT_EQ(t.win.view().scrollY, 32 * 500 + 20);
     RecordingCanvas c;
     paintFileList(t.win, c);
     int names = 0;
@@ -343,7 +353,6 @@ TEST(FileListPainting, OnlyVisibleRowsAreDrawnAndNumbersCountDownTheView) {
 }
 
 TEST(FileListPainting, HeaderTitlesAndArrows) {
-    test::WindowFixture t;
     struct Case {
         int32_t column;
         bool ascending;
@@ -356,15 +365,19 @@ TEST(FileListPainting, HeaderTitlesAndArrows) {
         {2, false, {L"原文件名", L"预览", L"结果 ↓"}},
     };
     for (const Case& k : cases) {
-        t.win.list.sortColumn = k.column;
-        t.win.list.sortAscending = k.ascending;
+        test::WindowFixture t;
+        // A first click on a header sorts up, a second down.
+        if (k.column >= 0) t.win.sortByColumn(k.column);
+        if (!k.ascending) t.win.sortByColumn(k.column);
+        ASSERT_EQ(t.win.files().sortColumn(), k.column);
+        ASSERT_EQ(t.win.files().sortAscending(), k.ascending);
         RecordingCanvas c;
         paintFileList(t.win, c);
         for (int i = 0; i < 3; ++i) {
             const Op* o = c.findText(k.titles[i]);
             ASSERT_NE(o, nullptr) << k.column << " " << i;
             EXPECT_EQ(o->bold, i == k.column);
-            EXPECT_TRUE(same(o->color, i == k.column ? t.win.palette.accent : t.win.palette.textMuted));
+            EXPECT_TRUE(same(o->color, i == k.column ? t.win.palette().accent : t.win.palette().textMuted));
         }
     }
 }
@@ -380,24 +393,25 @@ TEST(ButtonBarPainting, LabelsInOrder) {
 
 TEST(ProgressCardPainting, CountTextAndFillWidth) {
     test::WindowFixture t;
-    t.win.plan.resize(10);
-    t.win.nextStep = 3;
-    t.win.running = true;
-    RecordingCanvas c;
-    paintProgressCard(t.win, c);
-    EXPECT_NE(c.findText(L"已完成 3 / 10 项"), nullptr);
-    const Op* fill = nullptr;
-    for (const Op& o : c.ops)
-        if (o.kind == "fill" && same(o.color, t.win.palette.accent)) fill = &o;
-    ASSERT_NE(fill, nullptr);
-    EXPECT_NEAR(fill->box.right - fill->box.left, 106.8f, 0.01f);
-    // Nothing to do yet: no fill.
-    t.win.plan.clear();
-    t.win.nextStep = 0;
+    test::TempDir dir;
+    t.startRun(dir, 13);
+    ASSERT_TRUE(t.win.running());
+    // Nothing done yet: no fill.
     RecordingCanvas d;
     paintProgressCard(t.win, d);
-    EXPECT_NE(d.findText(L"已完成 0 / 0 项"), nullptr);
-    for (const Op& o : d.ops) EXPECT_FALSE(o.kind == "fill" && same(o.color, t.win.palette.accent));
+    EXPECT_NE(d.findText(L"已完成 0 / 13 项"), nullptr);
+    for (const Op& o : d.ops) EXPECT_FALSE(o.kind == "fill" && same(o.color, t.win.palette().accent));
+    // One tick runs ten items.
+    t.win.runTick();
+    ASSERT_TRUE(t.win.running());
+    RecordingCanvas c;
+    paintProgressCard(t.win, c);
+    EXPECT_NE(c.findText(L"已完成 10 / 13 项"), nullptr);
+    const Op* fill = nullptr;
+    for (const Op& o : c.ops)
+        if (o.kind == "fill" && same(o.color, t.win.palette().accent)) fill = &o;
+    ASSERT_NE(fill, nullptr);
+    EXPECT_NEAR(fill->box.right - fill->box.left, 356.0f * 10 / 13, 0.01f);
 }
 
 TEST(HeaderPainting, ThemeLabelShowsTheOtherTheme) {

@@ -17,20 +17,24 @@ namespace {
 
 std::string checkInvariants(const MainWindow& w) {
     std::ostringstream err;
-    err << listProblems(w.list, DisplayOrder::Built);
-    const auto& entries = w.list.entries;
-    if (w.selectedRow < -1 || w.selectedRow >= int32_t(entries.size())) err << "selected row " << w.selectedRow << "; ";
-    if (w.scrollY < 0) err << "scrollY " << w.scrollY << "; ";
-    if (w.activePage < 0 || w.activePage > 4) err << "page " << w.activePage << "; ";
-    if (w.focusId != WidgetId::None && !isTextField(w.focusId)) err << "focus on " << toInt(w.focusId) << "; ";
-    if (w.focusId != WidgetId::None && pageOf(w.focusId) != w.activePage)
+    err << listProblems(w.files(), DisplayOrder::Built);
+    const auto& entries = w.files().entries();
+    const int32_t row = w.view().selectedRow;
+    if (row < -1 || row >= int32_t(entries.size())) err << "selected row " << row << "; ";
+    if (w.view().scrollY < 0) err << "scrollY " << w.view().scrollY << "; ";
+    const int32_t page = int32_t(w.view().page);
+    if (page < 0 || page > 4) err << "page " << page << "; ";
+    const WidgetId focus = w.view().focus;
+    if (focus != WidgetId::None && !isTextField(focus)) err << "focus on " << toInt(focus) << "; ";
+    if (focus != WidgetId::None && pageOf(focus) != page)
         err << "focus off the shown page; ";
-    for (const auto& [id, f] : w.fields) {
+    for (const auto& [id, f] : w.editor().fields) {
         const int32_t n = int32_t(f.text.size());
         if (f.caret < 0 || f.caret > n) err << "field " << toInt(id) << " caret " << f.caret << "; ";
         if (f.anchor < -1 || f.anchor > n) err << "field " << toInt(id) << " anchor " << f.anchor << "; ";
     }
-    if (w.running && (w.nextStep < 0 || w.nextStep > int32_t(w.plan.size()))) err << "nextStep; ";
+    if (w.running() && (w.lastRun()->done() < 0 || w.lastRun()->done() > int32_t(w.lastRun()->plan().size())))
+        err << "items done; ";
     return err.str();
 }
 
@@ -55,7 +59,7 @@ public:
     // A point over something that reacts, or anywhere at all (also outside).
     void point(int& x, int& y) {
         const MainWindow& w = t.win;
-        const Layout& l = w.layout;
+        const Layout& l = w.layout();
         if (chance(60)) {
             RectF r;
             switch (pick(7)) {
@@ -64,7 +68,7 @@ public:
             case 2: r = l.widgetRect(barButtons[size_t(pick(int(barButtons.size())))]); break;
             case 3: r = l.listHeaderRect; break;
             case 4: r = l.listBodyRect; r.h = std::min(r.h, 32.0f * 20); break;
-            case 5: r = w.caseListOpen ? w.comboDropRect : l.widgetRect(WidgetId::CaseCombo); break;
+            case 5: r = w.view().caseListOpen ? w.view().comboDropRect : l.widgetRect(WidgetId::CaseCombo); break;
             default: r = pick(2) ? l.widgetRect(WidgetId::ThemeButton) : l.progressCard.cancel; break;
             }
             x = int(r.x) + pick(std::max(1, int(r.w)));
@@ -89,7 +93,7 @@ public:
         static const wchar_t* templates[] = {L"*_#", L"R#", L"*x", L"", L"#", L"*"};
         MainWindow& w = t.win;
         w.onKeyDown(Key::Digit1, true, false);
-        const RectF r = w.layout.widgetRect(WidgetId::TemplateEdit);
+        const RectF r = w.layout().widgetRect(WidgetId::TemplateEdit);
         w.onMouseDown(int(r.x) + 20, int(r.y) + 5);
         w.onMouseUp(int(r.x) + 20, int(r.y) + 5);
         w.onKeyDown(Key::A, true, false);
@@ -164,9 +168,7 @@ public:
             case 1: t.host.clipboardHasText = false; break;
             case 2: t.host.dialogResult = paths(); break;
             default:
-                t.host.width = 200 + pick(1400);
-                t.host.height = 150 + pick(900);
-                w.onResize();
+                t.resize(200 + pick(1400), 150 + pick(900));
                 break;
             }
             break;
@@ -200,7 +202,7 @@ TEST(RandomInput, NothingBreaksAndNoFileIsLost) {
 
         WindowFixture t;
         t.win.addPaths({dir.wpath()});
-        ASSERT_EQ(t.win.list.entries.size(), 15u);
+        ASSERT_EQ(t.win.files().entries().size(), 15u);
 
         RandomInput input(t, dir, seed);
         for (int i = 0; i < 6000; ++i) {
@@ -209,8 +211,8 @@ TEST(RandomInput, NothingBreaksAndNoFileIsLost) {
             ASSERT_EQ(broken, "") << "after event " << i;
         }
         // Let a run still under way finish, then count the files.
-        for (int i = 0; i < 100 && t.win.running; ++i) t.win.onTimer(RunTimer);
-        EXPECT_FALSE(t.win.running);
+        for (int i = 0; i < 100 && t.win.running(); ++i) t.win.onTimer(RunTimer);
+        EXPECT_FALSE(t.win.running());
         // What the result and undo boxes reported.
         int renamed = 0, undone = 0;
         for (auto& b : t.host.boxes) {

@@ -25,7 +25,7 @@ struct RunFixture : WindowFixture {
         return paths;
     }
     void setField(WidgetId id, const std::wstring& text) {
-        win.switchPage(pageOf(id));
+        win.switchPage(Page(pageOf(id)));
         focus(id);
         key(Key::A, true);
         key(Key::Back);
@@ -34,23 +34,19 @@ struct RunFixture : WindowFixture {
     // Ticks until the run ends; returns how many items each tick executed.
     std::vector<int> tickToEnd() {
         std::vector<int> steps;
-        while (win.running && steps.size() < 1000) {
-            const int before = win.nextStep;
+        while (win.running() && steps.size() < 1000) {
+            const int before = win.lastRun()->done();
             win.onTimer(RunTimer);
-            steps.push_back(win.nextStep - before);
+            steps.push_back(win.lastRun()->done() - before);
         }
         return steps;
-    }
-    std::wstring lastLog() const {
-        const auto records = RenameLog::shared().records();
-        return records.empty() ? L"" : records.back().text;
     }
     // The key set holds exactly the keys of the entries' current paths.
     void expectKeysInStep() const {
         std::set<std::wstring> want;
-        for (const auto& e : win.list.entries) want.insert(pathKey(e.path));
-        EXPECT_EQ(want.size(), win.list.entries.size());
-        EXPECT_EQ(std::set<std::wstring>(win.list.pathKeys.begin(), win.list.pathKeys.end()), want);
+        for (const auto& e : win.files().entries()) want.insert(pathKey(e.path));
+        EXPECT_EQ(want.size(), win.files().entries().size());
+        EXPECT_EQ(std::set<std::wstring>(win.files().keys().begin(), win.files().keys().end()), want);
     }
 };
 
@@ -64,46 +60,44 @@ TEST(Run, WholeRunThenUndo) {
     MainWindow& w = t.win;
     w.addPaths(t.makeFiles(25));
     t.setField(WidgetId::TemplateEdit, L"N_#");
-    EXPECT_EQ(w.list.entries[24].newName, L"N_25.txt");
+    EXPECT_EQ(w.preview()[24].newName, L"N_25.txt");
 
     t.click(WidgetId::StartButton);
-    ASSERT_TRUE(w.running);
-    EXPECT_EQ(w.plan.size(), 25u);
+    ASSERT_TRUE(w.running());
+    EXPECT_EQ(w.lastRun()->plan().size(), 25u);
     EXPECT_EQ(t.host.timers.count(RunTimer), 1u);
     EXPECT_EQ(t.host.timers[RunTimer], 15);
     EXPECT_TRUE(t.host.boxes.empty());
 
     // During the run the bar's buttons and the tabs are dead.
     t.click(WidgetId::TabAbout);
-    EXPECT_EQ(w.activePage, 0);
+    EXPECT_EQ(w.view().page, Page::Whole);
     t.click(WidgetId::StartButton);
     t.key(Key::Z, true);
     EXPECT_TRUE(t.host.boxes.empty());
 
     EXPECT_EQ(t.tickToEnd(), (std::vector<int>{10, 10, 5}));
-    EXPECT_EQ(w.nextStep, 25);
-    EXPECT_FALSE(w.running);
+    EXPECT_EQ(w.lastRun()->done(), 25);
+    EXPECT_FALSE(w.running());
     EXPECT_EQ(t.host.timers.count(RunTimer), 0u);
     ASSERT_EQ(t.host.boxes.size(), 1u);
     EXPECT_EQ(t.host.boxes[0].text, resultText(25, 0, 0, 0));
     EXPECT_EQ(t.host.boxes[0].caption, L"Tolvane · 结果");
     EXPECT_EQ(t.host.boxes[0].icon, MessageIcon::Information);
-    EXPECT_EQ(t.lastLog(), L"重命名完成: ok=25 skip=0 fail=0");
-    EXPECT_EQ(RenameLog::shared().records().back().level, 0);
 
     EXPECT_TRUE(t.dir.exists("N_1.txt"));
     EXPECT_TRUE(t.dir.exists("N_25.txt"));
     EXPECT_FALSE(t.dir.exists("f00.txt"));
     EXPECT_EQ(t.dir.read("N_1.txt"), "content 0");
-    const FileEntry& first = w.list.entries[0];
+    const FileEntry& first = w.files().entries()[0];
     EXPECT_EQ(first.path, t.dir.wat("N_1.txt"));
     EXPECT_EQ(first.name, L"f00.txt");
     EXPECT_EQ(first.renamedName, L"N_1.txt");
     t.expectKeysInStep();
     // The renamed file cannot enter twice; its old name is free again.
     w.addPaths({t.dir.wat("N_1.txt")});
-    EXPECT_EQ(w.list.entries.size(), 25u);
-    EXPECT_EQ(w.undoHistory.size(), 1u);
+    EXPECT_EQ(w.files().entries().size(), 25u);
+    EXPECT_EQ(w.history().size(), 1u);
 
     t.key(Key::Z, true);
     ASSERT_EQ(t.host.boxes.size(), 2u);
@@ -115,10 +109,11 @@ TEST(Run, WholeRunThenUndo) {
     EXPECT_EQ(first.path, t.dir.wat("f00.txt"));
     EXPECT_EQ(first.name, L"f00.txt");
     EXPECT_EQ(first.renamedName, L"");
-    EXPECT_EQ(first.status, EntryStatus::None);
+    EXPECT_FALSE(first.renamed);
+    EXPECT_FALSE(w.preview()[0].conflicted());
     t.expectKeysInStep();
     w.addPaths({t.dir.wat("f00.txt")});
-    EXPECT_EQ(w.list.entries.size(), 25u);
+    EXPECT_EQ(w.files().entries().size(), 25u);
 
     // Nothing left to undo: no box.
     t.key(Key::Z, true);
@@ -132,30 +127,29 @@ TEST(Run, ACancelledRunKeepsTheWayBackForWhatItRenamed) {
     t.setField(WidgetId::PrefixEdit, L"A_");
     w.startRename();
     t.tickToEnd();
-    ASSERT_EQ(w.undoHistory.size(), 1u);
+    ASSERT_EQ(w.history().size(), 1u);
     ASSERT_EQ(t.host.boxes.size(), 1u);
 
     t.setField(WidgetId::PrefixEdit, L"B_");
-    EXPECT_EQ(w.list.entries[0].newName, L"B_f00.txt");
+    EXPECT_EQ(w.preview()[0].newName, L"B_f00.txt");
     w.startRename();
-    ASSERT_TRUE(w.running);
+    ASSERT_TRUE(w.running());
     w.onTimer(RunTimer);
-    EXPECT_EQ(w.nextStep, 10);
+    EXPECT_EQ(w.lastRun()->done(), 10);
     // The card's cancel button follows a resize.
-    t.host.width = 1000;
-    w.onResize();
-    EXPECT_FLOAT_EQ(w.layout.progressCard.cancel.x, 450);
+    t.resize(1000, t.host.height);
+    EXPECT_FLOAT_EQ(w.layout().progressCard.cancel.x, 450);
     t.click(500, 390);
-    EXPECT_TRUE(w.cancelRequested);
-    EXPECT_TRUE(w.running);
+    EXPECT_TRUE(w.lastRun()->cancelled());
+    EXPECT_TRUE(w.running());
     w.onTimer(RunTimer);
-    EXPECT_FALSE(w.running);
-    EXPECT_EQ(w.nextStep, 10);
+    EXPECT_FALSE(w.running());
+    EXPECT_EQ(w.lastRun()->done(), 10);
+    EXPECT_EQ(w.lastRun()->remaining(), 15);
     EXPECT_EQ(t.host.timers.count(RunTimer), 0u);
     ASSERT_EQ(t.host.boxes.size(), 2u);
     EXPECT_EQ(t.host.boxes[1].text, resultText(10, 0, 0, 0) + L"\n\n已取消，另有 15 项未执行。");
-    EXPECT_EQ(t.lastLog(), L"重命名完成: ok=10 skip=0 fail=0");
-    EXPECT_EQ(w.undoHistory.size(), 2u);
+    EXPECT_EQ(w.history().size(), 2u);
     EXPECT_TRUE(t.dir.exists("B_f09.txt"));
     EXPECT_TRUE(t.dir.exists("A_f10.txt"));
     t.expectKeysInStep();
@@ -165,14 +159,14 @@ TEST(Run, ACancelledRunKeepsTheWayBackForWhatItRenamed) {
     ASSERT_EQ(t.host.boxes.size(), 3u);
     EXPECT_EQ(t.host.boxes[2].text, L"已撤销 10 个文件的改名。");
     EXPECT_TRUE(t.dir.exists("A_f00.txt"));
-    EXPECT_EQ(w.list.entries[0].path, t.dir.wat("A_f00.txt"));
+    EXPECT_EQ(w.files().entries()[0].path, t.dir.wat("A_f00.txt"));
     t.key(Key::Z, true);
     ASSERT_EQ(t.host.boxes.size(), 4u);
     EXPECT_EQ(t.host.boxes[3].text, L"已撤销 25 个文件的改名。");
-    EXPECT_EQ(w.list.entries[0].path, t.dir.wat("f00.txt"));
-    EXPECT_EQ(w.list.entries[10].path, t.dir.wat("f10.txt"));
+    EXPECT_EQ(w.files().entries()[0].path, t.dir.wat("f00.txt"));
+    EXPECT_EQ(w.files().entries()[10].path, t.dir.wat("f10.txt"));
     t.expectKeysInStep();
-    EXPECT_TRUE(w.undoHistory.empty());
+    EXPECT_TRUE(w.history().empty());
     std::multiset<std::string> before;
     for (int i = 0; i < 25; ++i) before.insert("content " + std::to_string(i));
     std::map<std::string, std::string> want;
@@ -203,7 +197,6 @@ TEST(Run, CountsOfEveryKind) {
     ASSERT_EQ(t.host.boxes.size(), 1u);
     // 成功, 跳过, 无变化, 失败 in that order.
     EXPECT_EQ(t.host.boxes[0].text, resultText(2, 1, 1, 1));
-    EXPECT_EQ(t.lastLog(), L"重命名完成: ok=2 skip=1 fail=1");
     EXPECT_EQ(t.dir.read("q4.txt"), "taken");
     EXPECT_EQ(t.dir.read("p4.txt"), "4");
     EXPECT_EQ(t.dir.read("q1.txt"), "1");
@@ -215,23 +208,24 @@ TEST(Run, ListCommandsDuringARun) {
     MainWindow& w = t.win;
     w.addPaths(t.makeFiles(12));
     t.setField(WidgetId::SuffixEdit, L"_s");
+    ASSERT_TRUE(t.pickRow(0));
     t.key(Key::Enter);
-    ASSERT_TRUE(w.running);
-    w.selectedRow = 0;
+    ASSERT_TRUE(w.running());
+    ASSERT_EQ(w.view().selectedRow, 0);
     w.removeSelected();
     t.key(Key::Delete);
     w.clearList();
     t.key(Key::A, true, true);
-    EXPECT_EQ(w.list.entries.size(), 12u);
+    EXPECT_EQ(w.files().entries().size(), 12u);
     // Intake still appends; the plan is not disturbed.
     t.dir.write("late.txt", "late");
     w.onDrop({t.dir.wat("late.txt")});
-    EXPECT_EQ(w.list.entries.size(), 13u);
+    EXPECT_EQ(w.files().entries().size(), 13u);
     t.tickToEnd();
-    EXPECT_EQ(w.nextStep, 12);
+    EXPECT_EQ(w.lastRun()->done(), 12);
     EXPECT_TRUE(t.dir.exists("late.txt"));
     EXPECT_TRUE(t.dir.exists("f11_s.txt"));
-    EXPECT_EQ(w.list.entries[12].newName, L"late_s.txt");
+    EXPECT_EQ(w.preview()[12].newName, L"late_s.txt");
     t.expectKeysInStep();
 }
 
@@ -241,7 +235,7 @@ TEST(Run, StartWithAnEmptyList) {
     ASSERT_EQ(t.host.boxes.size(), 1u);
     EXPECT_EQ(t.host.boxes[0].text, L"文件列表为空，请先添加需要重命名的文件。");
     EXPECT_EQ(t.host.boxes[0].caption, L"Tolvane");
-    EXPECT_FALSE(t.win.running);
+    EXPECT_FALSE(t.win.running());
     EXPECT_TRUE(t.host.timers.count(RunTimer) == 0);
 }
 
@@ -260,20 +254,20 @@ TEST(Run, RemovingTheSelectedRowFollowsTheView) {
     w.addPaths(t.makeFiles(3));
     w.sortByColumn(0);
     w.sortByColumn(0);  // descending
-    w.selectedRow = 0;
+    ASSERT_TRUE(t.pickRow(0));
     t.click(WidgetId::RemoveButton);
-    ASSERT_EQ(w.list.entries.size(), 2u);
-    EXPECT_EQ(w.list.entries[0].name, L"f00.txt");
-    EXPECT_EQ(w.list.entries[1].name, L"f01.txt");
-    EXPECT_EQ(w.list.entries[1].index, 1);
-    EXPECT_EQ(w.selectedRow, -1);
+    ASSERT_EQ(w.files().entries().size(), 2u);
+    EXPECT_EQ(w.files().entries()[0].name, L"f00.txt");
+    EXPECT_EQ(w.files().entries()[1].name, L"f01.txt");
+    EXPECT_EQ(w.files().entries()[1].index, 1);
+    EXPECT_EQ(w.view().selectedRow, -1);
     t.expectKeysInStep();
     t.click(WidgetId::ClearButton);
-    EXPECT_TRUE(w.list.entries.empty());
-    EXPECT_TRUE(w.list.displayOrder.empty());
+    EXPECT_TRUE(w.files().entries().empty());
+    EXPECT_TRUE(w.files().displayOrder().empty());
     // The room of the cleared list goes back too.
-    EXPECT_EQ(w.list.entries.capacity(), 0u);
-    EXPECT_EQ(w.list.displayOrder.capacity(), 0u);
+    EXPECT_EQ(w.files().entries().capacity(), 0u);
+    EXPECT_EQ(w.files().displayOrder().capacity(), 0u);
     EXPECT_EQ(t.host.memoryReleases, 1);
 }
 

@@ -3,6 +3,7 @@
 // batches: each pair goes to the first entry holding its path.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -49,12 +50,16 @@ struct JournalFixture {
     TempDir state;
     JournalHost host;
     ScriptedFileSystem disk{platformFileSystem()};
-    MainWindow win{host, disk};
+    // Held apart so that a test can take the window away mid-run, as the end
+    // of its process would.
+    std::optional<MainWindow> window;
+    MainWindow& win = window.emplace(host, disk);
 
     JournalFixture() {
+        win.onResize(host.width, host.height);
         win.initialize();
-        win.stateFolder = state.wpath();
-        host.stateFolder = win.stateFolder;
+        win.setStateFolder(state.wpath());
+        host.stateFolder = state.wpath();
     }
 
     void addFiles(int n, const std::string& stem = "f") {
@@ -67,10 +72,16 @@ struct JournalFixture {
         win.addPaths(paths);
     }
     void setTemplate(const std::wstring& text) {
-        win.field(WidgetId::TemplateEdit).text = text;
-        win.uiRules.nameTemplate = text;
-        win.refreshPreview();
+        changeRules([&](RuleSettings& r) { r.nameTemplate = text; });
     }
+    template <class Change>
+    void changeRules(Change change) {
+        RuleSettings r = win.rules();
+        change(r);
+        win.loadRules(r);
+    }
+    // The plan of the run under way or of the last one.
+    const std::vector<PlanItem>& plan() const { return win.lastRun()->plan(); }
     bool journalOnDisk() const { return !journalsIn(state.wpath()).empty(); }
     RunJournal readJournal() const {
         std::string bytes;
@@ -78,13 +89,16 @@ struct JournalFixture {
         const std::vector<std::wstring> journals = journalsIn(state.wpath());
         EXPECT_EQ(journals.size(), 1u);
         if (journals.empty()) return j;
-        EXPECT_EQ(journals[0], win.journal.path);
-        EXPECT_TRUE(win.fs.readWholeFile(journals[0], bytes));
+        // During a run, that one is the run's own.
+        if (win.running()) {
+            EXPECT_EQ(journals[0], win.lastRun()->journalPath());
+        }
+        EXPECT_TRUE(win.fileSystem().readWholeFile(journals[0], bytes));
         EXPECT_TRUE(decodeJournal(bytes, j));
         return j;
     }
     void tickToEnd() {
-        for (int guard = 0; win.running && guard < 100000; ++guard) win.onTimer(RunTimer);
+        for (int guard = 0; win.running() && guard < 100000; ++guard) win.onTimer(RunTimer);
     }
     std::multiset<std::string> contents() const {
         std::multiset<std::string> out;
@@ -102,10 +116,10 @@ TEST(RunJournal, WrittenBeforeTheFirstMoveAndGoneBeforeTheResultBox) {
     EXPECT_FALSE(t.journalOnDisk());
 
     t.win.startRename();
-    ASSERT_TRUE(t.win.running);
+    ASSERT_TRUE(t.win.running());
     ASSERT_TRUE(t.journalOnDisk());
     const RunJournal j = t.readJournal();
-    EXPECT_EQ(j.processId, t.win.fs.processId());
+    EXPECT_EQ(j.processId, t.win.fileSystem().processId());
     ASSERT_EQ(j.entries.size(), 26u);
     EXPECT_EQ(j.entries[0].source, t.dir.wat("f1000.txt"));
     EXPECT_EQ(j.entries[0].target, t.dir.wat("N_1.txt"));
@@ -114,10 +128,10 @@ TEST(RunJournal, WrittenBeforeTheFirstMoveAndGoneBeforeTheResultBox) {
     t.win.onTimer(RunTimer);
     EXPECT_TRUE(t.journalOnDisk());
     // The journal named the temporary paths the executor then used.
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(t.win.plan[size_t(i)].tempPath, j.entries[size_t(i)].tempPath) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(t.plan()[size_t(i)].tempPath, j.entries[size_t(i)].tempPath) << i;
 
     t.tickToEnd();
-    for (size_t i = 0; i < j.entries.size(); ++i) EXPECT_EQ(t.win.plan[i].tempPath, j.entries[i].tempPath) << i;
+    for (size_t i = 0; i < j.entries.size(); ++i) EXPECT_EQ(t.plan()[i].tempPath, j.entries[i].tempPath) << i;
     EXPECT_FALSE(t.journalOnDisk());
     ASSERT_EQ(t.host.journalAtBox, (std::vector<bool>{false}));
     EXPECT_TRUE(t.state.snapshot().empty());
@@ -130,13 +144,13 @@ TEST(RunJournal, ACancelledRunRemovesItAndKeepsItsWayBack) {
     t.setTemplate(L"c_#");
     t.win.startRename();
     t.win.onTimer(RunTimer);
-    const int32_t done = t.win.engine.counters.renamed;
+    const int32_t done = t.win.lastRun()->counters().renamed;
     ASSERT_GT(done, 0);
     ASSERT_LT(done, 30);
     t.win.requestCancel();
     EXPECT_TRUE(t.journalOnDisk());
     t.win.onTimer(RunTimer);
-    EXPECT_FALSE(t.win.running);
+    EXPECT_FALSE(t.win.running());
     EXPECT_FALSE(t.journalOnDisk());
     EXPECT_EQ(t.host.journalAtBox, (std::vector<bool>{false}));
     EXPECT_TRUE(t.state.snapshot().empty());
@@ -164,7 +178,7 @@ TEST(RunJournal, ClosingDuringARunStopsItAtAnItemBoundaryFirst) {
     EXPECT_TRUE(t.host.windowCalls.empty() ||
                 std::find(t.host.windowCalls.begin(), t.host.windowCalls.end(), "close") == t.host.windowCalls.end());
     t.win.onTimer(RunTimer);
-    EXPECT_FALSE(t.win.running);
+    EXPECT_FALSE(t.win.running());
     EXPECT_FALSE(t.journalOnDisk());
     EXPECT_TRUE(t.host.boxes.empty());  // nothing left to tell
     EXPECT_EQ(std::count(t.host.windowCalls.begin(), t.host.windowCalls.end(), "close"), 1);
@@ -179,26 +193,26 @@ TEST(RunJournal, AFileLeftUnderItsTemporaryNameKeepsItsEntryAndIsNamed) {
     t.addFiles(3);
     t.setTemplate(L"r_#");
     const std::wstring target = t.dir.wat("r_2.txt");
-    t.disk.moveFault = [&](int, const std::wstring& from, const std::wstring& to) {
+    t.disk.moveFault = [&](int, const std::wstring&, const std::wstring& to) {
         if (to == target) {  // the racer takes both names just before the second move
             t.dir.write("r_2.txt", "racer target");
             t.dir.write("f1001.txt", "racer source");
         }
-        return std::optional<int32_t>();
+        return std::optional<MoveError>();
     };
     t.win.startRename();
     const RunJournal j = t.readJournal();
-    const std::wstring journal = t.win.journal.path;
+    const std::wstring journal = t.win.lastRun()->journalPath();
     t.tickToEnd();
-    ASSERT_EQ(t.win.engine.counters.failed, 1);
+    ASSERT_EQ(t.win.lastRun()->counters().failed, 1);
     const std::wstring temp = j.entries[1].tempPath;
-    ASSERT_EQ(t.win.fs.status(temp), PathKind::File);
+    ASSERT_EQ(t.win.fileSystem().status(temp), PathKind::File);
 
     // The journal is still there, with that one entry, and free for the next start.
     ASSERT_EQ(journalsIn(t.state.wpath()), std::vector<std::wstring>{journal});
     std::string bytes;
     RunJournal kept;
-    ASSERT_TRUE(t.win.fs.readWholeFile(journal, bytes));
+    ASSERT_TRUE(t.win.fileSystem().readWholeFile(journal, bytes));
     ASSERT_TRUE(decodeJournal(bytes, kept));
     ASSERT_EQ(kept.entries.size(), 1u);
     EXPECT_EQ(kept.entries[0].tempPath, temp);
@@ -210,8 +224,8 @@ TEST(RunJournal, AFileLeftUnderItsTemporaryNameKeepsItsEntryAndIsNamed) {
         << wideToUtf8(t.host.boxes[0].text);
 
     // Once the source name is free again, a start puts the file back.
-    t.win.fs.removeFile(t.dir.wat("f1001.txt"));
-    const RecoveryReport r = recoverInterruptedRuns(t.win.fs, t.state.wpath());
+    t.win.fileSystem().removeFile(t.dir.wat("f1001.txt"));
+    const RecoveryReport r = recoverInterruptedRuns(t.win.fileSystem(), t.state.wpath());
     EXPECT_EQ(r.restored, 1);
     EXPECT_TRUE(t.state.snapshot().empty());
     EXPECT_EQ(t.dir.read("f1001.txt"), "content 1");
@@ -223,14 +237,14 @@ TEST(RunJournal, AFileLeftUnderItsTemporaryNameKeepsItsEntryAndIsNamed) {
 TEST(RunJournal, WithoutAJournalTheUserIsAskedFirst) {
     for (const bool yes : {false, true}) {
         JournalFixture t;
-        t.win.stateFolder = t.state.wat("not-there");
+        t.win.setStateFolder(t.state.wat("not-there"));
         t.addFiles(3);
         t.setTemplate(L"x_#");
         t.host.answer = yes;
         t.win.startRename();
         ASSERT_EQ(t.host.questions.size(), 1u);
         EXPECT_EQ(t.host.questions[0].text, text::NoJournalQuestion);
-        EXPECT_EQ(t.win.running, yes);
+        EXPECT_EQ(t.win.running(), yes);
         t.tickToEnd();
         EXPECT_EQ(t.dir.exists("x_1.txt"), yes);
         EXPECT_EQ(t.dir.exists("f1000.txt"), !yes);
@@ -255,7 +269,7 @@ TEST(RunJournal, EachRunOfOneProcessKeepsItsOwn) {
     EXPECT_EQ(second.entries[0].source, t.dir.wat("one_1.txt"));
     EXPECT_NE(second.entries[0].tempPath, first.entries[0].tempPath);  // the count goes on
     t.tickToEnd();
-    for (size_t i = 0; i < 12; ++i) EXPECT_EQ(t.win.plan[i].tempPath, second.entries[i].tempPath);
+    for (size_t i = 0; i < 12; ++i) EXPECT_EQ(t.plan()[i].tempPath, second.entries[i].tempPath);
     EXPECT_FALSE(t.journalOnDisk());
     EXPECT_TRUE(t.dir.exists("two_1.txt"));
 }
@@ -276,12 +290,14 @@ TEST(RunJournal, AStateFolderThatCannotTakeTheJournalAsksToo) {
     t.setTemplate(L"y_#");
     // The journal's write fails (a full or read-only disk): the lock is let go.
     t.state.write("blocker", "");
-    t.win.stateFolder = t.state.wat("blocker");
+    t.win.setStateFolder(t.state.wat("blocker"));
     t.host.answer = false;
     t.win.startRename();
     EXPECT_EQ(t.host.questions.size(), 1u);
-    EXPECT_FALSE(t.win.running);
-    EXPECT_EQ(t.win.journal.lock, 0u);
+    EXPECT_FALSE(t.win.running());
+    // The refused run is gone, and with it anything it held.
+    EXPECT_EQ(t.win.lastRun(), nullptr);
+    EXPECT_EQ(t.state.snapshot(), (std::map<std::string, std::string>{{"blocker", ""}}));
     EXPECT_TRUE(t.dir.exists("f1000.txt"));
 }
 
@@ -294,8 +310,7 @@ TEST(UndoJournal, ACaseOnlyPairIsJournaledBeforeItsFirstMove) {
     t.dir.write("Photo.JPG", "P");
     t.dir.write("Other.txt", "O");
     t.win.addPaths({t.dir.wat("Photo.JPG"), t.dir.wat("Other.txt")});
-    t.win.uiRules.casePolicy = CasePolicy::LowerBoth;
-    t.win.refreshPreview();
+    t.changeRules([](RuleSettings& r) { r.casePolicy = CasePolicy::LowerBoth; });
     t.win.startRename();
     t.tickToEnd();
     ASSERT_EQ(t.dir.snapshot(), (std::map<std::string, std::string>{{"photo.jpg", "P"}, {"other.txt", "O"}}));
@@ -303,14 +318,14 @@ TEST(UndoJournal, ACaseOnlyPairIsJournaledBeforeItsFirstMove) {
     std::vector<RunJournal> seen;  // the journal as each undo move found it
     t.disk.moveFault = [&](int, const std::wstring&, const std::wstring&) {
         seen.push_back(t.journalOnDisk() ? t.readJournal() : RunJournal{});
-        return std::optional<int32_t>();
+        return std::optional<MoveError>();
     };
     t.win.undo();
     EXPECT_EQ(t.dir.snapshot(), (std::map<std::string, std::string>{{"Photo.JPG", "P"}, {"Other.txt", "O"}}));
     ASSERT_EQ(seen.size(), 4u);  // two pairs, two moves each
     for (const RunJournal& j : seen) {
         ASSERT_EQ(j.entries.size(), 2u);
-        EXPECT_EQ(j.processId, t.win.fs.processId());
+        EXPECT_EQ(j.processId, t.win.fileSystem().processId());
     }
     // Newest rename first, each from where the run put it to its former name.
     EXPECT_EQ(seen[0].entries[0].source, t.dir.wat("other.txt"));
@@ -327,8 +342,7 @@ TEST(UndoJournal, AFileLeftUnderItsTemporaryNameKeepsItsEntryAndIsNamed) {
     JournalFixture t;
     t.dir.write("Photo.JPG", "P");
     t.win.addPaths({t.dir.wat("Photo.JPG")});
-    t.win.uiRules.casePolicy = CasePolicy::LowerBoth;
-    t.win.refreshPreview();
+    t.changeRules([](RuleSettings& r) { r.casePolicy = CasePolicy::LowerBoth; });
     t.win.startRename();
     t.tickToEnd();
     ASSERT_TRUE(t.dir.exists("photo.jpg"));
@@ -336,8 +350,8 @@ TEST(UndoJournal, AFileLeftUnderItsTemporaryNameKeepsItsEntryAndIsNamed) {
 
     // The second move fails, and so does the move back.
     t.disk.moveFault = [&](int, const std::wstring& from, const std::wstring&) {
-        return fileNameOf(from, t.win.fs.pathStyle()).rfind(L".~zv_tmp_", 0) == 0 ? std::optional<int32_t>(AccessDenied)
-                                                                                  : std::optional<int32_t>();
+        const bool fromTemporary = fileNameOf(from, t.win.fileSystem().pathStyle()).rfind(L".~zv_tmp_", 0) == 0;
+        return fromTemporary ? std::optional<MoveError>(MoveError::AccessDenied) : std::optional<MoveError>();
     };
     t.win.undo();
     const std::vector<std::string> temps = test::leftoverTemps(t.dir);
@@ -349,7 +363,7 @@ TEST(UndoJournal, AFileLeftUnderItsTemporaryNameKeepsItsEntryAndIsNamed) {
     ASSERT_EQ(journals.size(), 1u);
     std::string bytes;
     RunJournal kept;
-    ASSERT_TRUE(t.win.fs.readWholeFile(journals[0], bytes));
+    ASSERT_TRUE(t.win.fileSystem().readWholeFile(journals[0], bytes));
     ASSERT_TRUE(decodeJournal(bytes, kept));
     ASSERT_EQ(kept.entries.size(), 1u);
     EXPECT_EQ(kept.entries[0].tempPath, temp);
@@ -361,7 +375,7 @@ TEST(UndoJournal, AFileLeftUnderItsTemporaryNameKeepsItsEntryAndIsNamed) {
 
     // A later start puts it back where undo found it.
     t.disk.moveFault = nullptr;
-    const RecoveryReport r = recoverInterruptedRuns(t.win.fs, t.state.wpath());
+    const RecoveryReport r = recoverInterruptedRuns(t.win.fileSystem(), t.state.wpath());
     EXPECT_EQ(r.restored, 1);
     EXPECT_TRUE(t.state.snapshot().empty());
     EXPECT_EQ(t.dir.snapshot(), (std::map<std::string, std::string>{{"photo.jpg", "P"}}));
@@ -374,54 +388,74 @@ TEST(UndoAtScale, AWholeLargeBatchGoesBackEntryByEntry) {
     t.setTemplate(L"big_#");
     t.win.startRename();
     t.tickToEnd();
-    ASSERT_EQ(t.win.engine.counters.renamed, 1500);
+    ASSERT_EQ(t.win.lastRun()->counters().renamed, 1500);
     t.win.undo();
     ASSERT_EQ(t.host.boxes.size(), 2u);
     EXPECT_EQ(t.host.boxes[1].text, L"已撤销 1500 个文件的改名。");
-    for (size_t i = 0; i < t.win.list.entries.size(); ++i) {
-        const FileEntry& e = t.win.list.entries[i];
+    for (size_t i = 0; i < t.win.files().entries().size(); ++i) {
+        const FileEntry& e = t.win.files().entries()[i];
         const std::string name = "f" + std::to_string(1000 + i) + ".txt";
         ASSERT_EQ(e.path, t.dir.wat(name)) << i;
         EXPECT_EQ(e.name, utf8ToWide(name));
-        EXPECT_EQ(e.status, EntryStatus::None);
+        EXPECT_FALSE(e.renamed);
+        EXPECT_FALSE(t.win.preview()[i].conflicted());
         EXPECT_TRUE(e.renamedName.empty());
     }
     EXPECT_EQ(t.contents(), before);
     std::set<std::wstring> keys;
-    for (const auto& e : t.win.list.entries) keys.insert(pathKey(e.path));
-    EXPECT_EQ(std::set<std::wstring>(t.win.list.pathKeys.begin(), t.win.list.pathKeys.end()), keys);
+    for (const auto& e : t.win.files().entries()) keys.insert(pathKey(e.path));
+    EXPECT_EQ(std::set<std::wstring>(t.win.files().keys().begin(), t.win.files().keys().end()), keys);
 }
 
 TEST(UndoAtScale, EachPairGoesToTheFirstEntryHoldingItsPathAtThatMoment) {
     JournalFixture t;
     MainWindow& w = t.win;
-    // Entry 0 still holds B although its file is gone; entry 1's file is at X.
-    const std::wstring A = t.dir.wat("a.txt"), B = t.dir.wat("b.txt"), X = t.dir.wat("x.txt"),
-                       W = t.dir.wat("w.txt"), Y = t.dir.wat("y.txt");
-    t.dir.write("x.txt", "X");
-    t.dir.write("y.txt", "Y");
-    w.addFile(B);
-    w.addFile(X);
-    w.addFile(A);
-    w.addFile(Y);
-    w.list.setEntryPath(2, Y);  // entries 2 and 3 both hold Y; only one file is there
-    // Moved back last rename first: X → B, then B → W, then Y → A, then a pair
-    // whose path no entry holds.
-    t.dir.write("z.txt", "Z");
-    w.undoHistory.batches.push_back({{t.dir.wat("z.txt"), t.dir.wat("zz.txt")}, {Y, A}, {B, W}, {X, B}});
-    w.undo();
+    // The template gives the k-th entry t_k.txt. Two files go from the disk
+    // behind the program's back before the run: entry 1's (at t_1, the name
+    // entry 0 is about to take) and entry 2's (at t_4, the name entry 3 is
+    // about to take).
+    for (const char* name : {"w.txt", "t_1.txt", "t_4.txt", "a.txt", "z.txt"}) t.dir.write(name, name);
+    const std::wstring W = t.dir.wat("w.txt"), B = t.dir.wat("t_1.txt"), X = t.dir.wat("t_2.txt"),
+                       Y = t.dir.wat("t_4.txt"), A = t.dir.wat("a.txt");
+    w.addPaths({W, B, Y, A, t.dir.wat("z.txt")});
+    ASSERT_EQ(w.files().entries().size(), 5u);
+    t.setTemplate(L"t_#");
+    std::remove(t.dir.at("t_1.txt").c_str());
+    std::remove(t.dir.at("t_4.txt").c_str());
+    w.startRename();
+    t.tickToEnd();
+    // W → B; then entry 1 moves what is at B now (W's file) on to X; entry 2
+    // has no file to move; A → Y, where entry 2 still stands; z → t_5.
+    const RunCounters counts = w.lastRun()->counters();
+    EXPECT_EQ(counts.renamed, 4);
+    EXPECT_EQ(counts.failed, 1);
+    EXPECT_EQ(w.files().entries()[0].path, B);
+    EXPECT_EQ(w.files().entries()[1].path, X);
+    EXPECT_EQ(w.files().entries()[2].path, Y);
+    EXPECT_EQ(w.files().entries()[3].path, Y);
+    // The last entry leaves the list: its pair will find no entry.
+    const RectF body = w.layout().listBodyRect;
+    const int rowY = int(body.y + 4 * ListRowHeight + ListRowHeight / 2);
+    w.onMouseDown(int(body.x) + 20, rowY);
+    w.onMouseUp(int(body.x) + 20, rowY);
+    ASSERT_EQ(w.view().selectedRow, 4);
+    w.removeSelected();
+    ASSERT_EQ(w.files().entries().size(), 4u);
 
-    ASSERT_EQ(t.host.boxes.size(), 1u);
-    EXPECT_EQ(t.host.boxes[0].text, L"已撤销 4 个文件的改名。");  // the unmatched pair counts too
-    EXPECT_EQ(t.dir.snapshot(), (std::map<std::string, std::string>{{"w.txt", "X"}, {"a.txt", "Y"}, {"zz.txt", "Z"}}));
+    // Moved back last rename first: t_5 → z (no entry), Y → A, X → B, B → W.
+    w.undo();
+    ASSERT_EQ(t.host.boxes.size(), 2u);
+    EXPECT_EQ(t.host.boxes[1].text, L"已撤销 4 个文件的改名。");  // the unmatched pair counts too
+    EXPECT_EQ(t.dir.snapshot(),
+              (std::map<std::string, std::string>{{"w.txt", "w.txt"}, {"a.txt", "a.txt"}, {"z.txt", "z.txt"}}));
     // X → B went to entry 1; B → W then found entry 0, which held B first.
-    EXPECT_EQ(w.list.entries[0].path, W);
-    EXPECT_EQ(w.list.entries[0].name, L"w.txt");
-    EXPECT_EQ(w.list.entries[1].path, B);
-    EXPECT_EQ(w.list.entries[1].name, L"b.txt");
+    EXPECT_EQ(w.files().entries()[0].path, W);
+    EXPECT_EQ(w.files().entries()[0].name, L"w.txt");
+    EXPECT_EQ(w.files().entries()[1].path, B);
+    EXPECT_EQ(w.files().entries()[1].name, L"t_1.txt");
     // Y → A: the lower of the two entries holding Y.
-    EXPECT_EQ(w.list.entries[2].path, A);
-    EXPECT_EQ(w.list.entries[3].path, Y);
+    EXPECT_EQ(w.files().entries()[2].path, A);
+    EXPECT_EQ(w.files().entries()[3].path, Y);
 }
 
 // ---------------------------------------------------------------- at start
@@ -470,7 +504,6 @@ TEST(RecoveryAtStart, PutsFilesBackAndTellsTheUserOnce) {
     leaveInterruptedRun(t.dir, home.wat("tolvane"), false);
 
     recoverInterruptedRunsAtStart(t.win);
-    EXPECT_EQ(t.win.stateFolder, home.wat("tolvane"));
     ASSERT_EQ(t.host.boxes.size(), 1u);
     EXPECT_EQ(t.host.boxes[0].text, L"上次重命名意外中断，已恢复 2 个文件的原名。");
     EXPECT_EQ(t.host.boxes[0].caption, L"Tolvane");
@@ -482,6 +515,14 @@ TEST(RecoveryAtStart, PutsFilesBackAndTellsTheUserOnce) {
     // The next start has nothing to say.
     recoverInterruptedRunsAtStart(t.win);
     EXPECT_EQ(t.host.boxes.size(), 1u);
+
+    // From then on the window's runs keep their journal in that folder.
+    t.win.addPaths({t.dir.wat("a.txt")});
+    t.setTemplate(L"r_#");
+    t.win.startRename();
+    ASSERT_TRUE(t.win.running());
+    EXPECT_EQ(journalsIn(home.wat("tolvane")), std::vector<std::wstring>{t.win.lastRun()->journalPath()});
+    t.tickToEnd();
 }
 
 // Only a journal that cannot be read: the box names it and says where to
@@ -532,17 +573,17 @@ TEST(RunJournal, AnItemWhoseFirstMoveNeverHappenedIsSettled) {
     t.addFiles(3);
     t.setTemplate(L"t_#");
     t.win.startRename();
-    ASSERT_TRUE(t.win.running);
-    const std::wstring taken = t.win.plan[1].tempPath;
+    ASSERT_TRUE(t.win.running());
+    const std::wstring taken = t.plan()[1].tempPath;
     ASSERT_TRUE(platformFileSystem().writeWholeFile(taken, "someone else's", 14));
     const auto before = t.contents();
     t.tickToEnd();
-    EXPECT_EQ(t.win.plan[1].status, PlanStatus::Failed);
+    EXPECT_EQ(t.plan()[1].status, PlanStatus::Failed);
     ASSERT_FALSE(t.host.boxes.empty());
     EXPECT_EQ(t.host.boxes.back().text.find(taken), std::wstring::npos);
     EXPECT_FALSE(t.journalOnDisk());
     EXPECT_TRUE(t.state.snapshot().empty());
-    const RecoveryReport r = recoverInterruptedRuns(t.win.fs, t.state.wpath());
+    const RecoveryReport r = recoverInterruptedRuns(t.win.fileSystem(), t.state.wpath());
     EXPECT_FALSE(r.anythingToTell());
     EXPECT_EQ(t.contents(), before);
     EXPECT_EQ(t.dir.read("f1001.txt"), "content 1");
@@ -556,19 +597,19 @@ TEST(RunJournal, AKillAfterAnUntouchedItemLeavesTheOtherFileAlone) {
     t.addFiles(12);
     t.setTemplate(L"k_#");
     t.win.startRename();
-    const std::wstring taken = t.win.plan[2].tempPath;
+    const std::wstring taken = t.plan()[2].tempPath;
+    const std::wstring target = t.plan()[2].target;
     ASSERT_TRUE(platformFileSystem().writeWholeFile(taken, "someone else's", 14));
     t.win.onTimer(RunTimer);  // ten items, the third refused
-    ASSERT_TRUE(t.win.running);
-    // The process dies here: its lock goes with it.
-    const std::wstring path = t.win.journal.path;
-    platformFileSystem().releaseLock(t.win.journal.lock);
-    t.win.journal = RunJournalFile{};
-    t.win.running = false;
+    ASSERT_TRUE(t.win.running());
+    // The process dies here: its lock goes with it, its journal stays.
+    const std::wstring path = t.win.lastRun()->journalPath();
+    t.window.reset();
+    ASSERT_EQ(platformFileSystem().status(path), PathKind::File);
     const RecoveryReport r = recoverInterruptedRuns(platformFileSystem(), t.state.wpath());
     EXPECT_EQ(r.restored + r.completed + r.notRestored, 0);
     EXPECT_EQ(t.dir.read("f1002.txt"), "content 2");
-    EXPECT_EQ(platformFileSystem().status(t.win.plan[2].target), PathKind::Missing);
+    EXPECT_EQ(platformFileSystem().status(target), PathKind::Missing);
     EXPECT_EQ(t.dir.read(wideToUtf8(fileNameOf(taken, platformFileSystem().pathStyle()))), "someone else's");
     EXPECT_EQ(platformFileSystem().status(path), PathKind::Missing);
 }

@@ -175,15 +175,17 @@ std::multiset<std::string> contents(const std::map<std::string, std::string>& sn
 
 std::string listProblems(const MainWindow& w) {
     std::ostringstream err;
-    err << test::listProblems(w.list, test::DisplayOrder::Built);
-    const auto& entries = w.list.entries;
-    if (w.selectedRow < -1 || w.selectedRow >= int32_t(entries.size())) err << "selected row " << w.selectedRow << "; ";
-    for (const auto& [id, f] : w.fields) {
+    err << test::listProblems(w.files(), test::DisplayOrder::Built);
+    const auto& entries = w.files().entries();
+    const int32_t row = w.view().selectedRow;
+    if (row < -1 || row >= int32_t(entries.size())) err << "selected row " << row << "; ";
+    for (const auto& [id, f] : w.editor().fields) {
         const int32_t n = int32_t(f.text.size());
         if (f.caret < 0 || f.caret > n) err << "field " << toInt(id) << " caret " << f.caret << "; ";
         if (f.anchor < -1 || f.anchor > n) err << "field " << toInt(id) << " anchor " << f.anchor << "; ";
     }
-    if (w.running && (w.nextStep < 0 || w.nextStep > int32_t(w.plan.size()))) err << "nextStep; ";
+    if (w.running() && (w.lastRun()->done() < 0 || w.lastRun()->done() > int32_t(w.lastRun()->plan().size())))
+        err << "items done; ";
     return err.str();
 }
 
@@ -193,8 +195,9 @@ std::string diskProblems(const MainWindow& w, const TempDir& dir, const std::mul
     if (contents(snapshot) != before) err << "file contents changed (" << snapshot.size() << " files); ";
     for (const auto& [name, content] : snapshot)
         if (name.find(".~zv_tmp_") != std::string::npos) err << "left under a temporary name: " << name << "; ";
-    for (const FileEntry& e : w.list.entries)
-        if (w.fs.status(e.path) != PathKind::File) err << "entry " << e.index << " names no file: " << wideToUtf8(e.path) << "; ";
+    for (const FileEntry& e : w.files().entries())
+        if (w.fileSystem().status(e.path) != PathKind::File)
+            err << "entry " << e.index << " names no file: " << wideToUtf8(e.path) << "; ";
     return err.str();
 }
 
@@ -221,7 +224,7 @@ public:
     Tally tally;
 
     void step() {
-        if (w.running) {
+        if (w.running()) {
             runningStep();
         } else {
             idleStep();
@@ -232,8 +235,8 @@ public:
 
     // Lets a run still under way finish, then undoes every batch left.
     void finish() {
-        for (int i = 0; i < 100000 && w.running; ++i) tick();
-        while (!w.undoHistory.empty()) undo();
+        for (int i = 0; i < 100000 && w.running(); ++i) tick();
+        while (!w.history().empty()) undo();
         readBoxes();
     }
 
@@ -246,10 +249,10 @@ private:
     }
 
     void showPage(int32_t page) {
-        if (w.activePage == page) return;
+        if (int32_t(w.view().page) == page) return;
         if (rng.chance(50)) t.key(Key(int32_t(Key::Digit1) + page), true);
         else t.click(tabOf(page));
-        ASSERT_EQ(w.activePage, page);
+        ASSERT_EQ(int32_t(w.view().page), page);
     }
 
     // A press somewhere on the field's text, as a user clicks into it.
@@ -259,7 +262,7 @@ private:
         const int x = int(r.x) + 1 + rng.pick(std::max(1, int(r.w) - 2));
         ASSERT_EQ(w.hitTest(x, WindowFixture::cy(r)), id);
         t.click(x, WindowFixture::cy(r));
-        ASSERT_EQ(w.focusId, id);
+        ASSERT_EQ(w.view().focus, id);
     }
 
     void typeText(const std::wstring& s) {
@@ -310,7 +313,7 @@ private:
             WidgetId::PrefixEdit,   WidgetId::SuffixEdit,   WidgetId::InsertPosNum, WidgetId::InsertTextEdit,
             WidgetId::RangeStartNum, WidgetId::RangeCountNum, WidgetId::DeleteTextEdit};
         const WidgetId id = rng.any(fields);
-        if ((id == WidgetId::RangeStartNum || id == WidgetId::RangeCountNum) && !w.uiRules.rangeEnabled) {
+        if ((id == WidgetId::RangeStartNum || id == WidgetId::RangeCountNum) && !w.rules().rangeEnabled) {
             toggle(WidgetId::RangeCheck);
         }
         clickInto(id);
@@ -345,14 +348,14 @@ private:
 
     // Clicks a checkbox or radio button and checks that the click reached it.
     void toggle(WidgetId id) {
-        if ((id == WidgetId::LowerRadio || id == WidgetId::UpperRadio) && !w.uiRules.letterCodes)
+        if ((id == WidgetId::LowerRadio || id == WidgetId::UpperRadio) && !w.rules().letterCodes)
             toggle(WidgetId::LetterCheck);
         showPage(pageOf(id));
-        const RuleSettings before = w.uiRules;
+        const RuleSettings before = w.rules();
         const RectF r = t.rect(id);
         ASSERT_EQ(w.hitTest(WindowFixture::cx(r), WindowFixture::cy(r)), id);
         t.click(id);
-        const RuleSettings& after = w.uiRules;
+        const RuleSettings& after = w.rules();
         bool changed = false;
         switch (id) {
         case WidgetId::PadCheck: changed = after.padDigits != before.padDigits; break;
@@ -375,29 +378,29 @@ private:
     void chooseCase() {
         showPage(0);
         t.click(WidgetId::CaseCombo);
-        ASSERT_TRUE(w.caseListOpen);
+        ASSERT_TRUE(w.view().caseListOpen);
         const int row = rng.pick(CasePolicyCount);
-        const int y = int(w.comboDropRect.y + CaseListRowOrigin + CaseListRowHeight * (float(row) + 0.5f));
-        t.click(WindowFixture::cx(w.comboDropRect), y);
-        ASSERT_EQ(w.uiRules.casePolicy, static_cast<CasePolicy>(row));
+        const int y = int(w.view().comboDropRect.y + CaseListRowOrigin + CaseListRowHeight * (float(row) + 0.5f));
+        t.click(WindowFixture::cx(w.view().comboDropRect), y);
+        ASSERT_EQ(w.rules().casePolicy, static_cast<CasePolicy>(row));
     }
 
     void start() {
-        const bool empty = w.list.entries.empty();
+        const bool empty = w.files().entries().empty();
         if (rng.chance(50)) t.click(WidgetId::StartButton);
         else t.key(Key::Enter);
-        ASSERT_EQ(w.running, !empty);
-        if (w.running) ++tally.started;
+        ASSERT_EQ(w.running(), !empty);
+        if (w.running()) ++tally.started;
     }
 
     void cancel() {
         if (rng.chance(50)) {
             t.key(Key::Escape);
         } else {
-            const RectF& button = w.layout.progressCard.cancel;
+            const RectF& button = w.layout().progressCard.cancel;
             t.click(WindowFixture::cx(button), WindowFixture::cy(button));
         }
-        ASSERT_TRUE(w.cancelRequested);
+        ASSERT_TRUE(w.lastRun()->cancelled());
         ++tally.cancelled;
     }
 
@@ -408,7 +411,7 @@ private:
         // shortened host name and listed by that one, so a file a run renamed
         // could enter the list again under its listed spelling (two entries,
         // one file). Here files are taken only into an empty list.
-        if (!w.list.entries.empty()) return;
+        if (!w.files().entries().empty()) return;
 #endif
         std::vector<std::wstring> paths;
         switch (rng.pick(4)) {
@@ -428,13 +431,13 @@ private:
     void listAction() {
         switch (rng.pick(6)) {
         case 0: {  // a header
-            const RectF h = w.layout.listHeaderRect;
+            const RectF h = w.layout().listHeaderRect;
             t.click(int(h.x) + rng.pick(std::max(1, int(h.w))), WindowFixture::cy(h));
             break;
         }
         case 1:
         case 2: {  // select a row, maybe remove it
-            const RectF b = w.layout.listBodyRect;
+            const RectF b = w.layout().listBodyRect;
             t.click(int(b.x) + 20, int(b.y) + rng.pick(std::max(1, int(std::min(b.h, 400.0f)))));
             if (rng.chance(60)) t.click(WidgetId::RemoveButton);
             break;
@@ -444,7 +447,7 @@ private:
             if (rng.chance(30)) {
                 if (rng.chance(50)) t.click(WidgetId::ClearButton);
                 else t.key(Key::A, true, true);
-                ASSERT_TRUE(w.list.entries.empty());
+                ASSERT_TRUE(w.files().entries().empty());
             }
             dropSomething();
             break;
@@ -453,12 +456,17 @@ private:
     }
 
     void undo() {
-        const bool had = !w.undoHistory.empty();
-        // Undo logs one record for each file it could not move back, and nothing else.
-        const uint64_t before = RenameLog::shared().head();
+        const bool had = !w.history().empty();
+        // What undo could not move back: the newest batch less what its box says it moved.
+        const int batch = had ? int(w.history().batches.back().size()) : 0;
+        const size_t boxes = t.host.boxes.size();
         t.key(Key::Z, true);
         if (had) ++tally.undos;
-        tally.undoFailed += int((RenameLog::shared().head() + RenameLog::Capacity - before) % RenameLog::Capacity);
+        if (had && t.host.boxes.size() > boxes) {
+            const std::wstring& said = t.host.boxes.back().text;
+            const size_t p = said.find(L"已撤销 ");
+            if (p != std::wstring::npos) tally.undoFailed += batch - std::stoi(said.substr(p + 4));
+        }
     }
 
     void idleStep() {
@@ -475,7 +483,7 @@ private:
         else if (r < 92) listAction();
         else if (r < 95) t.key(Key::F5);
         else if (r < 97) t.key(Key::Tab);
-        else typeText(textFor(w.focusId));  // whatever field has the focus, if any
+        else typeText(textFor(w.view().focus));  // whatever field has the focus, if any
     }
 
     // While a run is under way the window answers only to its cancel button,
@@ -484,11 +492,11 @@ private:
         const int r = rng.pick(100);
         if (r < 70) {
             const int n = 1 + rng.pick(8);
-            for (int i = 0; i < n && w.running; ++i) tick();
+            for (int i = 0; i < n && w.running(); ++i) tick();
         } else if (r < 75) {
             cancel();
         } else if (r < 82) {
-            typeText(textFor(w.focusId));
+            typeText(textFor(w.view().focus));
         } else if (r < 86) {
             dropSomething();
         } else if (r < 90) {
@@ -545,7 +553,7 @@ TEST(Soak, RandomEditsRunsCancelsAndUndosLoseNoFile) {
 
     WindowFixture t;
     t.win.onDrop({dir.wpath()});
-    ASSERT_GT(t.win.list.entries.size(), 250u);
+    ASSERT_GT(t.win.files().entries().size(), 250u);
     ASSERT_EQ(listProblems(t.win), "");
     ASSERT_EQ(diskProblems(t.win, dir, before), "");
 

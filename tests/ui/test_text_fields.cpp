@@ -7,12 +7,11 @@ namespace zv::test {
 namespace {
 
 struct FieldFixture : WindowFixture {
-    // Focus set directly, as the diagnostics do: no commit at that moment.
-    TextField& set(WidgetId id, const std::wstring& text, int32_t caret, int32_t anchor) {
-        win.focusId = id;
-        TextField& f = win.field(id);
-        f = TextField{text, caret, anchor};
-        return f;
+    // The field focused and put in this state, as typing and selecting with
+    // the mouse would leave it.
+    const TextField& set(WidgetId id, const std::wstring& text, int32_t caret, int32_t anchor) {
+        win.setField(id, TextField{text, caret, anchor});
+        return win.field(id);
     }
     const TextField& get(WidgetId id) { return win.field(id); }
 };
@@ -32,12 +31,12 @@ TEST(TextFields, SeededAtStart) {
         {WidgetId::InsertPosNum, L"1"}, {WidgetId::RangeStartNum, L"1"}, {WidgetId::RangeCountNum, L"1"},
     };
     for (const auto& [id, text] : seeded) expectField(w.field(id), text, 1, 1);
-    EXPECT_EQ(w.fields.size(), 13u);
-    EXPECT_FALSE(w.uiRules.padDigits);
-    EXPECT_EQ(w.uiRules.conflictPolicy, ConflictPolicy::Skip);
-    EXPECT_EQ(w.uiRules.digits, 3);
-    EXPECT_TRUE(w.list.entries.empty());
-    EXPECT_EQ(w.list.sortColumn, -1);
+    EXPECT_EQ(w.editor().fields.size(), 13u);
+    EXPECT_FALSE(w.rules().padDigits);
+    EXPECT_EQ(w.rules().conflictPolicy, ConflictPolicy::Skip);
+    EXPECT_EQ(w.rules().digits, 3);
+    EXPECT_TRUE(w.files().entries().empty());
+    EXPECT_EQ(w.files().sortColumn(), -1);
     EXPECT_EQ(t.host.timers.count(CaretTimer), 1u);
     EXPECT_EQ(t.host.timers[CaretTimer], 530);
 }
@@ -51,46 +50,47 @@ TEST(TextFields, KeysWithinOneFrameGiveOnePreviewWithTheLastText) {
     t.win.addFile(L"/tmp/tolvane-frames/a.txt");
     t.win.refreshPreview();
     t.set(WidgetId::TemplateEdit, L"", 0, -1);
-    const std::wstring before = t.win.list.entries[0].newName;
+    t.win.onFrame();
+    const std::wstring before = t.win.preview()[0].newName;
     const int invalidations = t.host.invalidations;
     for (wchar_t c : std::wstring(L"photo")) t.win.onChar(c);
     t.win.onKeyDown(Key::Back, false, false);
-    EXPECT_EQ(t.win.uiRules.nameTemplate, L"phot");  // the rules follow every key
-    EXPECT_EQ(t.win.list.entries[0].newName, before);  // the list waits for the frame
-    EXPECT_TRUE(t.win.previewPending);
+    EXPECT_EQ(t.win.rules().nameTemplate, L"phot");  // the rules follow every key
+    EXPECT_EQ(t.win.preview()[0].newName, before);  // the list waits for the frame
+    EXPECT_TRUE(t.win.previewOwed());
     EXPECT_GT(t.host.invalidations, invalidations);
     t.win.onFrame();
-    EXPECT_EQ(t.win.list.entries[0].newName, L"phot.txt");
-    EXPECT_FALSE(t.win.previewPending);
+    EXPECT_EQ(t.win.preview()[0].newName, L"phot.txt");
+    EXPECT_FALSE(t.win.previewOwed());
 
     t.win.onChar(L'o');
-    const RectF list = t.win.layout.listBodyRect;
+    const RectF list = t.win.layout().listBodyRect;
     t.win.onMouseDown(int(list.x + 50), int(list.y + 5));
     t.win.onMouseUp(int(list.x + 50), int(list.y + 5));
-    EXPECT_EQ(t.win.list.entries[0].newName, L"photo.txt");
+    EXPECT_EQ(t.win.preview()[0].newName, L"photo.txt");
 
     // Without frames every key recomputes at once.
     t.host.framesPaced = false;
     t.set(WidgetId::TemplateEdit, L"photo", 5, -1);
     t.win.onChar(L's');
-    EXPECT_EQ(t.win.list.entries[0].newName, L"photos.txt");
+    EXPECT_EQ(t.win.preview()[0].newName, L"photos.txt");
 }
 
 TEST(TextFields, CaretBlinksOnlyInAFocusedFieldAndTypingShowsIt) {
     FieldFixture t;
     t.win.onTimer(CaretTimer);
-    EXPECT_TRUE(t.win.caretVisible);  // nothing focused: nothing blinks
+    EXPECT_TRUE(t.win.view().caretVisible);  // nothing focused: nothing blinks
     t.set(WidgetId::TemplateEdit, L"ab", 2, -1);
     t.win.onTimer(CaretTimer);
-    EXPECT_FALSE(t.win.caretVisible);
+    EXPECT_FALSE(t.win.view().caretVisible);
     t.win.onTimer(CaretTimer);
-    EXPECT_TRUE(t.win.caretVisible);
+    EXPECT_TRUE(t.win.view().caretVisible);
     t.win.onTimer(CaretTimer);
     t.win.onChar(L'c');
-    EXPECT_TRUE(t.win.caretVisible);
+    EXPECT_TRUE(t.win.view().caretVisible);
     t.win.onTimer(CaretTimer);
     t.win.onKeyDown(Key::Left, false, false);
-    EXPECT_TRUE(t.win.caretVisible);
+    EXPECT_TRUE(t.win.view().caretVisible);
     expectField(t.get(WidgetId::TemplateEdit), L"abc", 2, -1);
 }
 
@@ -165,13 +165,19 @@ TEST(TextFields, EditingKeys) {
         FieldFixture t;
         SCOPED_TRACE(std::to_string(int(c.key)) + (c.shift ? " shift " : " ") + std::to_string(c.caret) + "," +
                      std::to_string(c.anchor));
+        // Frames paced: a commit shows as a preview owed to the next frame.
+        t.host.framesPaced = true;
         t.set(WidgetId::TemplateEdit, c.text, c.caret, c.anchor);
+        t.win.onFrame();
+        ASSERT_FALSE(t.win.previewOwed());
         t.key(c.key, false, c.shift);
         expectField(t.get(WidgetId::TemplateEdit), c.textAfter, c.caretAfter, c.anchorAfter);
-        // Deleting keys commit (even when nothing was erased); moves do not.
+        // Deleting keys commit (even when they only clear an empty
+        // selection); moves, and deleting keys with nothing to erase, do not.
         const bool deleting = c.key == Key::Back || c.key == Key::Delete;
         const bool changed = c.textAfter != std::wstring(c.text);
-        EXPECT_EQ(t.win.uiRules.nameTemplate, deleting && (changed || c.anchor >= 0) ? c.textAfter : L"");
+        EXPECT_EQ(t.win.previewOwed(), deleting && (changed || c.anchor >= 0));
+        EXPECT_EQ(t.win.rules().nameTemplate, c.textAfter);
     }
 }
 
@@ -186,7 +192,7 @@ TEST(TextFields, ShiftBackAndForthThenBackspace) {
     expectField(t.get(WidgetId::TemplateEdit), L"abcd", 2, -1);
     t.key(Key::Back);
     expectField(t.get(WidgetId::TemplateEdit), L"acd", 1, -1);
-    EXPECT_EQ(t.win.uiRules.nameTemplate, L"acd");
+    EXPECT_EQ(t.win.rules().nameTemplate, L"acd");
 }
 
 TEST(TextFields, CtrlAThenTypingReplacesEverything) {
@@ -196,7 +202,7 @@ TEST(TextFields, CtrlAThenTypingReplacesEverything) {
     expectField(t.get(WidgetId::FindEdit), L"old", 3, 0);
     t.type(L"n");
     expectField(t.get(WidgetId::FindEdit), L"n", 1, -1);
-    EXPECT_EQ(t.win.uiRules.findText, L"n");
+    EXPECT_EQ(t.win.rules().findText, L"n");
 }
 
 TEST(TextFields, NumericTyping) {
@@ -207,10 +213,10 @@ TEST(TextFields, NumericTyping) {
     t.set(WidgetId::StepNum, L"", 0, -1);
     t.type(L"-");
     EXPECT_EQ(t.get(WidgetId::StepNum).text, L"-");
-    EXPECT_EQ(t.win.uiRules.step, 1);  // a lone minus keeps the old number
+    EXPECT_EQ(t.win.rules().step, 5);  // a lone minus keeps the old number
     t.type(L"1x");
     EXPECT_EQ(t.get(WidgetId::StepNum).text, L"-1");
-    EXPECT_EQ(t.win.uiRules.step, -1);
+    EXPECT_EQ(t.win.rules().step, -1);
 
     // The minus test is made before the selection goes.
     t.set(WidgetId::DigitsNum, L"7", 1, 0);
@@ -220,19 +226,19 @@ TEST(TextFields, NumericTyping) {
     // Emptying keeps the last number; typing 0 then sets it.
     t.set(WidgetId::StepNum, L"", 0, -1);
     t.type(L"2");
-    EXPECT_EQ(t.win.uiRules.step, 2);
+    EXPECT_EQ(t.win.rules().step, 2);
     t.key(Key::Back);
     EXPECT_EQ(t.get(WidgetId::StepNum).text, L"");
-    EXPECT_EQ(t.win.uiRules.step, 2);
+    EXPECT_EQ(t.win.rules().step, 2);
     t.type(L"0");
-    EXPECT_EQ(t.win.uiRules.step, 0);
+    EXPECT_EQ(t.win.rules().step, 0);
 
     t.set(WidgetId::StartNum, L"214748364", 9, -1);
     t.type(L"7");
-    EXPECT_EQ(t.win.uiRules.startNumber, 2147483647);
+    EXPECT_EQ(t.win.rules().startNumber, 2147483647);
     t.type(L"0");
     EXPECT_EQ(t.get(WidgetId::StartNum).text, L"21474836470");
-    EXPECT_EQ(t.win.uiRules.startNumber, 2147483647);
+    EXPECT_EQ(t.win.rules().startNumber, 2147483647);
 }
 
 TEST(TextFields, ControlCharactersAndHiddenRangeFieldsTakeNoTyping) {
@@ -243,11 +249,12 @@ TEST(TextFields, ControlCharactersAndHiddenRangeFieldsTakeNoTyping) {
     t.set(WidgetId::RangeCountNum, L"1", 1, -1);
     t.type(L"2");
     EXPECT_EQ(t.get(WidgetId::RangeCountNum).text, L"1");
-    t.win.uiRules.rangeEnabled = true;
+    t.changeRules([](RuleSettings& r) { r.rangeEnabled = true; });
+    ASSERT_EQ(t.win.view().focus, WidgetId::RangeCountNum);
     t.type(L"2");
     EXPECT_EQ(t.get(WidgetId::RangeCountNum).text, L"12");
-    EXPECT_EQ(t.win.uiRules.rangeCount, 12);
-    t.win.focusId = WidgetId::None;
+    EXPECT_EQ(t.win.rules().rangeCount, 12);
+    t.win.focusField(WidgetId::None);
     t.type(L"x");
     t.key(Key::Back);
     EXPECT_EQ(t.get(WidgetId::RangeCountNum).text, L"12");
@@ -266,12 +273,12 @@ TEST(TextFields, CommitWritesEveryFieldIntoTheRules) {
         {WidgetId::DeleteTextEdit, L"del"},
     };
     FieldFixture t;
-    t.win.uiRules.rangeEnabled = true;
+    t.changeRules([](RuleSettings& r) { r.rangeEnabled = true; });
     for (const auto& c : cases) {
         t.set(c.id, L"", 0, -1);
         t.type(c.typed);
     }
-    const RuleSettings& r = t.win.uiRules;
+    const RuleSettings& r = t.win.rules();
     EXPECT_EQ(r.nameTemplate, L"IMG_#");
     EXPECT_EQ(r.startNumber, 5);
     EXPECT_EQ(r.step, 2);
@@ -293,36 +300,40 @@ TEST(TextFields, PreviewFollowsEveryTextChangeOnly) {
     dir.write("photo.jpg", "1");
     FieldFixture t;
     t.win.addPaths({dir.wat("photo.jpg")});
-    FileEntry& e = t.win.list.entries[0];
-    EXPECT_EQ(e.newName, L"photo.jpg");
+    const auto newName = [&] { return t.win.preview()[0].newName; };
+    EXPECT_EQ(newName(), L"photo.jpg");
 
     t.set(WidgetId::PrefixEdit, L"", 0, -1);
     t.type(L"x");
-    EXPECT_EQ(e.newName, L"xphoto.jpg");
+    EXPECT_EQ(newName(), L"xphoto.jpg");
     t.type(L"y");
-    EXPECT_EQ(e.newName, L"xyphoto.jpg");
+    EXPECT_EQ(newName(), L"xyphoto.jpg");
 
-    const std::wstring marker = L"(not refreshed)";
+    // The new name turns up in the folder: only a fresh preview would mark it.
+    dir.write("xyphoto.jpg", "taken");
+    const auto refreshed = [&] { return t.win.preview()[0].conflicted(); };
     auto moves = {Key::Left, Key::Right, Key::Home, Key::End};
     for (Key k : moves) {
-        e.newName = marker;
         t.key(k);
         t.key(k, false, true);
-        EXPECT_EQ(e.newName, marker);
+        EXPECT_FALSE(refreshed()) << int(k);
     }
-    e.newName = marker;
     t.key(Key::A, true);
-    EXPECT_EQ(e.newName, marker);
+    EXPECT_FALSE(refreshed());
     t.key(Key::C, true);  // copying changes no text
-    EXPECT_EQ(e.newName, marker);
+    EXPECT_FALSE(refreshed());
     // Backspace at 0 and Delete at the end change nothing and refresh nothing.
-    t.set(WidgetId::PrefixEdit, L"xy", 0, -1);
+    t.key(Key::Home);
     t.key(Key::Back);
-    t.set(WidgetId::PrefixEdit, L"xy", 2, -1);
+    t.key(Key::End);
     t.key(Key::Delete);
-    EXPECT_EQ(e.newName, marker);
+    expectField(t.get(WidgetId::PrefixEdit), L"xy", 2, -1);
+    EXPECT_FALSE(refreshed());
     t.key(Key::Back);
-    EXPECT_EQ(e.newName, L"xphoto.jpg");
+    EXPECT_EQ(newName(), L"xphoto.jpg");
+    // And a change back to the taken name finds it taken.
+    t.type(L"y");
+    EXPECT_TRUE(refreshed());
 }
 
 TEST(Clipboard, CopyAndCut) {
@@ -344,13 +355,13 @@ TEST(Clipboard, CopyAndCut) {
     t.key(Key::X, true);
     EXPECT_EQ(t.host.clipboard, L"ell");
     expectField(t.get(WidgetId::TemplateEdit), L"ho", 1, -1);
-    EXPECT_EQ(t.win.uiRules.nameTemplate, L"ho");
+    EXPECT_EQ(t.win.rules().nameTemplate, L"ho");
 
     t.set(WidgetId::TemplateEdit, L"heXYoZZ", 2, -1);
     t.win.cutSelection();
     EXPECT_EQ(t.host.clipboard, L"heXYoZZ");
     expectField(t.get(WidgetId::TemplateEdit), L"", 0, -1);
-    EXPECT_EQ(t.win.uiRules.nameTemplate, L"");
+    EXPECT_EQ(t.win.rules().nameTemplate, L"");
 
     // Cut removes the text even when the clipboard refused it.
     t.host.clipboardWorks = false;
@@ -391,14 +402,16 @@ TEST(Clipboard, Paste) {
 TEST(Clipboard, PasteOfNothingChangesNothing) {
     for (const wchar_t* clip : {L"\r\n\r\n", L""}) {
         FieldFixture t;
-        TextField& f = t.set(WidgetId::TemplateEdit, L"hello", 4, 2);
-        t.win.uiRules.nameTemplate = L"rules";
+        // Frames paced: a commit would leave a preview owed.
+        t.host.framesPaced = true;
+        const TextField& f = t.set(WidgetId::TemplateEdit, L"hello", 4, 2);
+        t.win.onFrame();
         t.host.putClipboard(clip);
         const int before = t.host.invalidations;
         t.win.pasteClipboard();
         expectField(f, L"hello", 4, 2);
-        EXPECT_EQ(t.win.uiRules.nameTemplate, L"rules");  // no commit happened
-        EXPECT_EQ(t.host.invalidations, before);         // and no refresh
+        EXPECT_FALSE(t.win.previewOwed());        // no commit happened
+        EXPECT_EQ(t.host.invalidations, before);  // and no refresh
     }
     FieldFixture t;
     t.set(WidgetId::TemplateEdit, L"hello", 1, -1);
@@ -406,7 +419,7 @@ TEST(Clipboard, PasteOfNothingChangesNothing) {
     t.win.pasteClipboard();
     EXPECT_EQ(t.get(WidgetId::TemplateEdit).text, L"hello");
     // No focused field: nothing at all.
-    t.win.focusId = WidgetId::None;
+    t.win.focusField(WidgetId::None);
     t.host.putClipboard(L"zz");
     t.key(Key::V, true);
     t.win.copySelection();

@@ -39,7 +39,7 @@ TEST(Palette, RolesInBothThemes) {
         {"errorTint", &Palette::errorTint, 0xFEF2F2, 0x3C2A30},
         {"successTint", &Palette::successTint, 0xECFDF5, 0x23352C},
     };
-    const Palette light = makePalette(0), dark = makePalette(1);
+    const Palette light = makePalette(ThemeMode::Light), dark = makePalette(ThemeMode::Dark);
     EXPECT_FALSE(light.dark);
     EXPECT_TRUE(dark.dark);
     for (const Role& r : roles) {
@@ -49,8 +49,9 @@ TEST(Palette, RolesInBothThemes) {
 }
 
 TEST(Palette, AnyModeButOneIsLight) {
+    // A mode from outside the two (a number read from elsewhere) is light.
     for (int32_t mode : {0, 2, -1, 7}) {
-        const Palette p = makePalette(mode);
+        const Palette p = makePalette(ThemeMode(mode));
         EXPECT_FALSE(p.dark) << mode;
         expectColor(p.background, 0xF3F4F6, "background");
     }

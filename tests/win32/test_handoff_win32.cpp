@@ -23,7 +23,7 @@ constexpr ULONG_PTR HandoffTag = 0x544C564E;
 
 std::vector<std::wstring> listed(const LiveWindow& w) {
     std::vector<std::wstring> paths;
-    for (const auto& e : w.core->list.entries) paths.push_back(e.path);
+    for (const auto& e : w.core->files().entries()) paths.push_back(e.path);
     return paths;
 }
 
@@ -82,7 +82,7 @@ TEST(Handoff, MalformedMessagesAreRefused) {
     // A relative path is never taken against the window's own folder.
     EXPECT_EQ(sendCopyData(w.hwnd(), HandoffTag, handoff::encode("", {std::string("a\0.\0t\0x\0t\0", 10)})[0]), TRUE);
     LiveWindow::pump();
-    EXPECT_TRUE(w.core->list.entries.empty());
+    EXPECT_TRUE(w.core->files().entries().empty());
 
     EXPECT_EQ(sendCopyData(w.hwnd(), HandoffTag, good), TRUE);
     LiveWindow::pump();

@@ -123,7 +123,7 @@ TEST(Window, MouseAndKeysReachTheCore) {
     ASSERT_TRUE(w.created);
     // A click on the third tab shows the "添加" page.
     click(w.hwnd(), centre(w.core->widgetRect(WidgetId::TabAdd)));
-    EXPECT_EQ(w.core->activePage, 2);
+    EXPECT_EQ(w.core->view().page, Page::Add);
     // Ctrl+1 goes back to the first page (the Ctrl state is read from the
     // keyboard, so it is set for this thread first).
     BYTE keys[256] = {};
@@ -133,21 +133,21 @@ TEST(Window, MouseAndKeysReachTheCore) {
     SendMessageW(w.hwnd(), WM_KEYDOWN, '1', 0);
     keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
-    EXPECT_EQ(w.core->activePage, 0);
+    EXPECT_EQ(w.core->view().page, Page::Whole);
 
     // Typed characters go into the focused field and reach the rules.
     click(w.hwnd(), centre(w.core->widgetRect(WidgetId::TemplateEdit)));
-    ASSERT_EQ(w.core->focusId, WidgetId::TemplateEdit);
+    ASSERT_EQ(w.core->view().focus, WidgetId::TemplateEdit);
     for (wchar_t c : std::wstring(L"ab*")) SendMessageW(w.hwnd(), WM_CHAR, c, 0);
     SendMessageW(w.hwnd(), WM_KEYDOWN, VK_BACK, 0);
     SendMessageW(w.hwnd(), WM_CHAR, L'\b', 0);  // the character of Backspace is not text
     EXPECT_EQ(w.core->field(WidgetId::TemplateEdit).text, L"ab");
-    EXPECT_EQ(w.core->uiRules.nameTemplate, L"ab");
+    EXPECT_EQ(w.core->rules().nameTemplate, L"ab");
 
     // The mouse leaving the window clears the hover.
     SendMessageW(w.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(LONG(w.core->widgetRect(WidgetId::TabReplace).x + 5), 60));
     SendMessageW(w.hwnd(), WM_MOUSELEAVE, 0, 0);
-    EXPECT_EQ(w.core->hoverId, WidgetId::None);
+    EXPECT_EQ(w.core->view().hover, WidgetId::None);
 }
 
 TEST(Window, ResizingFollowsTheClientArea) {
@@ -158,7 +158,9 @@ TEST(Window, ResizingFollowsTheClientArea) {
     w.host.clientSize(cw, ch);
     EXPECT_EQ(cw, 1000);
     EXPECT_EQ(ch, 700);
-    EXPECT_FLOAT_EQ(w.core->layout.headerRect.w, 1000);
+    EXPECT_EQ(w.core->view().width, 1000);
+    EXPECT_EQ(w.core->view().height, 700);
+    EXPECT_FLOAT_EQ(w.core->layout().headerRect.w, 1000);
 }
 
 // The program's own message boxes answered, files renamed by WM_TIMER ticks
@@ -175,23 +177,23 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
     ASSERT_TRUE(w.created);
     // A state folder for the run's journal (without one the run asks first).
     TempDir state;
-    w.core->stateFolder = state.wpath();
+    w.core->setStateFolder(state.wpath());
     w.core->addPaths(paths);
-    ASSERT_EQ(w.core->list.entries.size(), 25u);
-    w.core->fields[WidgetId::TemplateEdit].text = L"new_*";
-    w.core->commitFields();
-    w.core->refreshPreview();
+    ASSERT_EQ(w.core->files().entries().size(), 25u);
+    RuleSettings rules = w.core->rules();
+    rules.nameTemplate = L"new_*";
+    w.core->loadRules(rules);
 
     BoxAnswerer answers;
     w.core->startRename();
-    ASSERT_TRUE(w.core->running);
+    ASSERT_TRUE(w.core->running());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (w.core->running && std::chrono::steady_clock::now() < deadline) {
+    while (w.core->running() && std::chrono::steady_clock::now() < deadline) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         LiveWindow::pump();
     }
-    ASSERT_FALSE(w.core->running);
-    EXPECT_EQ(w.core->nextStep, 25);
+    ASSERT_FALSE(w.core->running());
+    EXPECT_EQ(w.core->lastRun()->done(), 25);
     for (int i = 0; i < 25; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
         EXPECT_FALSE(dir.exists(name)) << name;
@@ -333,10 +335,10 @@ TEST(DropTarget, DroppedFolderReachesTheListThroughTheWindow) {
     DWORD effect = DROPEFFECT_COPY;
     target->Drop(&data, 0, POINTL{}, &effect);
     target->Release();
-    ASSERT_EQ(w.core->list.entries.size(), 3u);
-    EXPECT_EQ(w.core->list.entries[0].path, dir.wat("folder/B.txt"));
-    EXPECT_EQ(w.core->list.entries[1].path, dir.wat("folder/a.txt"));
-    EXPECT_EQ(w.core->list.entries[2].path, dir.wat("folder/sub/c.txt"));
+    ASSERT_EQ(w.core->files().entries().size(), 3u);
+    EXPECT_EQ(w.core->files().entries()[0].path, dir.wat("folder/B.txt"));
+    EXPECT_EQ(w.core->files().entries()[1].path, dir.wat("folder/a.txt"));
+    EXPECT_EQ(w.core->files().entries()[2].path, dir.wat("folder/sub/c.txt"));
 }
 
 TEST(Clipboard, TextRoundTripsThroughTheSystemClipboard) {
@@ -349,8 +351,7 @@ TEST(Clipboard, TextRoundTripsThroughTheSystemClipboard) {
     EXPECT_EQ(back, text);
 
     // Paste into a numeric field keeps digits and a leading minus only.
-    w.core->focusId = WidgetId::StartNum;
-    w.core->fields[WidgetId::StartNum] = TextField{L"", 0, -1};
+    w.core->setField(WidgetId::StartNum, TextField{L"", 0, -1});
     ASSERT_TRUE(w.host.setClipboardText(L"-12ab34"));
     w.core->pasteClipboard();
     EXPECT_EQ(w.core->field(WidgetId::StartNum).text, L"-1234");

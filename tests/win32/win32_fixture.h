@@ -36,7 +36,7 @@ struct LiveWindow {
         created = host.create(GetModuleHandleW(nullptr));
         if (!created) return;
         core = std::make_unique<MainWindow>(host, platformFileSystem());
-        core->list.nameOrder = shellNaturalCompare;
+        core->setNameOrder(shellNaturalCompare);  // the list sorts as Explorer does
         host.attach(core.get());
         core->initialize();
         host.show(SW_SHOWNORMAL);
