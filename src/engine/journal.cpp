@@ -10,7 +10,6 @@
 
 #include "engine/folder_index.h"
 #include "engine/fs.h"
-#include "engine/log.h"
 #include "engine/text.h"
 #include "engine/report.h"
 #include "engine/run.h"
@@ -398,7 +397,6 @@ bool beginRunJournal(FileSystem& fs, const std::wstring& stateFolder, RunJournal
             return true;
         }
     }
-    RenameLog::shared().write(LogError, text::JournalWriteFailed + stateFolder);
     return false;
 }
 
@@ -409,29 +407,22 @@ bool writeRunJournal(FileSystem& fs, const std::wstring& path, const RunJournal&
     folders.processId = journal.processId;
     folders.folders = journal.folders;
     // The folder list first: a journal that exists always has one beside it.
-    if (encodeJournal(folders, bytes) && fs.writeWholeFile(path + FoldersSuffix, bytes.data(), bytes.size()) &&
-        encodeJournal(journal, bytes) && fs.writeWholeFile(path, bytes.data(), bytes.size()))
-        return true;
-    RenameLog::shared().write(LogError, text::JournalWriteFailed + path);
-    return false;
+    return encodeJournal(folders, bytes) && fs.writeWholeFile(path + FoldersSuffix, bytes.data(), bytes.size()) &&
+           encodeJournal(journal, bytes) && fs.writeWholeFile(path, bytes.data(), bytes.size());
 }
 
 bool noteReservation(FileSystem& fs, const std::wstring& path, const std::wstring& from, const std::wstring& to) {
     if (path.empty() || !storable(from) || !storable(to)) return false;
     std::string bytes;
     putReservation(bytes, {from, to});
-    if (fs.appendToFile(path, bytes.data(), bytes.size())) return true;
-    RenameLog::shared().write(LogError, text::JournalWriteFailed + path);
-    return false;
+    return fs.appendToFile(path, bytes.data(), bytes.size());
 }
 
 bool noteUntouched(FileSystem& fs, const std::wstring& path, const std::wstring& tempPath) {
     if (path.empty() || !storable(tempPath)) return false;
     std::string bytes;
     putRecord(bytes, UntouchedRecord, [&](std::string& o) { putText(o, tempPath, std::wstring()); });
-    if (fs.appendToFile(path, bytes.data(), bytes.size())) return true;
-    RenameLog::shared().write(LogError, text::JournalWriteFailed + path);
-    return false;
+    return fs.appendToFile(path, bytes.data(), bytes.size());
 }
 
 ReservationNote reservationNoteFor(FileSystem& fs, const std::wstring& path) {
@@ -495,125 +486,208 @@ void endRunJournal(FileSystem& fs, RunJournalFile& file, const std::vector<Journ
     file = RunJournalFile{};
 }
 
-RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const std::wstring& journalPath) {
-    RecoveryReport report;
-    const PathStyle& style = fs.pathStyle();
-    // Each folder read once and only when needed: a failed move alone cannot
-    // tell "the temporary name is gone" from "the source's folder is gone". A
-    // folder that is missing (an unmounted volume, a renamed folder), fails
-    // half-way or is another one now at its path (another volume mounted
-    // there) tells nothing about the run's files: it is not reachable.
-    FolderIndex folders(fs);
-    for (const JournalFolder& f : journal.folders)
-        if (!f.identity.empty()) folders.expectIdentity(f.path, f.identity);
-    auto reachable = [&](const std::wstring& folder) { return folders.listing(folder).readable(); };
+namespace {
+
+// Settling the entries of one journal. Each folder is read once and only
+// when needed: a failed move alone cannot tell "the temporary name is gone"
+// from "the source's folder is gone". A folder that is missing (an unmounted
+// volume, a renamed folder), fails half-way or is another one now at its
+// path (another volume mounted there) tells nothing about the run's files:
+// it is not reachable.
+class JournalSettling {
+public:
+    JournalSettling(FileSystem& fs, const RunJournal& journal, const std::wstring& journalPath)
+        : fs(fs),
+          style(fs.pathStyle()),
+          folders(fs),
+          note(reservationNoteFor(fs, journalPath)),
+          untouched(journal.untouched.begin(), journal.untouched.end()) {
+        for (const JournalFolder& f : journal.folders)
+            if (!f.identity.empty()) folders.expectIdentity(f.path, f.identity);
+    }
+
+    // Empty files made to hold a name for a move that was then cut short: a
+    // reservation is stale while the file it was made for is still where the
+    // move started. Only reservations among one plausible entry's names count.
+    void removeStaleReservations(const RunJournal& journal) {
+        std::unordered_map<std::wstring, const JournalEntry*> byTemp;
+        for (const JournalEntry& e : journal.entries)
+            if (ours(e)) byTemp.emplace(e.tempPath, &e);
+        for (const JournalReservation& r : journal.reservations) {
+            const auto viaFrom = byTemp.find(r.from);
+            const auto viaTo = byTemp.find(r.to);
+            const bool explained =
+                (viaTo != byTemp.end() && viaTo->second->source == r.from) ||
+                (viaFrom != byTemp.end() && (viaFrom->second->source == r.to || viaFrom->second->target == r.to));
+            if (!explained || !reachable(parentPath(r.to, style)) || !holds(r.to) || !holds(r.from)) continue;
+            if (fs.fileSize(r.to) != 0 || fs.compareFiles(r.from, r.to) == FileIdentity::Same) continue;
+            if (fs.removeEmptyFile(r.to)) {
+                removed(r.to);
+                ++report.reservationsRemoved;
+                log(LogLevel::Info, text::RecoveryReservationRemoved + r.to);
+            }
+        }
+    }
+
+    void settle(const JournalEntry& e) {
+        if (!ours(e)) return;
+        if (!reachable(parentPath(e.tempPath, style))) {
+            keep(e);
+            return;
+        }
+        // Gone: the second move happened before the end, the item never
+        // started, or the user moved the file.
+        if (!holds(e.tempPath)) return;
+        if (!settleExtraName(e)) moveBackOrOn(e);
+    }
+
+    RecoveryReport takeReport() { return std::move(report); }
+
+private:
+    // Items whose first move never happened: whatever is at their temporary
+    // name is not their file.
+    bool ours(const JournalEntry& e) const { return plausible(e, style) && untouched.count(e.tempPath) == 0; }
+
+    bool reachable(const std::wstring& folder) { return folders.listing(folder).readable(); }
     // Whether the name is listed in its folder, which must be reachable.
-    auto holds = [&](const std::wstring& path) {
+    bool holds(const std::wstring& path) {
         return folders.listing(parentPath(path, style)).holdsExactly(fileNameOf(path, style));
-    };
-    auto removed = [&](const std::wstring& path) { folders.removed(parentPath(path, style), fileNameOf(path, style)); };
-    auto moved = [&](const std::wstring& from, const std::wstring& to) {
+    }
+    void removed(const std::wstring& path) { folders.removed(parentPath(path, style), fileNameOf(path, style)); }
+    void moved(const std::wstring& from, const std::wstring& to) {
         removed(from);
         folders.added(parentPath(to, style), fileNameOf(to, style));
-    };
-    const ReservationNote note = reservationNoteFor(fs, journalPath);
-    const ReservationNote* notePtr = note ? &note : nullptr;
-    auto keep = [&](const JournalEntry& e) {
+    }
+    void log(LogLevel level, std::wstring line) { report.log.push_back({level, std::move(line)}); }
+
+    // Leaves the entry for a later start; a folder that could not be reached
+    // is reported once.
+    void keep(const JournalEntry& e) {
         report.unsettled.push_back(e);
         const std::wstring folder = parentPath(e.tempPath, style);
         if (!reachable(folder) &&
             std::find(report.unreachable.begin(), report.unreachable.end(), folder) == report.unreachable.end()) {
             report.unreachable.push_back(folder);
             const bool replaced = folders.listing(folder).replaced();
-            RenameLog::shared().write(
-                LogError, (replaced ? text::RecoveryFolderReplaced : text::RecoveryFolderUnreachable) + folder);
-        }
-    };
-
-    // Empty files made to hold a name for a move that was then cut short: a
-    // reservation is stale while the file it was made for is still where the
-    // move started. Only reservations among one plausible entry's names count.
-    // Items whose first move never happened: whatever is at their temporary
-    // name is not their file.
-    const std::unordered_set<std::wstring> untouched(journal.untouched.begin(), journal.untouched.end());
-    auto ours = [&](const JournalEntry& e) { return plausible(e, style) && untouched.count(e.tempPath) == 0; };
-    std::unordered_map<std::wstring, const JournalEntry*> byTemp;
-    for (const JournalEntry& e : journal.entries)
-        if (ours(e)) byTemp.emplace(e.tempPath, &e);
-    for (const JournalReservation& r : journal.reservations) {
-        const auto viaFrom = byTemp.find(r.from);
-        const auto viaTo = byTemp.find(r.to);
-        const bool ours = (viaTo != byTemp.end() && viaTo->second->source == r.from) ||
-                          (viaFrom != byTemp.end() && (viaFrom->second->source == r.to || viaFrom->second->target == r.to));
-        if (!ours || !reachable(parentPath(r.to, style)) || !holds(r.to) || !holds(r.from)) continue;
-        if (fs.fileSize(r.to) != 0 || fs.compareFiles(r.from, r.to) == FileIdentity::Same) continue;
-        if (fs.removeEmptyFile(r.to)) {
-            removed(r.to);
-            ++report.reservationsRemoved;
-            RenameLog::shared().write(LogInfo, text::RecoveryReservationRemoved + r.to);
+            log(LogLevel::Error, (replaced ? text::RecoveryFolderReplaced : text::RecoveryFolderUnreachable) + folder);
         }
     }
 
-    for (const JournalEntry& e : journal.entries) {
-        if (!ours(e)) continue;
-        if (!reachable(parentPath(e.tempPath, style))) {
-            keep(e);
-            continue;
-        }
-        // Gone: the second move happened before the end, the item never
-        // started, or the user moved the file.
-        if (!holds(e.tempPath)) continue;
-
-        // A file with two names (killed between the link and the unlink of a
-        // move that has no one-step form): the temporary one is only extra,
-        // when that can be verified. Where it cannot, both names stay.
-        bool settled = false;
+    // A file with two names (killed between the link and the unlink of a
+    // move that has no one-step form): the temporary one is only extra,
+    // when that can be verified. Where it cannot, both names stay. False
+    // when the file has no other name.
+    bool settleExtraName(const JournalEntry& e) {
         for (const std::wstring* kept : {&e.source, &e.target}) {
             if (kept->empty() || parentPath(*kept, style) != parentPath(e.tempPath, style) || !holds(*kept))
                 continue;
             const FileIdentity same = fs.compareFiles(e.tempPath, *kept);
             if (same == FileIdentity::Different) continue;
-            settled = true;
             if (same == FileIdentity::Same && fs.removeFile(e.tempPath)) {
                 removed(e.tempPath);
-                RenameLog::shared().write(LogInfo, text::RecoveryExtraNameRemoved + e.tempPath);
+                log(LogLevel::Info, text::RecoveryExtraNameRemoved + e.tempPath);
                 if (kept == &e.source) ++report.restored;
             } else {
                 ++report.notRestored;
-                RenameLog::shared().write(LogError, (same == FileIdentity::Same ? text::RecoveryFailed
-                                                                                 : text::RecoveryTwoNames) +
-                                                        e.tempPath);
+                log(LogLevel::Error,
+                    (same == FileIdentity::Same ? text::RecoveryFailed : text::RecoveryTwoNames) + e.tempPath);
                 keep(e);
             }
-            break;
+            return true;
         }
-        if (settled) continue;
+        return false;
+    }
 
+    // Moves the file from its temporary name back to its source name, or on
+    // to its planned one, never replacing a file.
+    void moveBackOrOn(const JournalEntry& e) {
+        const ReservationNote* notePtr = note ? &note : nullptr;
         std::wstring error;
         const MoveError code = moveWithoutReplacing(fs, e.tempPath, e.source, error, notePtr);
         if (code == MoveError::Ok) {
             moved(e.tempPath, e.source);
             ++report.restored;
-            continue;
+            return;
         }
         // The source name is taken: the planned name, if free, still gives
         // the file a name of its own instead of a hidden one. An empty file
         // never goes on: it may be a name held for a move, not the file.
         std::wstring onward;
-        if (code == MoveError::TargetExists && !e.target.empty() && parentPath(e.target, style) == parentPath(e.source, style) &&
-            fs.fileSize(e.tempPath) > 0 && moveWithoutReplacing(fs, e.tempPath, e.target, onward, notePtr) == MoveError::Ok) {
+        if (code == MoveError::TargetExists && !e.target.empty() &&
+            parentPath(e.target, style) == parentPath(e.source, style) && fs.fileSize(e.tempPath) > 0 &&
+            moveWithoutReplacing(fs, e.tempPath, e.target, onward, notePtr) == MoveError::Ok) {
             moved(e.tempPath, e.target);
             ++report.completed;
-            continue;
+            return;
         }
         ++report.notRestored;
-        RenameLog::shared().write(LogError, text::RecoveryFailed + error);
+        log(LogLevel::Error, text::RecoveryFailed + error);
         keep(e);
     }
-    return report;
+
+    FileSystem& fs;
+    const PathStyle& style;
+    FolderIndex folders;
+    const ReservationNote note;
+    const std::unordered_set<std::wstring> untouched;
+    RecoveryReport report;
+};
+
+}  // namespace
+
+RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const std::wstring& journalPath) {
+    JournalSettling settling(fs, journal, journalPath);
+    settling.removeStaleReservations(journal);
+    for (const JournalEntry& e : journal.entries) settling.settle(e);
+    return settling.takeReport();
 }
 
 namespace {
+
+// The state folder as the start found it: each run's files are named after
+// its journal (the journal, its lock, its folder list, and the pieces of
+// writes that were cut short).
+struct StateFolderScan {
+    std::vector<std::wstring> journals;        // names, sorted, each once
+    std::unordered_set<std::wstring> present;  // the name of every file
+};
+
+StateFolderScan scanStateFolder(const std::vector<FolderItem>& items) {
+    StateFolderScan scan;
+    for (const FolderItem& item : items) {
+        if (item.isFolder || item.isLink) continue;
+        scan.present.insert(item.name);
+        std::wstring stem = item.name;
+        if (endsWith(stem, PartSuffix)) stem.resize(stem.size() - std::wcslen(PartSuffix));
+        if (endsWith(stem, LockSuffix)) stem.resize(stem.size() - std::wcslen(LockSuffix));
+        else if (endsWith(stem, FoldersSuffix)) stem.resize(stem.size() - std::wcslen(FoldersSuffix));
+        if (isJournalName(stem)) scan.journals.push_back(stem);
+    }
+    std::sort(scan.journals.begin(), scan.journals.end());
+    scan.journals.erase(std::unique(scan.journals.begin(), scan.journals.end()), scan.journals.end());
+    return scan;
+}
+
+void removeCutShortWrites(FileSystem& fs, const std::wstring& path, const std::unordered_set<std::wstring>& present) {
+    for (const std::wstring& piece : {path + PartSuffix, path + FoldersSuffix + PartSuffix})
+        if (present.count(fileNameOf(piece, fs.pathStyle()))) fs.removeFile(piece);
+}
+
+// Adds what settling one journal did to the report of the start: its log,
+// then a line counting its files put back and not.
+void addSettled(RecoveryReport& total, const RecoveryReport& r) {
+    total.log.insert(total.log.end(), r.log.begin(), r.log.end());
+    if (r.restored + r.notRestored + r.completed > 0)
+        total.log.push_back({r.notRestored > 0 ? LogLevel::Error : LogLevel::Info,
+                             text::RecoverySummary + std::to_wstring(r.restored) + text::RecoverySummaryFailed +
+                                 std::to_wstring(r.notRestored)});
+    total.restored += r.restored;
+    total.notRestored += r.notRestored;
+    total.completed += r.completed;
+    total.reservationsRemoved += r.reservationsRemoved;
+    total.unsettled.insert(total.unsettled.end(), r.unsettled.begin(), r.unsettled.end());
+    for (const std::wstring& folder : r.unreachable) addOnce(total.unreachable, folder);
+}
 
 // Looks in the folders a damaged journal names for files under a temporary
 // name of ours: those the user must hear about by name.
@@ -632,98 +706,87 @@ void describeDamage(FileSystem& fs, DamagedJournal& damage, const std::vector<st
     std::sort(damage.temporaryFiles.begin(), damage.temporaryFiles.end());
 }
 
+// The folders a damaged journal names: from what was read of it, else from
+// the list beside it.
+std::vector<std::wstring> foldersOfDamaged(FileSystem& fs, const std::wstring& path, const RunJournal& read) {
+    std::vector<std::wstring> folders;
+    for (const JournalFolder& f : read.folders) addOnce(folders, f.path);
+    std::string listBytes;
+    RunJournal list;
+    if (fs.readWholeFile(path + FoldersSuffix, listBytes)) {
+        readJournal(listBytes, list);
+        for (const JournalFolder& f : list.folders) addOnce(folders, f.path);
+    }
+    for (const JournalEntry& e : read.entries) addOnce(folders, parentPath(e.tempPath, fs.pathStyle()));
+    return folders;
+}
+
+// A journal that could not be read whole, after what was read of it was
+// settled: never rewritten nor deleted, and reported with what it still tells.
+void reportDamaged(FileSystem& fs, const std::wstring& path, const RunJournal& read, bool allSettled,
+                   RecoveryReport& total) {
+    ++total.unreadable;
+    total.log.push_back({LogLevel::Error, text::JournalUnreadable + path});
+    DamagedJournal damage;
+    damage.path = path;
+    describeDamage(fs, damage, foldersOfDamaged(fs, path, read));
+    // Nothing of ours is left where it points, and every one of its folders
+    // was read: set aside, kept, not read again.
+    if (!damage.noFolders && damage.unreachable.empty() && damage.temporaryFiles.empty() && allSettled &&
+        fs.move(path, path + DamagedSuffix, false) == MoveError::Ok) {
+        damage.setAside = true;
+        removeCompanions(fs, path);
+    }
+    total.damaged.push_back(std::move(damage));
+}
+
+// Settles the journal at `path`, whose run is over (its lock is ours), and
+// deletes it when nothing of it is left. True when it is gone.
+bool settleEndedRun(FileSystem& fs, const std::wstring& path, RecoveryReport& total) {
+    std::string bytes;
+    const bool read = fs.readWholeFile(path, bytes);
+    const PathKind kind = read ? PathKind::File : fs.status(path);
+    if (!read && kind == PathKind::Missing) return true;  // settled by whoever held the lock before
+    if (!read && kind != PathKind::File) {
+        // A pipe, a device or a folder where the journal should be: never
+        // opened for reading (a pipe would wait for ever).
+        addOnce(total.strange, path);
+        total.log.push_back({LogLevel::Error, text::JournalUnreadable + path});
+        return false;
+    }
+    RunJournal journal;
+    const JournalRead state = read ? readJournal(bytes, journal) : JournalRead::Damaged;
+    // What was read intact is acted on either way: each record has its own
+    // checksum.
+    const RecoveryReport r = recoverJournal(fs, journal, state == JournalRead::Whole ? path : std::wstring());
+    addSettled(total, r);
+    if (state != JournalRead::Whole) {
+        reportDamaged(fs, path, journal, r.unsettled.empty(), total);
+        return false;
+    }
+    if (r.unsettled.empty()) return fs.removeFile(path);
+    if (r.unsettled.size() != journal.entries.size() || r.reservationsRemoved > 0)
+        writeRunJournal(fs, path, keptPart(journal, r.unsettled, fs.pathStyle()));
+    return false;
+}
+
 }  // namespace
 
 RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateFolder) {
     RecoveryReport total;
     std::vector<FolderItem> items;
     if (stateFolder.empty() || !fs.listFolder(stateFolder, items)) return total;
-    const PathStyle& style = fs.pathStyle();
-    // Each run's files by their journal name: the journal, its lock, its
-    // folder list, and the pieces of writes that were cut short.
-    std::vector<std::wstring> stems;
-    std::unordered_set<std::wstring> present;
-    for (const FolderItem& item : items) {
-        if (item.isFolder || item.isLink) continue;
-        present.insert(item.name);
-        std::wstring stem = item.name;
-        if (endsWith(stem, PartSuffix)) stem.resize(stem.size() - std::wcslen(PartSuffix));
-        if (endsWith(stem, LockSuffix)) stem.resize(stem.size() - std::wcslen(LockSuffix));
-        else if (endsWith(stem, FoldersSuffix)) stem.resize(stem.size() - std::wcslen(FoldersSuffix));
-        if (isJournalName(stem)) stems.push_back(stem);
-    }
-    std::sort(stems.begin(), stems.end());
-    stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
-
-    for (const std::wstring& name : stems) {
-        const std::wstring path = joinPath(stateFolder, name, style);
+    const StateFolderScan scan = scanStateFolder(items);
+    for (const std::wstring& name : scan.journals) {
+        const std::wstring path = joinPath(stateFolder, name, fs.pathStyle());
         // A run still going (in this process or any other) holds its lock.
         const uint64_t lock = fs.acquireLock(path + LockSuffix, false);
         if (lock == 0) {
             if (fs.status(path + LockSuffix) == PathKind::Other) addOnce(total.strange, path + LockSuffix);
             continue;
         }
-        for (const std::wstring& piece : {path + PartSuffix, path + FoldersSuffix + PartSuffix})
-            if (present.count(fileNameOf(piece, style))) fs.removeFile(piece);
-        std::string bytes;
-        RunJournal journal;
-        bool gone = false;
-        const bool read = fs.readWholeFile(path, bytes);
-        const PathKind kind = read ? PathKind::File : fs.status(path);
-        if (!read && kind == PathKind::Missing) {
-            gone = true;  // settled by whoever held the lock before
-        } else if (!read && kind != PathKind::File) {
-            // A pipe, a device or a folder where the journal should be: never
-            // opened for reading (a pipe would wait for ever).
-            addOnce(total.strange, path);
-            RenameLog::shared().write(LogError, text::JournalUnreadable + path);
-        } else {
-            const JournalRead state = read ? readJournal(bytes, journal) : JournalRead::Damaged;
-            // What was read intact is acted on either way: each record has
-            // its own checksum.
-            RecoveryReport r = recoverJournal(fs, journal, state == JournalRead::Whole ? path : std::wstring());
-            if (r.restored + r.notRestored + r.completed > 0)
-                RenameLog::shared().write(r.notRestored > 0 ? LogError : LogInfo,
-                                          text::RecoverySummary + std::to_wstring(r.restored) +
-                                              text::RecoverySummaryFailed + std::to_wstring(r.notRestored));
-            total.restored += r.restored;
-            total.notRestored += r.notRestored;
-            total.completed += r.completed;
-            total.reservationsRemoved += r.reservationsRemoved;
-            total.unsettled.insert(total.unsettled.end(), r.unsettled.begin(), r.unsettled.end());
-            for (const std::wstring& folder : r.unreachable) addOnce(total.unreachable, folder);
-
-            if (state == JournalRead::Whole) {
-                if (r.unsettled.empty()) gone = fs.removeFile(path);
-                else if (r.unsettled.size() != journal.entries.size() || r.reservationsRemoved > 0)
-                    writeRunJournal(fs, path, keptPart(journal, r.unsettled, style));
-            } else {
-                // Damaged: never rewritten nor deleted. Its folders come from
-                // what was read, else from the list beside it.
-                ++total.unreadable;
-                RenameLog::shared().write(LogError, text::JournalUnreadable + path);
-                std::vector<std::wstring> folders;
-                for (const JournalFolder& f : journal.folders) addOnce(folders, f.path);
-                std::string listBytes;
-                RunJournal list;
-                if (fs.readWholeFile(path + FoldersSuffix, listBytes)) {
-                    readJournal(listBytes, list);
-                    for (const JournalFolder& f : list.folders) addOnce(folders, f.path);
-                }
-                for (const JournalEntry& e : journal.entries) addOnce(folders, parentPath(e.tempPath, style));
-                DamagedJournal damage;
-                damage.path = path;
-                describeDamage(fs, damage, folders);
-                // Nothing of ours is left where it points, and every one of
-                // its folders was read: set aside, kept, not read again.
-                if (!damage.noFolders && damage.unreachable.empty() && damage.temporaryFiles.empty() &&
-                    r.unsettled.empty() && fs.move(path, path + DamagedSuffix, false) == MoveError::Ok) {
-                    damage.setAside = true;
-                    removeCompanions(fs, path);
-                }
-                total.damaged.push_back(std::move(damage));
-            }
-        }
+        removeCutShortWrites(fs, path, scan.present);
+        const bool gone = settleEndedRun(fs, path, total);
         if (gone || fs.status(path) == PathKind::Missing) removeCompanions(fs, path);
         fs.releaseLock(lock);
     }

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/fs.h"
+#include "engine/log.h"
 #include "engine/model.h"
 
 namespace zv {
@@ -105,7 +106,7 @@ bool beginRunJournal(FileSystem& fs, const std::wstring& stateFolder, RunJournal
 
 // Writes the journal's folder list beside it, then the journal (each
 // replacing an older one at its path), both flushed to the disk. A journal
-// without entries writes nothing. A failure is logged and returned.
+// without entries writes nothing. False when it failed.
 bool writeRunJournal(FileSystem& fs, const std::wstring& path, const RunJournal& journal);
 
 // Appends a reservation to the journal on disk, before the name is made.
@@ -117,7 +118,7 @@ bool noteReservation(FileSystem& fs, const std::wstring& path, const std::wstrin
 bool noteUntouched(FileSystem& fs, const std::wstring& path, const std::wstring& tempPath);
 // The note for a journal at `path`, to hand to the moves of its run; none
 // (nullptr) when the path is empty. It never stops a move: a note that
-// could not be written is logged.
+// could not be written is left out.
 ReservationNote reservationNoteFor(FileSystem& fs, const std::wstring& path);
 
 // The end of a run: entries not settled (a file still under its temporary
@@ -155,6 +156,9 @@ struct RecoveryReport {
     // Items in the state folder with a journal's name that are no regular
     // file of this user (a pipe, a device, someone else's): never opened.
     std::vector<std::wstring> strange;
+    // What was done and what failed, in the order it happened, for whoever
+    // looks into a start: nothing here is shown unless the caller shows it.
+    std::vector<LogRecord> log;
 
     bool anythingToTell() const {
         return restored + notRestored + completed > 0 || !unsettled.empty() || !damaged.empty() || !strange.empty();
@@ -171,7 +175,7 @@ struct RecoveryReport {
 // (another volume mounted at its path), keeps its entries. Temporary names
 // verifiably gone are settled; everything else is returned unsettled.
 // Moves through a reservation are noted in the journal at `journalPath`
-// (none when empty). Failures are logged.
+// (none when empty). Each removal and failure is a line of the report's log.
 RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const std::wstring& journalPath = {});
 
 // At start: every journal in the state folder whose lock can be taken (its
@@ -179,7 +183,8 @@ RecoveryReport recoverJournal(FileSystem& fs, const RunJournal& journal, const s
 // with only the unsettled entries. A journal that cannot be read whole is
 // acted on as far as it was read, never rewritten or deleted, and reported
 // with the temporary names found in its folders. Pieces of an interrupted
-// journal write are removed.
+// journal write are removed. The log holds each journal's lines, then the
+// count of its files put back and not.
 RecoveryReport recoverInterruptedRuns(FileSystem& fs, const std::wstring& stateFolder);
 
 }  // namespace zv

@@ -1,7 +1,6 @@
 #include "engine/undo.h"
 
 #include "engine/fs.h"
-#include "engine/log.h"
 #include "engine/text.h"
 
 namespace zv {
@@ -45,7 +44,8 @@ void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
     batches.push_back(std::move(batch));
 }
 
-std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temps, JournalFile* journal) {
+std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temps, JournalFile* journal,
+                                            std::vector<UndoFailure>* failed) {
     std::vector<UndoPair> undone;
     if (batches.empty()) return undone;
     const UndoBatch batch = std::move(batches.back());
@@ -81,8 +81,8 @@ std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temp
         }
         if (code == MoveError::Ok)
             undone.push_back(*it);
-        else
-            RenameLog::shared().write(LogError, text::UndoFailed + it->currentPath);
+        else if (failed)
+            failed->push_back({*it, code});
     }
     return undone;
 }

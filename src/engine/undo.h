@@ -21,6 +21,12 @@ struct UndoPair {
 
 using UndoBatch = std::vector<UndoPair>;
 
+// A pair undo could not move back, and why; the file stays where it is.
+struct UndoFailure {
+    UndoPair pair;
+    MoveError error = MoveError::Unknown;
+};
+
 struct UndoHistory {
     static constexpr size_t MaxBatches = 100;
 
@@ -32,12 +38,13 @@ struct UndoHistory {
 
     // Moves the newest batch's files back, last rename first, and drops the
     // batch. Returns the pairs really moved back, in that order; each pair that
-    // could not be moved is logged and left where it is. A move that must go
-    // in two steps takes its temporary name from `temps` and is added to
-    // `journal` before it starts (source: where the file is, target: its
-    // former path); reservations are noted there too. Without a journal the
-    // moves go on all the same.
-    std::vector<UndoPair> undoLast(FileSystem& fs, TemporaryNames& temps, JournalFile* journal = nullptr);
+    // could not be moved is left where it is and added to `failed` (when
+    // given), in the same order. A move that must go in two steps takes its
+    // temporary name from `temps` and is added to `journal` before it starts
+    // (source: where the file is, target: its former path); reservations are
+    // noted there too. Without a journal the moves go on all the same.
+    std::vector<UndoPair> undoLast(FileSystem& fs, TemporaryNames& temps, JournalFile* journal = nullptr,
+                                   std::vector<UndoFailure>* failed = nullptr);
 
     bool empty() const { return batches.empty(); }
     size_t size() const { return batches.size(); }

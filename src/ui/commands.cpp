@@ -8,7 +8,6 @@
 #include "engine/journal.h"
 #include "engine/report.h"
 #include "engine/run.h"
-#include "engine/log.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/texts.h"
@@ -117,7 +116,6 @@ void MainWindow::runTick() {
 void MainWindow::showResults(const std::vector<JournalEntry>& unsettled) {
     const RenameRun& run = *runState.run;
     const int32_t cancelledLeft = run.cancelled() ? run.remaining() : 0;
-    RenameLog::shared().write(LogInfo, runSummaryText(run.counters()));
     hostRef.messageBox(runResultText(run.counters(), cancelledLeft, leftoverNotice(unsettled, {}, fs)),
                        uitext::CaptionResults, MessageIcon::Information);
 }

@@ -16,7 +16,6 @@
 
 #include "engine/journal.h"
 #include "engine/report.h"
-#include "engine/log.h"
 #include "engine_fixture.h"
 
 namespace zv {
@@ -28,9 +27,9 @@ using test::TempDir;
 
 FileSystem& disk() { return platformFileSystem(); }
 
-bool logHas(const std::wstring& text) {
-    for (const LogRecord& r : RenameLog::shared().records())
-        if (r.text == text) return true;
+bool logHas(const RecoveryReport& report, LogLevel level, const std::wstring& text) {
+    for (const LogRecord& r : report.log)
+        if (r.level == level && r.text == text) return true;
     return false;
 }
 
@@ -464,7 +463,6 @@ TEST(JournalPlan, EachRunGetsANewJournalUnderItsOwnLock) {
     EXPECT_FALSE(beginRunJournal(disk(), state.wat("missing"), none));
     EXPECT_EQ(none.lock, 0u);
     EXPECT_FALSE(writeRunJournal(disk(), state.wat("missing/run-1.journal"), journalForPlan(l.fs, l.plan)));
-    EXPECT_TRUE(logHas(text::JournalWriteFailed + state.wat("missing/run-1.journal")));
 }
 
 // ---------------------------------------------------------------- recovery
@@ -512,8 +510,8 @@ TEST(Recovery, NeverReplacesAFileThatTookTheNameMeanwhile) {
     EXPECT_EQ(r.l.dir.read("a.txt"), "a newcomer");
     EXPECT_EQ(r.l.dir.read("new_001.txt"), "another newcomer");
     EXPECT_EQ(test::leftoverTemps(r.l.dir).size(), 1u);  // the file stays under its temporary name
-    EXPECT_TRUE(logHas(std::wstring(text::RecoveryFailed) + L"目标文件已存在（" + e.tempPath + L" → " + e.source +
-                       L"）"));
+    EXPECT_EQ(report.log, (std::vector<LogRecord>{{LogLevel::Error, std::wstring(text::RecoveryFailed) + L"目标文件已存在（" +
+                                                                        e.tempPath + L" → " + e.source + L"）"}}));
     // ...and stays findable: its entry is kept, and the user reads where it is.
     ASSERT_EQ(report.unsettled.size(), 1u);
     EXPECT_EQ(report.unsettled[0].tempPath, e.tempPath);
@@ -624,7 +622,7 @@ TEST(Recovery, AnUnreachableFolderKeepsItsEntriesForALaterStart) {
     RunJournal kept;
     ASSERT_TRUE(decodeJournal(bytes, kept));
     EXPECT_EQ(kept.entries.size(), 2u);
-    EXPECT_TRUE(logHas(text::RecoveryFolderUnreachable + r.l.dir.wat("disk")));
+    EXPECT_TRUE(logHas(report, LogLevel::Error, text::RecoveryFolderUnreachable + r.l.dir.wat("disk")));
 
     ASSERT_EQ(disk().move(r.l.dir.wat("away"), r.l.dir.wat("disk"), false), MoveError::Ok);
     const RecoveryReport later = recoverInterruptedRuns(r.l.fs, state.wpath());
@@ -730,8 +728,12 @@ TEST(Recovery, StateFolderJournalsAreRecoveredThenDeletedAndBadOnesKept) {
     EXPECT_FALSE(state.exists("run-77-00ff.journal.lock"));
     EXPECT_FALSE(state.exists("run-99999999.journal.lock"));
     endRunJournal(disk(), live, {});
-    EXPECT_TRUE(logHas(text::JournalUnreadable + state.wat("run-123.journal")));
-    EXPECT_TRUE(logHas(L"中断恢复完成: ok=1 fail=0"));
+    // The torn journal (first by name) put the file back: its count, then
+    // that it could not be read; the whole one found nothing left to do.
+    EXPECT_EQ(report.log, (std::vector<LogRecord>{
+                              {LogLevel::Info, L"中断恢复完成: ok=1 fail=0"},
+                              {LogLevel::Error, text::JournalUnreadable + state.wat("run-123.journal")},
+                          }));
 
     EXPECT_EQ(recoverInterruptedRuns(r.l.fs, L"").restored, 0);
     EXPECT_EQ(recoverInterruptedRuns(r.l.fs, state.wat("missing")).unreadable, 0);

@@ -16,7 +16,6 @@
 
 #include "engine/journal.h"
 #include "engine/report.h"
-#include "engine/log.h"
 #include "engine_fixture.h"
 
 namespace zv {

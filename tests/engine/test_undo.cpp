@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "engine/log.h"
 #include "engine/undo.h"
 #include "engine_fixture.h"
 #include "support/temp_dir.h"
@@ -27,8 +26,10 @@ TEST(Undo, MovesBackNewestRenameFirst) {
     ASSERT_EQ(history.size(), 1u);
     const auto before = test::contents(l.dir);
 
-    const auto pairs = history.undoLast(l.fs, l.engine.temporaryNames());
+    std::vector<UndoFailure> failed;
+    const auto pairs = history.undoLast(l.fs, l.engine.temporaryNames(), nullptr, &failed);
     ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_TRUE(failed.empty());
     EXPECT_EQ(pairs[0].currentPath, l.dir.wat("c_.txt"));
     EXPECT_EQ(pairs[0].formerPath, l.dir.wat("c.txt"));
     EXPECT_EQ(pairs[1].currentPath, l.dir.wat("a_.txt"));
@@ -76,7 +77,7 @@ TEST(Undo, OnlyTheNewestHundredRunsCanBeUndone) {
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"n1.txt", "content"}}));
 }
 
-TEST(Undo, FormerNameTakenAgainIsLoggedAndLeft) {
+TEST(Undo, FormerNameTakenAgainIsReportedAndLeft) {
     DiskList l;
     l.add("a.txt", "A");
     l.add("c.txt", "C");
@@ -86,15 +87,16 @@ TEST(Undo, FormerNameTakenAgainIsLoggedAndLeft) {
     history.recordBatch(l.plan);
     l.dir.write("a.txt", "new a");  // the user makes a.txt again
 
-    const auto pairs = history.undoLast(l.fs, l.engine.temporaryNames());
+    std::vector<UndoFailure> failed;
+    const auto pairs = history.undoLast(l.fs, l.engine.temporaryNames(), nullptr, &failed);
     ASSERT_EQ(pairs.size(), 1u);
     EXPECT_EQ(pairs[0].formerPath, l.dir.wat("c.txt"));
     EXPECT_EQ(l.dir.snapshot(),
               (std::map<std::string, std::string>{{"a.txt", "new a"}, {"xa.txt", "A"}, {"c.txt", "C"}}));
-    const auto records = RenameLog::shared().records();
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records.back().level, 1);
-    EXPECT_EQ(records.back().text, L"撤销失败：" + l.dir.wat("xa.txt"));
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].pair.currentPath, l.dir.wat("xa.txt"));
+    EXPECT_EQ(failed[0].pair.formerPath, l.dir.wat("a.txt"));
+    EXPECT_EQ(failed[0].error, MoveError::TargetExists);
     EXPECT_TRUE(history.empty());  // the batch is gone either way
 }
 
