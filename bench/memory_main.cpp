@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     }
     HeadlessHost host;
     MainWindow window(host, platformFileSystem());
+    window.onResize(host.width, host.height);
     window.initialize();
     window.addPaths({utf8ToWide(argv[1])});
     WindowPictures pictures;
@@ -41,11 +42,11 @@ int main(int argc, char** argv) {
     pictures.about2 = loadSvgBitmap(host.canvas(), 101, 256);
     {
         ImageFrame frame(host.width, host.height);
-        frame.clear(window.palette.background);
+        frame.clear(window.palette().background);
         paintWindow(window, frame.canvas(), pictures);
     }
     const long kib = peakResidentKiB();
-    std::printf("entries %zu\nVmHWM %ld\n", window.list.entries.size(), kib);
+    std::printf("entries %zu\nVmHWM %ld\n", window.files().size(), kib);
     window.teardown();
     return kib > 0 ? 0 : 1;
 }

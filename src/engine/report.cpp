@@ -67,11 +67,6 @@ std::wstring planItemText(const PlanItem& item) {
     return {};
 }
 
-std::wstring runSummaryText(const RunCounters& counters) {
-    return text::RunSummary + std::to_wstring(counters.renamed) + text::RunSummarySkipped +
-           std::to_wstring(counters.skipped) + text::RunSummaryFailed + std::to_wstring(counters.failed);
-}
-
 std::wstring leftoverNotice(const std::vector<JournalEntry>& unsettled, const std::vector<std::wstring>& unreachable,
                             FileSystem& fs) {
     constexpr size_t Shown = 5;

@@ -21,9 +21,6 @@ std::wstring moveFailureText(MoveError code, const std::wstring& from, const std
 // "第二步失败：目标文件已存在（/a/.~zv_tmp_7_1 → /a/b.txt）；已回滚".
 std::wstring planItemText(const PlanItem& item);
 
-// The summary line of a finished run: "重命名完成: ok=3 skip=1 fail=0".
-std::wstring runSummaryText(const RunCounters& counters);
-
 // What the user reads of entries left unsettled: the folders that could not
 // be reached and the files still under a temporary name (a few of them, each
 // with its temporary and intended name, then how many in all). Empty when

@@ -34,15 +34,7 @@ inline constexpr const wchar_t* MoveSourceMissing = L"源文件不存在";
 inline constexpr const wchar_t* MoveNoSafeMove = L"此文件系统不支持不覆盖已有文件的改名";
 inline constexpr const wchar_t* MoveUnknown = L"未知错误";
 
-// ---- the log: a finished run and a failed undo ----------------------------
-// "重命名完成: ok=3 skip=1 fail=0"
-inline constexpr const wchar_t* RunSummary = L"重命名完成: ok=";
-inline constexpr const wchar_t* RunSummarySkipped = L" skip=";
-inline constexpr const wchar_t* RunSummaryFailed = L" fail=";
-inline constexpr const wchar_t* UndoFailed = L"撤销失败：";
-
 // ---- the journal and recovery after a crash -------------------------------
-inline constexpr const wchar_t* JournalWriteFailed = L"无法写入中断恢复记录：";
 inline constexpr const wchar_t* JournalUnreadable = L"中断恢复记录无法读取，未作处理：";
 inline constexpr const wchar_t* RecoveryFailed = L"恢复原名失败：";
 // The summary of one journal's recovery: "中断恢复完成: ok=3 fail=1".

@@ -82,6 +82,12 @@ void MainWindow::tabToNextField() {
     hostRef.invalidate();
 }
 
+void MainWindow::selectRow(int32_t row) {
+    const int32_t rows = int32_t(list.displayOrder().size());
+    viewState.selectedRow = row >= 0 && row < rows ? row : -1;
+    hostRef.invalidate();
+}
+
 void MainWindow::moveListSelection(int32_t delta) {
     const int32_t rows = int32_t(list.displayOrder().size());
     const int32_t next = std::clamp(viewState.selectedRow < 0 ? 0 : viewState.selectedRow + delta, 0, rows - 1);

@@ -185,6 +185,37 @@ TEST(RunJournal, ClosingDuringARunStopsItAtAnItemBoundaryFirst) {
     EXPECT_TRUE(test::leftoverTemps(t.dir).empty());
 }
 
+// Closing during a run that leaves files under temporary names: before the
+// window goes, the box names them, so the user knows where they are.
+TEST(RunJournal, ClosingDuringARunNamesTheFilesLeftUnderTemporaryNames) {
+    JournalFixture t;
+    t.addFiles(30);
+    t.setTemplate(L"c_#");
+    // Every second move fails and so does its roll-back: the file stays
+    // under its temporary name.
+    t.disk.moveFault = [&](int, const std::wstring& from, const std::wstring&) {
+        return fileNameOf(from, platformFileSystem().pathStyle()).rfind(L".~zv_tmp_", 0) == 0
+                   ? std::optional<MoveError>(MoveError::AccessDenied)
+                   : std::optional<MoveError>();
+    };
+    t.win.startRename();
+    t.win.onTimer(RunTimer);
+    const int32_t done = t.win.lastRun()->done();
+    ASSERT_GT(done, 0);
+    t.win.requestClose();
+    t.tickToEnd();
+    EXPECT_FALSE(t.win.running());
+    EXPECT_EQ(std::count(t.host.windowCalls.begin(), t.host.windowCalls.end(), "close"), 1);
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    const std::wstring& text = t.host.boxes[0].text;
+    EXPECT_NE(text.find(text::LeftFilesHeadPrefix + std::to_wstring(done) + text::LeftFilesHeadSuffix),
+              std::wstring::npos)
+        << wideToUtf8(text);
+    EXPECT_NE(text.find(t.plan()[0].tempPath), std::wstring::npos);
+    EXPECT_EQ(int32_t(leftoverTemps(t.dir).size()), done);
+    EXPECT_TRUE(t.journalOnDisk());  // kept for the next start
+}
+
 // Both moves of an item failed (another process took the target, then the
 // source name): the file is still under its temporary name. Its entry stays
 // on the disk for the next start, and the box names the file.
