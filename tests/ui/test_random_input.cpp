@@ -10,33 +10,11 @@
 #include "fakes.h"
 #include "list/file_list.h"
 #include "list/list_invariants.h"
+#include "window_invariants.h"
 #include "support/temp_dir.h"
 
 namespace zv::test {
 namespace {
-
-std::string checkInvariants(const MainWindow& w) {
-    std::ostringstream err;
-    err << listProblems(w.files(), DisplayOrder::Built);
-    const auto& entries = w.files().entries();
-    const int32_t row = w.view().selectedRow;
-    if (row < -1 || row >= int32_t(entries.size())) err << "selected row " << row << "; ";
-    if (w.view().scrollY < 0) err << "scrollY " << w.view().scrollY << "; ";
-    const int32_t page = int32_t(w.view().page);
-    if (page < 0 || page > 4) err << "page " << page << "; ";
-    const WidgetId focus = w.view().focus;
-    if (focus != WidgetId::None && !isTextField(focus)) err << "focus on " << toInt(focus) << "; ";
-    if (focus != WidgetId::None && pageOf(focus) != page)
-        err << "focus off the shown page; ";
-    for (const auto& [id, f] : w.editor().fields) {
-        const int32_t n = int32_t(f.text.size());
-        if (f.caret < 0 || f.caret > n) err << "field " << toInt(id) << " caret " << f.caret << "; ";
-        if (f.anchor < -1 || f.anchor > n) err << "field " << toInt(id) << " anchor " << f.anchor << "; ";
-    }
-    if (w.running() && (w.lastRun()->done() < 0 || w.lastRun()->done() > int32_t(w.lastRun()->plan().size())))
-        err << "items done; ";
-    return err.str();
-}
 
 std::multiset<std::string> contents(const TempDir& dir) {
     std::multiset<std::string> out;
@@ -207,7 +185,7 @@ TEST(RandomInput, NothingBreaksAndNoFileIsLost) {
         RandomInput input(t, dir, seed);
         for (int i = 0; i < 6000; ++i) {
             input.step();
-            const std::string broken = checkInvariants(t.win);
+            const std::string broken = windowProblems(t.win);
             ASSERT_EQ(broken, "") << "after event " << i;
         }
         // Let a run still under way finish, then count the files.

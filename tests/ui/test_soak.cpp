@@ -39,6 +39,7 @@
 #include "fakes.h"
 #include "list/file_list.h"
 #include "list/list_invariants.h"
+#include "window_invariants.h"
 #include "support/temp_dir.h"
 
 namespace zv::test {
@@ -172,22 +173,6 @@ std::multiset<std::string> contents(const std::map<std::string, std::string>& sn
 }
 
 // ---------------------------------------------------------------- checks
-
-std::string listProblems(const MainWindow& w) {
-    std::ostringstream err;
-    err << test::listProblems(w.files(), test::DisplayOrder::Built);
-    const auto& entries = w.files().entries();
-    const int32_t row = w.view().selectedRow;
-    if (row < -1 || row >= int32_t(entries.size())) err << "selected row " << row << "; ";
-    for (const auto& [id, f] : w.editor().fields) {
-        const int32_t n = int32_t(f.text.size());
-        if (f.caret < 0 || f.caret > n) err << "field " << toInt(id) << " caret " << f.caret << "; ";
-        if (f.anchor < -1 || f.anchor > n) err << "field " << toInt(id) << " anchor " << f.anchor << "; ";
-    }
-    if (w.running() && (w.lastRun()->done() < 0 || w.lastRun()->done() > int32_t(w.lastRun()->plan().size())))
-        err << "items done; ";
-    return err.str();
-}
 
 std::string diskProblems(const MainWindow& w, const TempDir& dir, const std::multiset<std::string>& before) {
     std::ostringstream err;
@@ -554,7 +539,7 @@ TEST(Soak, RandomEditsRunsCancelsAndUndosLoseNoFile) {
     WindowFixture t;
     t.win.onDrop({dir.wpath()});
     ASSERT_GT(t.win.files().entries().size(), 250u);
-    ASSERT_EQ(listProblems(t.win), "");
+    ASSERT_EQ(test::windowProblems(t.win), "");
     ASSERT_EQ(diskProblems(t.win, dir, before), "");
 
     Soak soak(t, dir, rng);
@@ -566,12 +551,12 @@ TEST(Soak, RandomEditsRunsCancelsAndUndosLoseNoFile) {
             ADD_FAILURE() << "input did not act as expected at step " << i;
             return;
         }
-        const std::string broken = listProblems(t.win) + diskProblems(t.win, dir, before);
+        const std::string broken = test::windowProblems(t.win) + diskProblems(t.win, dir, before);
         ASSERT_EQ(broken, "") << "after step " << i << " (replay: TOLVANE_SOAK_SEED=" << seed
                               << " TOLVANE_SOAK_STEPS=" << i + 1 << ")";
     }
     soak.finish();
-    ASSERT_EQ(listProblems(t.win) + diskProblems(t.win, dir, before), "") << "after the last undo";
+    ASSERT_EQ(test::windowProblems(t.win) + diskProblems(t.win, dir, before), "") << "after the last undo";
 
     const Tally& s = soak.tally;
     std::printf("soak: %d steps in %.1f s: %d keystrokes, %d toggles, %d runs started (%d cancelled), %d ticks, "
