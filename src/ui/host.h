@@ -24,8 +24,9 @@ public:
 
     // Repaint the whole client area (no erasing).
     virtual void invalidate() = 0;
-    // Client area in pixels.
-    virtual void clientSize(int& width, int& height) = 0;
+    // (The client size and the maximised state are not asked for: the
+    // platform tells the core of them, MainWindow::onResize and
+    // onMaximizedChanged.)
 
     // Modal; returns when the user has closed the box.
     virtual void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) = 0;
@@ -56,7 +57,6 @@ public:
     virtual void restore() = 0;
     // Asks the window to close (as the system close does).
     virtual void close() = 0;
-    virtual bool isMaximized() = 0;
 
     // The window manager's dark title attribute.
     virtual void setDarkMode(bool dark) = 0;

@@ -74,10 +74,6 @@ public:
     FixedCanvas fixedCanvas;
 
     void invalidate() override { ++invalidations; }
-    void clientSize(int& w, int& h) override {
-        w = width;
-        h = height;
-    }
     void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) override {
         boxes.push_back({text, caption, icon});
     }
@@ -132,7 +128,6 @@ public:
         maximized = false;
     }
     void close() override { windowCalls.push_back("close"); }
-    bool isMaximized() override { return maximized; }
     void setDarkMode(bool dark) override {
         darkMode = dark;
         ++darkModeCalls;

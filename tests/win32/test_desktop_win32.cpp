@@ -1,20 +1,16 @@
-// The Windows layer's small services and the Win32 file layer, on the
-// system's own file API (Wine's on the build machine).
+// The Windows layer's small services: the diagnostics folder and the single
+// instance (the Win32 file layer runs the one contract suite of
+// tests/engine/test_fs_contract.cpp).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "engine/fs.h"
 #include "engine/text.h"
 #include "platform/win32/desktop.h"
-#include "support/temp_dir.h"
 
 namespace zv {
 namespace {
-
-using test::TempDir;
 
 TEST(Diagnostics, PerUserFolderMadeOnFirstUseAndAppendedTo) {
     const std::wstring folder = diagnosticsFolder();

@@ -16,10 +16,6 @@ public:
     bool maximized = false;
 
     void invalidate() override {}
-    void clientSize(int& w, int& h) override {
-        w = width;
-        h = height;
-    }
     void messageBox(const std::wstring&, const std::wstring&, MessageIcon) override {}
     bool askYesNo(const std::wstring&, const std::wstring&) override { return false; }
     bool setClipboardText(const std::wstring&) override { return false; }
@@ -34,7 +30,6 @@ public:
     void maximize() override { maximized = true; }
     void restore() override { maximized = false; }
     void close() override {}
-    bool isMaximized() override { return maximized; }
     void setDarkMode(bool) override {}
     void appendDiagnostics(const std::string& fileName, const std::string& line) override {
         appendDiagnosticsFile(fileName, line);

@@ -48,7 +48,8 @@ public:
 
     // Host
     void invalidate() override;
-    void clientSize(int& width, int& height) override;
+    // Client area in pixels.
+    void clientSize(int& width, int& height);
     void messageBox(const std::wstring& text, const std::wstring& caption, MessageIcon icon) override;
     bool askYesNo(const std::wstring& text, const std::wstring& caption) override;
     bool setClipboardText(const std::wstring& text) override;
@@ -63,7 +64,7 @@ public:
     void maximize() override;
     void restore() override;
     void close() override;
-    bool isMaximized() override;
+    bool isMaximized();
     void setDarkMode(bool dark) override;
     void appendDiagnostics(const std::string& fileName, const std::string& line) override;
     Canvas& canvas() override { return canvasD2D; }
