@@ -27,10 +27,9 @@ struct UndoFailure {
     MoveError error = MoveError::Unknown;
 };
 
-struct UndoHistory {
+class UndoHistory {
+public:
     static constexpr size_t MaxBatches = 100;
-
-    std::vector<UndoBatch> batches;  // oldest first
 
     // Keeps the Done items of a finished run as the newest batch; a run that
     // renamed nothing leaves no batch.
@@ -48,6 +47,14 @@ struct UndoHistory {
 
     bool empty() const { return batches.empty(); }
     size_t size() const { return batches.size(); }
+    // The renames undo would move back next; empty when there are none.
+    const UndoBatch& newest() const {
+        static const UndoBatch none;
+        return batches.empty() ? none : batches.back();
+    }
+
+private:
+    std::vector<UndoBatch> batches;  // oldest first
 };
 
 }  // namespace zv

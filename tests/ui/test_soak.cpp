@@ -443,7 +443,7 @@ private:
     void undo() {
         const bool had = !w.history().empty();
         // What undo could not move back: the newest batch less what its box says it moved.
-        const int batch = had ? int(w.history().batches.back().size()) : 0;
+        const int batch = had ? int(w.history().newest().size()) : 0;
         const size_t boxes = t.host.boxes.size();
         t.key(Key::Z, true);
         if (had) ++tally.undos;
