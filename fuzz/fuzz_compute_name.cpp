@@ -118,18 +118,19 @@ void checkPlan(RenameEngine& engine, const RuleSettings& rules, std::vector<File
         if (parentPath(item.target, posixPathStyle()) != Folders[f]) fuzz::fail("a target stays in its folder");
         if (!isValidFileName(target)) fuzz::fail("a pending target is a valid name");
         if (!claimed.insert(item.target).second) fuzz::fail("two items move onto one path");
-        const bool caseOnly = asciiLowerCopy(entry.newName) == asciiLowerCopy(current) && target == entry.newName;
+        std::wstring newName;
+        if (!computeName(rules, entry, newName)) fuzz::fail("a pending item has a name");
+        const bool caseOnly = asciiLowerCopy(newName) == asciiLowerCopy(current) && target == newName;
         if (caseOnly ? fs.names[f].count(target) != 0 : lowered[f].count(asciiLowerCopy(target)) != 0)
             fuzz::fail("a pending target never names a file that is there");
     }
 }
 
-// What the preview wrote into the entries.
+// What the preview made of the entries.
 std::vector<std::wstring> previewResult(RenameEngine& engine, const RuleSettings& rules, std::vector<FileEntry>& files) {
-    engine.preview(rules, files);
     std::vector<std::wstring> out;
-    for (const FileEntry& e : files)
-        out.push_back(e.newName + L'|' + std::to_wstring(int(e.status)) + L'|' + std::to_wstring(int(e.conflict)));
+    for (const PreviewRow& row : engine.preview(rules, files))
+        out.push_back(row.newName + L'|' + std::to_wstring(int(row.conflict)));
     return out;
 }
 

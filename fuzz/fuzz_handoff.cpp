@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/handoff.h"
+#include "handoff/handoff.h"
 #include "fuzz_input.h"
 
 using namespace zv;
