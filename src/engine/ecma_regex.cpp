@@ -10,7 +10,8 @@
 //   case folding          the Canonicalize table, and the units that fold together
 //   sets of units         ranges of units, class escapes, a class closed under folding
 //   the tree              what the parser builds
-//   the parser            pattern -> tree (Annex B grammar; throws SyntaxError)
+//   the parser            pattern -> tree (Annex B grammar; throws SyntaxError with
+//                         the SyntaxProblem found first)
 //   instructions          the opcodes, their operands, and the compiled Program
 //   remembered failures   when a loop may remember where everything after it failed:
 //                         the rules, and the pass that withdraws it from loops that
@@ -176,7 +177,10 @@ struct Node {
     std::vector<int> kids;
 };
 
-struct SyntaxError {};
+// Thrown by the parser only; compile() turns it into null and the problem.
+struct SyntaxError {
+    SyntaxProblem problem;
+};
 
 // ---------------------------------------------------------------- the parser
 
@@ -189,11 +193,11 @@ public:
     int parse() {
         prescan();
         const int root = disjunction();
-        if (i != n) throw SyntaxError{};  // an unmatched ')'
+        if (i != n) throw SyntaxError{SyntaxProblem::UnmatchedParenthesis};
         for (Node& node : nodes) {
             if (node.kind != Kind::BackRef || node.name.empty()) continue;
             auto it = std::find_if(names.begin(), names.end(), [&](const auto& e) { return e.first == node.name; });
-            if (it == names.end()) throw SyntaxError{};
+            if (it == names.end()) throw SyntaxError{SyntaxProblem::UnknownGroupName};
             node.group = it->second;
         }
         return root;
@@ -213,6 +217,7 @@ private:
     bool named = false;  // the pattern names a group: \k is then a reference
     int nextGroup = 1;
     int depth = 0;
+    std::vector<size_t> closedNames;  // entries of names whose groups have closed
 
     Unit at(size_t k) const { return k < n ? Unit(p[k]) : Unit(0xFFFFFFFF); }
 
@@ -366,7 +371,7 @@ private:
             return 'u';
         default:
             if (isOctal(c)) return octal();
-            if (c == 'k' && named) throw SyntaxError{};
+            if (c == 'k' && named) throw SyntaxError{SyntaxProblem::Other};  // [\k] once groups are named
             ++i;
             return c;  // an identity escape: the unit itself
         }
@@ -394,10 +399,10 @@ private:
         case '$': ++i; return simple(Kind::End);
         case '*':
         case '+':
-        case '?': throw SyntaxError{};  // nothing to repeat
+        case '?': throw SyntaxError{SyntaxProblem::NothingToRepeat};
         case '{': {
             size_t end;
-            if (braced(end)) throw SyntaxError{};
+            if (braced(end)) throw SyntaxError{SyntaxProblem::NothingToRepeat};
             ++i;
             atom = charNode('{');
             break;
@@ -445,7 +450,7 @@ private:
             if (!b) return atom;
             lo = b->first, hi = b->second;
             i = end;
-            if (hi != kInfinite && lo > hi) throw SyntaxError{};
+            if (hi != kInfinite && lo > hi) throw SyntaxError{SyntaxProblem::QuantifierOutOfOrder};
         }
         Node node;
         node.kind = Kind::Quant;
@@ -462,12 +467,12 @@ private:
     }
 
     void enter() {
-        if (++depth > Regex::kMaxNesting) throw SyntaxError{};
+        if (++depth > Regex::kMaxNesting) throw SyntaxError{SyntaxProblem::TooDeep};
     }
 
     int groupBody() {
         const int body = disjunction();
-        if (at(i) != ')') throw SyntaxError{};
+        if (at(i) != ')') throw SyntaxError{SyntaxProblem::UnclosedGroup};
         ++i;
         --depth;
         return body;
@@ -500,12 +505,13 @@ private:
         std::wstring name;
         while (at(i) != '>') {
             const Unit c = at(i);
-            if (!(name.empty() ? inTable(kNameStartRanges, c) : inTable(kNamePartRanges, c))) throw SyntaxError{};
+            if (!(name.empty() ? inTable(kNameStartRanges, c) : inTable(kNamePartRanges, c)))
+                throw SyntaxError{SyntaxProblem::BadGroupName};
             name.push_back(wchar_t(c));
             ++i;
         }
         ++i;
-        if (name.empty()) throw SyntaxError{};
+        if (name.empty()) throw SyntaxError{SyntaxProblem::BadGroupName};
         return name;
     }
 
@@ -513,28 +519,37 @@ private:
         enter();
         ++i;
         Node node;
+        constexpr size_t kUnnamed = SIZE_MAX;
+        size_t nameEntry = kUnnamed;  // its entry in names
         if (at(i) == '?') {
             if (at(i + 1) == ':') {
                 i += 2;
                 return groupBody();
             }
-            if (at(i + 1) != '<') throw SyntaxError{};
+            if (at(i + 1) != '<') throw SyntaxError{SyntaxProblem::UnknownGroupKind};
             i += 2;
-            std::wstring name = groupName();
-            for (const auto& e : names)
-                if (e.first == name) throw SyntaxError{};
-            names.push_back({std::move(name), nextGroup});
+            nameEntry = names.size();
+            names.push_back({groupName(), nextGroup});
         }
         node.kind = Kind::Group;
         node.group = nextGroup++;
         node.kids = {groupBody()};
+        if (nameEntry != kUnnamed) closeName(nameEntry);
         return add(std::move(node));
+    }
+
+    // A name counts as taken once its group closes, as ECMAScript engines
+    // see it: "(?<a>x)(?<a>" lacks a ')' before it repeats a name.
+    void closeName(size_t k) {
+        for (size_t other : closedNames)
+            if (names[other].first == names[k].first) throw SyntaxError{SyntaxProblem::DuplicateGroupName};
+        closedNames.push_back(k);
     }
 
     int atomEscape() {
         ++i;  // the backslash
         const Unit c = at(i);
-        if (i >= n) throw SyntaxError{};
+        if (i >= n) throw SyntaxError{SyntaxProblem::TrailingBackslash};
         if (auto r = classEscape()) return setNode(*r, true);
         if (c >= '1' && c <= '9') {
             const size_t start = i;
@@ -557,7 +572,7 @@ private:
             return charNode(0);
         }
         if (c == 'k' && named) {
-            if (at(i + 1) != '<') throw SyntaxError{};
+            if (at(i + 1) != '<') throw SyntaxError{SyntaxProblem::BadGroupName};
             i += 2;
             Node node;
             node.kind = Kind::BackRef;
@@ -587,7 +602,7 @@ private:
             return a;
         }
         ++i;
-        if (i >= n) throw SyntaxError{};
+        if (i >= n) throw SyntaxError{SyntaxProblem::TrailingBackslash};
         const Unit c = at(i);
         if (c == 'b') {
             ++i;
@@ -623,7 +638,7 @@ private:
                 members.push_back({a.unit, a.unit});
         };
         for (;;) {
-            if (i >= n) throw SyntaxError{};
+            if (i >= n) throw SyntaxError{SyntaxProblem::UnclosedClass};
             if (p[i] == L']') {
                 ++i;
                 break;
@@ -637,7 +652,7 @@ private:
                     members.push_back({'-', '-'});
                     addAtom(last);
                 } else {
-                    if (first.unit > last.unit) throw SyntaxError{};
+                    if (first.unit > last.unit) throw SyntaxError{SyntaxProblem::ClassRangeOutOfOrder};
                     members.push_back({first.unit, last.unit});
                 }
             } else {
@@ -1620,7 +1635,8 @@ void findNeededUnits(Program& prog) {
 Regex::Regex(std::unique_ptr<Program> program) : program(std::move(program)) {}
 Regex::~Regex() = default;
 
-std::unique_ptr<Regex> Regex::compile(const std::wstring& pattern, bool ignoreCase) {
+std::unique_ptr<Regex> Regex::compile(const std::wstring& pattern, bool ignoreCase, SyntaxProblem* why) {
+    if (why) *why = SyntaxProblem::None;
     auto prog = std::make_unique<Program>();
     if (ignoreCase) prog->canon = caseTables().canon.data();
     std::vector<Node> nodes;
@@ -1632,7 +1648,8 @@ std::unique_ptr<Regex> Regex::compile(const std::wstring& pattern, bool ignoreCa
         Compiler compiler(*prog, nodes);
         if (root >= 0) compiler.emitNode(root, false);
         prog->code.push_back({Op::Match});
-    } catch (const SyntaxError&) {
+    } catch (const SyntaxError& e) {
+        if (why) *why = e.problem;
         return nullptr;
     }
     dropUnsafeMemos(*prog);

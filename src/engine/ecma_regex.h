@@ -14,11 +14,37 @@ namespace zv::ecma {
 
 struct Program;
 
+// Why a pattern was refused, in terms a person can act on. The first fault
+// the parser meets, reading from the left, names the kind (as ECMAScript
+// engines report it; a duplicate group name counts when its group closes,
+// an unknown name in \k<name> once the whole pattern is read).
+enum class SyntaxProblem {
+    None,
+    UnclosedGroup,         // a ( with no )
+    UnmatchedParenthesis,  // a ) with no (
+    UnclosedClass,         // a [ with no ]
+    NothingToRepeat,       // *, +, ?, {n} at the start, after ^ $ \b \B, a lookbehind or another quantifier
+    QuantifierOutOfOrder,  // {3,1}
+    ClassRangeOutOfOrder,  // [z-a]
+    TrailingBackslash,     // a \ as the last unit
+    UnknownGroupKind,      // (? followed by none of : = ! < (inline flags such as (?i) included)
+    BadGroupName,          // (?<1>...), (?<>...), \k without <name> when the pattern names groups
+    DuplicateGroupName,    // (?<a>.)(?<a>.)
+    UnknownGroupName,      // \k<b> where no group is named b
+    TooDeep,               // groups nested deeper than Regex::kMaxNesting
+    Other,                 // anything else (an escape not allowed here)
+};
+
+// A short text for the person who typed the pattern.
+const wchar_t* syntaxProblemText(SyntaxProblem problem);
+
 class Regex {
 public:
     // Null when the pattern is not valid ECMAScript (where an ECMAScript
-    // engine throws a SyntaxError), or nests groups deeper than kMaxNesting.
-    static std::unique_ptr<Regex> compile(const std::wstring& pattern, bool ignoreCase);
+    // engine throws a SyntaxError), or nests groups deeper than kMaxNesting;
+    // then *why, if given, says what is wrong (None when compiled).
+    static std::unique_ptr<Regex> compile(const std::wstring& pattern, bool ignoreCase,
+                                          SyntaxProblem* why = nullptr);
     ~Regex();
 
     enum class Outcome { Found, NotFound, GaveUp };

@@ -2,6 +2,7 @@
 // The texts the engine writes are in engine/texts.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 namespace zv {
 
 class FileSystem;
+class FolderIndex;
 struct PathStyle;
 
 // Case policies, in the order of the case combo box (CasePolicyCount of them).
@@ -60,12 +62,15 @@ struct RuleSettings {
 
 };
 
-// Why the preview marks an entry: its new name is another entry's too, or
-// a file of its folder has it already.
+// Why the preview marks an entry: its new name is another entry's too, a
+// file of its folder has it already, or the pass could not work it out (a
+// regular expression gave up on the name, or the pass ran out of its budget
+// or was stopped before the name's turn).
 enum class ConflictKind : int32_t {
     None,
     DuplicateInBatch,
     ExistsInFolder,
+    Undecided,
 };
 
 // A file of the list: what the list owns of it.
@@ -84,6 +89,42 @@ struct PreviewRow {
     std::wstring newName;
     ConflictKind conflict = ConflictKind::None;
     bool conflicted() const { return conflict != ConflictKind::None; }
+    bool undecided() const { return conflict == ConflictKind::Undecided; }
+};
+
+// What a pass made of the find pattern, when it is a regular expression.
+enum class PatternState : int32_t {
+    NotUsed,  // no regular expression in the rules
+    Matched,  // it matched at least one name
+    NoMatch,  // it matched none of the names it was tried on
+    Invalid,  // it does not compile; `reason` says why
+    GaveUp,   // it ran out of steps on at least one name
+};
+struct PatternReport {
+    PatternState state = PatternState::NotUsed;
+    std::wstring reason;    // for Invalid: what is wrong, in words
+    int32_t gaveUpOn = 0;   // names it ran out of steps on
+};
+
+// Steps of regular-expression matching a whole pass may take, on top of the
+// budget of each name: about two seconds of one core. Ordinary patterns take
+// a few hundred steps a name, so only a pattern that runs away on name
+// after name ever meets it.
+inline constexpr int64_t PassRegexSteps = 500000000;
+
+// How a pass over the list may be cut short. A pass that stops leaves the
+// names it did not reach Undecided.
+struct PassControl {
+    const std::atomic<bool>* stop = nullptr;  // set from elsewhere: stop at the next name
+    int64_t regexSteps = PassRegexSteps;
+};
+
+// One preview pass: the rows, in list order, and what it made of the pattern.
+struct PreviewPass {
+    std::vector<PreviewRow> rows;
+    PatternReport pattern;
+    // The pass ended early (stopped or out of budget): some rows are Undecided.
+    bool cutShort = false;
 };
 
 enum class PlanStatus : int32_t {
@@ -99,6 +140,7 @@ enum class PlanStatus : int32_t {
 enum class PlanReason : int32_t {
     None,
     RulesFailed,          // the rules gave no name
+    NameUndecided,        // the name could not be worked out in time
     InvalidTargetName,    // the new name is no valid file name
     SkippedConflict,      // the name is taken and the policy skips
     AutoNumberExhausted,  // the name is taken and no " (n)" is free
@@ -178,16 +220,28 @@ public:
 
     // The new name and conflict mark of every entry, in list order.
     std::vector<PreviewRow> preview(const RuleSettings& rules, const std::vector<FileEntry>& entries) const;
+    // The same, under `control`, asking the disk through `folders` (kept by
+    // the caller from pass to pass while the disk is known not to have
+    // changed; null: a new index for this pass).
+    PreviewPass preview(const RuleSettings& rules, const std::vector<FileEntry>& entries, FolderIndex* folders,
+                        const PassControl& control) const;
 
     // The plan of a run about to start: one item per entry, in list order,
     // each Pending item with its temporary path (the names after the last
     // one handed out, in plan order, passing over names its folder already
     // holds). Those names are the plan's from now on, run or not.
     std::vector<PlanItem> buildPlan(const RuleSettings& rules, const std::vector<FileEntry>& entries);
+    // The same with the new names a current preview of these rules and
+    // entries gave (not worked out again): an Undecided row is skipped.
+    std::vector<PlanItem> buildPlan(const RuleSettings& rules, const std::vector<FileEntry>& entries,
+                                    const std::vector<PreviewRow>& named);
 
     TemporaryNames& temporaryNames() { return temps; }
 
 private:
+    std::vector<PlanItem> makePlan(const RuleSettings& rules, const std::vector<FileEntry>& entries,
+                                   const std::vector<PreviewRow>* named);
+
     FileSystem* fs;
     TemporaryNames temps;
 };

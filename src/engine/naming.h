@@ -1,6 +1,7 @@
 // The text rules of the per-file pipeline.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,11 @@ bool computeName(const RuleSettings& rules, const FileEntry& entry, std::wstring
 // reads only that entry and the rules, so a long list is named in one piece
 // per core.
 void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entries, std::vector<PreviewRow>& rows);
+// The same under `control`: a name the regular expression gave up on, and
+// every name the pass did not reach, is left Undecided; the report says what
+// the pattern did.
+void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entries, std::vector<PreviewRow>& rows,
+                 const PassControl& control, PatternReport& report, bool& cutShort);
 
 // Expands rules.nameTemplate: '*' is the working name, '#' the entry's code.
 // False (out untouched) when the template holds \ / : " < > ? or |.
@@ -47,7 +53,8 @@ struct ReplaceRule {
 // A regular expression compiled once for a whole pass over the list (a
 // preview, a plan) instead of once per name. replaceInName with a cache gives
 // exactly what it gives without one; the cache only remembers the last
-// pattern and case flag it compiled, and whether they compiled at all.
+// pattern and case flag it compiled, and whether they compiled at all, and
+// counts what the searches through it met.
 class RegexCache {
 public:
     RegexCache();
@@ -55,9 +62,26 @@ public:
     RegexCache(const RegexCache&) = delete;
     RegexCache& operator=(const RegexCache&) = delete;
 
+    // Steps the searches through this cache may take between them, shared
+    // with the other caches of a pass (null: each name's own budget only).
+    void drawStepsFrom(std::atomic<int64_t>* pool) { stepPool = pool; }
+
+    // Of the last replaceInName: the search gave up on that name (its own
+    // budget or the pool ran out), so the name it returned is not the rule's.
+    bool lastGaveUp() const { return gaveUpLast; }
+    // Since the cache was made: names the pattern matched, names it gave up on.
+    int64_t matchedNames() const { return matched; }
+    int64_t gaveUpNames() const { return gaveUp; }
+    // The pattern compiled last did not compile; `why` is filled with the reason.
+    bool patternInvalid(std::wstring* why = nullptr) const;
+
 private:
     struct Compiled;
     std::unique_ptr<Compiled> compiled;
+    std::atomic<int64_t>* stepPool = nullptr;
+    bool gaveUpLast = false;
+    int64_t matched = 0;
+    int64_t gaveUp = 0;
     friend std::wstring replaceInName(const std::wstring&, const ReplaceRule&, RegexCache*);
 };
 

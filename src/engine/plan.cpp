@@ -127,6 +127,16 @@ private:
 }  // namespace
 
 std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, const std::vector<FileEntry>& entries) {
+    return makePlan(rules, entries, nullptr);
+}
+
+std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, const std::vector<FileEntry>& entries,
+                                              const std::vector<PreviewRow>& named) {
+    return makePlan(rules, entries, &named);
+}
+
+std::vector<PlanItem> RenameEngine::makePlan(const RuleSettings& rules, const std::vector<FileEntry>& entries,
+                                             const std::vector<PreviewRow>* named) {
     std::vector<PlanItem> plan;
     plan.reserve(entries.size());
     PlanBuilder builder(*fs, rules);
@@ -142,7 +152,22 @@ std::vector<PlanItem> RenameEngine::buildPlan(const RuleSettings& rules, const s
         item.status = PlanStatus::Pending;
         item.entryIndex = static_cast<int32_t>(i);
 
-        if (!computeName(rules, entry, newName, &regexes)) {
+        // The name, from the preview when it gave one; a name nobody could
+        // work out is never guessed.
+        bool named_ok = true, undecided = false;
+        if (named) {
+            const PreviewRow* row = i < named->size() ? &(*named)[i] : nullptr;
+            undecided = !row || row->undecided();
+            named_ok = row && !row->newName.empty();
+            if (named_ok) newName = row->newName;
+        } else {
+            named_ok = computeName(rules, entry, newName, &regexes);
+            undecided = named_ok && regexes.lastGaveUp();
+        }
+        if (undecided) {
+            item.status = PlanStatus::Skipped;
+            item.reason = PlanReason::NameUndecided;
+        } else if (!named_ok) {
             item.status = PlanStatus::Failed;
             item.reason = PlanReason::RulesFailed;
         } else {

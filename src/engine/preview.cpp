@@ -2,7 +2,11 @@
 // keystroke over the whole list, so it keeps per-entry work to the names
 // themselves and asks the disk as little as gives the same answers.
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "engine/folder_index.h"
@@ -58,16 +62,79 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
     });
 }
 
+void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entries, std::vector<PreviewRow>& rows,
+                 const PassControl& control, PatternReport& report, bool& cutShort) {
+    rows.assign(entries.size(), PreviewRow{});
+    constexpr size_t MinPerThread = 4096;
+    std::atomic<int64_t> pool{control.regexSteps};
+    std::atomic<int64_t> matched{0}, gaveUp{0};
+    std::atomic<bool> shortened{false};
+    std::mutex invalidMutex;
+    std::wstring invalidReason;
+    bool invalid = false;
+    inPieces(entries.size(), MinPerThread, [&](size_t begin, size_t end) {
+        RegexCache regexes;
+        regexes.drawStepsFrom(&pool);
+        size_t i = begin;
+        for (; i < end; ++i) {
+            if (control.stop && control.stop->load(std::memory_order_relaxed)) break;
+            std::wstring result;
+            PreviewRow& row = rows[i];
+            if (!computeName(rules, entries[i], result, &regexes)) continue;  // no name: left empty
+            if (regexes.lastGaveUp()) row.conflict = ConflictKind::Undecided;
+            else row.newName = std::move(result);
+        }
+        if (i < end) shortened = true;
+        for (; i < end; ++i) rows[i].conflict = ConflictKind::Undecided;
+        matched += regexes.matchedNames();
+        gaveUp += regexes.gaveUpNames();
+        std::wstring why;
+        if (regexes.patternInvalid(&why)) {
+            std::lock_guard<std::mutex> hold(invalidMutex);
+            invalid = true;
+            invalidReason = std::move(why);
+        }
+    });
+    // The pool running dry is a budget met, as a stop is.
+    if (pool.load() <= 0 && gaveUp > 0) shortened = true;
+    cutShort = shortened;
+    report = PatternReport{};
+    if (!rules.useRegex || rules.findText.empty()) return;
+    report.gaveUpOn = int32_t(std::min<int64_t>(gaveUp, INT32_MAX));
+    if (invalid) {
+        report.state = PatternState::Invalid;
+        report.reason = std::move(invalidReason);
+    } else if (gaveUp > 0) {
+        report.state = PatternState::GaveUp;
+    } else {
+        report.state = matched > 0 ? PatternState::Matched : PatternState::NoMatch;
+    }
+}
+
 std::vector<PreviewRow> RenameEngine::preview(const RuleSettings& rules, const std::vector<FileEntry>& entries) const {
+    return preview(rules, entries, nullptr, PassControl{}).rows;
+}
+
+PreviewPass RenameEngine::preview(const RuleSettings& rules, const std::vector<FileEntry>& entries,
+                                  FolderIndex* kept, const PassControl& control) const {
     const PathStyle& style = fs->pathStyle();
     SeenNames seen(entries.size());
-    FolderIndex folders(*fs);
+    std::optional<FolderIndex> own;
+    FolderIndex& folders = kept ? *kept : own.emplace(*fs);
     PathSplitter paths(style);
 
-    std::vector<PreviewRow> rows;
-    nameEntries(rules, entries, rows);
+    PreviewPass pass;
+    nameEntries(rules, entries, pass.rows, control, pass.pattern, pass.cutShort);
     for (size_t i = 0; i < entries.size(); ++i) {
-        PreviewRow& row = rows[i];
+        PreviewRow& row = pass.rows[i];
+        if (row.undecided()) continue;
+        // The disk is asked below: a stop is heard between names here too.
+        if (control.stop && (i & 255) == 0 && control.stop->load(std::memory_order_relaxed)) {
+            for (size_t k = i; k < entries.size(); ++k)
+                if (!pass.rows[k].newName.empty() && !pass.rows[k].conflicted()) pass.rows[k].conflict = ConflictKind::Undecided;
+            pass.cutShort = true;
+            break;
+        }
         const std::wstring& newName = row.newName;
         if (newName.empty()) continue;
         if (!seen.insert(newName)) {
@@ -87,7 +154,7 @@ std::vector<PreviewRow> RenameEngine::preview(const RuleSettings& rules, const s
                                                                 : folders.occupied(folder, newName);
         if (taken) row.conflict = ConflictKind::ExistsInFolder;
     }
-    return rows;
+    return pass;
 }
 
 }  // namespace zv

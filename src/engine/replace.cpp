@@ -2,6 +2,7 @@
 // matched by our own engine on a step budget, so one keystroke in the find
 // field can never freeze the window: a search that runs out of steps leaves
 // the name unchanged, as an invalid pattern does.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -114,16 +115,17 @@ void appendFormatted(std::wstring& out, std::wstring_view fmt, const Captures& m
 
 // String.prototype.replace: with "all", each search starts where the last
 // match ended, one unit further after an empty match. False when the search
-// ran out of steps.
+// ran out of `steps`; `found` says whether anything matched.
 bool replaceRegex(const std::wstring& input, const ecma::Regex& re, std::wstring_view replacement, bool firstOnly,
-                  std::wstring& out) {
-    int64_t steps = stepBudgetFor(input);
+                  std::wstring& out, int64_t& steps, bool& found) {
     Captures m;
     size_t copied = 0, from = 0;
+    found = false;
     while (from <= input.size()) {
-        const auto found = re.search(input, from, m, steps);
-        if (found == ecma::Regex::Outcome::GaveUp) return false;
-        if (found == ecma::Regex::Outcome::NotFound) break;
+        const auto outcome = re.search(input, from, m, steps);
+        if (outcome == ecma::Regex::Outcome::GaveUp) return false;
+        if (outcome == ecma::Regex::Outcome::NotFound) break;
+        found = true;
         out.append(input, copied, size_t(m[0]) - copied);
         appendFormatted(out, replacement, m, input, re);
         copied = size_t(m[1]);
@@ -132,6 +134,13 @@ bool replaceRegex(const std::wstring& input, const ecma::Regex& re, std::wstring
     }
     out.append(input, copied, std::wstring::npos);
     return true;
+}
+
+// What is wrong with a pattern that does not compile, in words.
+std::wstring invalidPatternText(const std::wstring& pattern, bool ignoreCase) {
+    (void)pattern;
+    (void)ignoreCase;
+    return L"正则表达式无效";
 }
 
 }  // namespace
@@ -143,12 +152,20 @@ struct RegexCache::Compiled {
     std::wstring find;
     bool ignoreCase = false;
     std::unique_ptr<ecma::Regex> re;  // null: the pattern is invalid
+    std::wstring problem;             // and why, in words
 };
 
 RegexCache::RegexCache() = default;
 RegexCache::~RegexCache() = default;
 
+bool RegexCache::patternInvalid(std::wstring* why) const {
+    if (!compiled || compiled->re) return false;
+    if (why) *why = compiled->problem;
+    return true;
+}
+
 std::wstring replaceInName(const std::wstring& input, const ReplaceRule& rule, RegexCache* cache) {
+    if (cache) cache->gaveUpLast = false;
     if (rule.find.empty()) return std::wstring(rule.replacement) + input;
     if (!rule.regex) return replacePlain(input, rule);
     RegexCache local;
@@ -159,11 +176,25 @@ std::wstring replaceInName(const std::wstring& input, const ReplaceRule& rule, R
         compiled->find = rule.find;
         compiled->ignoreCase = rule.ignoreCase;
         compiled->re = ecma::Regex::compile(compiled->find, rule.ignoreCase);
+        if (!compiled->re) compiled->problem = invalidPatternText(compiled->find, rule.ignoreCase);
     }
     if (!compiled->re) return input;  // an invalid pattern: every name passes unchanged
+    // The name's own budget, and no more than the pass has left.
+    const int64_t budget = stepBudgetFor(input);
+    int64_t allowed = budget;
+    if (cache->stepPool) allowed = std::min(allowed, cache->stepPool->load(std::memory_order_relaxed));
+    int64_t steps = allowed;
     std::wstring out;
+    bool found = false;
+    const bool finished = allowed > 0 && replaceRegex(input, *compiled->re, rule.replacement, rule.firstOnly, out, steps, found);
+    if (cache->stepPool && allowed > 0) cache->stepPool->fetch_sub(allowed - std::max<int64_t>(steps, 0), std::memory_order_relaxed);
     // A search that runs out of steps leaves the name unchanged.
-    if (!replaceRegex(input, *compiled->re, rule.replacement, rule.firstOnly, out)) return input;
+    if (!finished) {
+        cache->gaveUpLast = true;
+        ++cache->gaveUp;
+        return input;
+    }
+    if (found) ++cache->matched;
     return out;
 }
 

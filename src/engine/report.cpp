@@ -53,6 +53,7 @@ std::wstring planItemText(const PlanItem& item) {
     switch (item.reason) {
         case PlanReason::None: return {};
         case PlanReason::RulesFailed: return text::RulesFailed;
+        case PlanReason::NameUndecided: return text::NameUndecided;
         case PlanReason::InvalidTargetName: return text::InvalidTargetName;
         case PlanReason::SkippedConflict: return text::SkippedConflict;
         case PlanReason::AutoNumberExhausted: return text::AutoNumberExhausted;

@@ -4,6 +4,7 @@
 // moves through the same two-step move and the same journal.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -111,10 +112,11 @@ public:
 
     // Executes the next item; nothing when the run is over.
     StepOutcome step();
-    // The next step stops the run; the items after it stay undone.
-    void cancel() { cancelRequested = true; }
-    bool cancelled() const { return cancelRequested; }
-    bool over() const { return cancelRequested || cursor >= items.size(); }
+    // The next step stops the run; the items after it stay undone. May be
+    // called from another thread than the one that steps the run.
+    void cancel() { cancelRequested.store(true, std::memory_order_relaxed); }
+    bool cancelled() const { return cancelRequested.load(std::memory_order_relaxed); }
+    bool over() const { return cancelled() || cursor >= items.size(); }
 
     // Once over: settles the journal (entries whose file may still be under
     // its temporary name stay on disk for a later start) and returns those.
@@ -133,7 +135,7 @@ private:
     FileSystem& fs;
     std::vector<PlanItem> items;
     size_t cursor = 0;
-    bool cancelRequested = false;
+    std::atomic<bool> cancelRequested{false};
     bool finished = false;
     JournalFile journal;
     std::vector<JournalEntry> unsettled;

@@ -14,6 +14,7 @@ void FileList::addFile(const std::wstring& path, const PathStyle& style) { addFi
 
 void FileList::addFile(std::wstring&& path, const PathStyle& style) {
     if (!pathKeys.insert(pathKey(path)).second) return;
+    std::vector<FileEntry>& items = own();
     FileEntry& entry = items.emplace_back();
     entry.name = fileNameQuick(path, style);  // a folder's thousands of files pass here
     entry.path = std::move(path);
@@ -34,6 +35,7 @@ void FileList::releaseKey(const std::wstring& path) {
 }
 
 void FileList::removeEntry(int32_t i) {
+    std::vector<FileEntry>& items = own();
     if (i < 0 || static_cast<size_t>(i) >= items.size()) return;
     releaseKey(items[static_cast<size_t>(i)].path);
     items.erase(items.begin() + i);
@@ -46,13 +48,14 @@ void FileList::removeEntry(int32_t i) {
 // Swapped with empty containers, not cleared: a cleared vector or hash table
 // keeps its room (for 100 000 items, tens of megabytes) for ever.
 void FileList::clear() {
-    std::vector<FileEntry>().swap(items);
+    store = std::make_shared<std::vector<FileEntry>>();
     decltype(pathKeys)().swap(pathKeys);
     decltype(shared)().swap(shared);
     std::vector<int32_t>().swap(order);
 }
 
 void FileList::setEntryPath(int32_t i, const std::wstring& newPath) {
+    std::vector<FileEntry>& items = own();
     if (i < 0 || static_cast<size_t>(i) >= items.size()) return;
     releaseKey(items[static_cast<size_t>(i)].path);
     items[static_cast<size_t>(i)].path = newPath;
@@ -61,6 +64,7 @@ void FileList::setEntryPath(int32_t i, const std::wstring& newPath) {
 }
 
 void FileList::applyRename(int32_t i, const std::wstring& target, const PathStyle& style) {
+    std::vector<FileEntry>& items = own();
     if (i < 0 || static_cast<size_t>(i) >= items.size()) return;
     setEntryPath(i, target);
     FileEntry& entry = items[static_cast<size_t>(i)];
@@ -72,6 +76,7 @@ void FileList::applyUndo(const std::vector<UndoPair>& pairs, const PathStyle& st
     // The holders of each path, lowest index first, are gathered once and
     // kept up to date, so a large batch costs no scan of the list per pair.
     std::unordered_map<std::wstring, std::vector<int32_t>> holders;
+    std::vector<FileEntry>& items = own();
     if (!pairs.empty()) {
         holders.reserve(items.size());
         for (size_t i = 0; i < items.size(); ++i) holders[items[i].path].push_back(static_cast<int32_t>(i));
@@ -93,7 +98,10 @@ void FileList::applyUndo(const std::vector<UndoPair>& pairs, const PathStyle& st
 }
 
 void FileList::clearRenamedMarks() {
-    for (FileEntry& entry : items)
+    // Most refreshes find no mark: no copy for them.
+    const std::vector<FileEntry>& now = *store;
+    if (std::none_of(now.begin(), now.end(), [](const FileEntry& e) { return e.renamed; })) return;
+    for (FileEntry& entry : own())
         entry.renamed = false;
 }
 

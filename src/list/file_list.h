@@ -4,7 +4,9 @@
 // the selected row) and the preview refresh.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,12 +30,31 @@ int naturalCompare(const std::wstring& a, const std::wstring& b);
 // 'A'..'Z' folded, then code units by value.
 int foldedCompare(const std::wstring& a, const std::wstring& b);
 
+// How a walk may be watched and stopped from another thread.
+struct IntakeControl {
+    const std::atomic<bool>* stop = nullptr;    // set: the walk ends early
+    std::atomic<int64_t>* found = nullptr;      // counts the files found so far
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
+};
+
+// Every existing file among `paths` and the files beneath every existing
+// folder among them (each folder's files in ordinal order of their full
+// paths), appended to `out` in the order a list takes them in. False when
+// stopped before the end (`out` then holds part of them). Touches no list:
+// it may run on any thread.
+bool gatherFiles(const std::vector<std::wstring>& paths, FileSystem& fs, std::vector<std::wstring>& out,
+                 const IntakeControl& control);
+
 class FileList {
 public:
     // ---- reading -------------------------------------------------------------
-    const std::vector<FileEntry>& entries() const { return items; }
-    size_t size() const { return items.size(); }
-    bool empty() const { return items.empty(); }
+    const std::vector<FileEntry>& entries() const { return *store; }
+    // The entries as they are now, for reading on another thread: they stay
+    // as they are however the list changes afterwards (a change then works
+    // on a copy of its own).
+    std::shared_ptr<const std::vector<FileEntry>> snapshot() const { return store; }
+    size_t size() const { return store->size(); }
+    bool empty() const { return store->empty(); }
     // Indices of the entries in the order the view shows them.
     const std::vector<int32_t>& displayOrder() const { return order; }
     int32_t sortColumn() const { return column; }
@@ -54,6 +75,8 @@ public:
     // (each folder's files in ordinal order of their full paths). The caller
     // refreshes the preview once afterwards.
     void addPaths(const std::vector<std::wstring>& paths, FileSystem& fs);
+    // Appends what gatherFiles found, each file unless its key is present.
+    void addGathered(std::vector<std::wstring>&& files, const PathStyle& style);
     // Removes entry i, closes the gap and renumbers. Out-of-range i does nothing.
     // Empties the display order, which the next reorder rebuilds.
     void removeEntry(int32_t i);
@@ -84,12 +107,17 @@ public:
     void reorder(int32_t& selectedRow, const std::vector<PreviewRow>& preview);
 
 private:
+    // The entries for changing: copied first while a snapshot holds them.
+    std::vector<FileEntry>& own() {
+        if (store.use_count() > 1) store = std::make_shared<std::vector<FileEntry>>(*store);
+        return *store;
+    }
     // Replaces an entry's path and its key.
     void setEntryPath(int32_t i, const std::wstring& newPath);
     void releaseKey(const std::wstring& path);
     void sortView(const std::vector<PreviewRow>& preview);
 
-    std::vector<FileEntry> items;
+    std::shared_ptr<std::vector<FileEntry>> store = std::make_shared<std::vector<FileEntry>>();
     std::unordered_set<std::wstring> pathKeys;
     // Keys held by more than one entry (a rename onto the path of a listed
     // file that has gone from the disk): key → holders beyond the first.

@@ -4,6 +4,7 @@
 #include "list/file_list.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/pieces.h"
 
@@ -15,12 +16,16 @@ namespace {
 // asked on every core: for a large folder they are most of a walk's time,
 // nearly all of it waiting on the system, and one status does not depend on
 // another.
-void keepFiles(std::vector<std::wstring>& paths, FileSystem& fs, std::vector<std::wstring>& out) {
+void keepFiles(std::vector<std::wstring>& paths, FileSystem& fs, std::vector<std::wstring>& out, const IntakeControl& control) {
     // Below this a second thread costs more than it saves.
     constexpr size_t MinPerThread = 4096;
     std::vector<char> isFile(paths.size(), 0);
     inPieces(paths.size(), MinPerThread, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) isFile[i] = fs.status(paths[i]) == PathKind::File;
+        for (size_t i = begin; i < end; ++i) {
+            if (control.stopped()) return;
+            isFile[i] = fs.status(paths[i]) == PathKind::File;
+            if (isFile[i] && control.found) control.found->fetch_add(1, std::memory_order_relaxed);
+        }
     });
     for (size_t i = 0; i < paths.size(); ++i)
         if (isFile[i]) out.push_back(std::move(paths[i]));
@@ -30,13 +35,14 @@ void keepFiles(std::vector<std::wstring>& paths, FileSystem& fs, std::vector<std
 // the depth of a tree costs heap, not stack. Folder links are never entered,
 // so links cannot make the walk go round in circles; a folder that cannot be
 // listed (no rights, path too long) adds nothing and the walk goes on.
-void collectFiles(const std::wstring& root, FileSystem& fs, std::vector<std::wstring>& out) {
+void collectFiles(const std::wstring& root, FileSystem& fs, std::vector<std::wstring>& out, const IntakeControl& control) {
     const PathStyle& style = fs.pathStyle();
     std::vector<std::wstring> pending{root};
     std::vector<FolderItem> items;
     // Everything but folders: its status says whether it is a file.
     std::vector<std::wstring> others;
     while (!pending.empty()) {
+        if (control.stopped()) return;
         const std::wstring folder = std::move(pending.back());
         pending.pop_back();
         items.clear();
@@ -47,7 +53,7 @@ void collectFiles(const std::wstring& root, FileSystem& fs, std::vector<std::wst
             else others.push_back(std::move(path));
         }
     }
-    keepFiles(others, fs, out);
+    keepFiles(others, fs, out, control);
 }
 
 bool usablePath(const std::wstring& path) {
@@ -56,44 +62,59 @@ bool usablePath(const std::wstring& path) {
     return !path.empty() && path.find(L'\0') == std::wstring::npos;
 }
 
-// Room for `more` items, growing geometrically so that many small
-// folders in one drop do not copy the list again and again.
-template <typename Container>
-void makeRoom(Container& c, size_t capacity, size_t more) {
-    const size_t needed = c.size() + more;
-    if (needed > capacity) c.reserve(std::max(needed, capacity * 2));
-}
-
 }  // namespace
 
-void FileList::addPaths(const std::vector<std::wstring>& paths, FileSystem& fs) {
-    const PathStyle& style = fs.pathStyle();
+bool gatherFiles(const std::vector<std::wstring>& paths, FileSystem& fs, std::vector<std::wstring>& out,
+                 const IntakeControl& control) {
     std::vector<std::wstring> found;
     for (const std::wstring& path : paths) {
+        if (control.stopped()) return false;
         if (!usablePath(path)) continue;
         switch (fs.status(path)) {
             case PathKind::Missing:
             case PathKind::Unknown:
                 break;
-            case PathKind::Folder:
+            case PathKind::Folder: {
                 found.clear();
-                collectFiles(path, fs, found);
+                collectFiles(path, fs, found, control);
+                if (control.stopped()) return false;
                 // Ordinal order of UTF-16 units: upper case before lower case.
                 // Every path found starts with the folder's own, so the
                 // comparisons start after it.
                 std::sort(found.begin(), found.end(), [skip = path.size()](const std::wstring& a, const std::wstring& b) {
                     return a.compare(skip, std::wstring::npos, b, skip, std::wstring::npos) < 0;
                 });
-                makeRoom(items, items.capacity(), found.size());
-                makeRoom(pathKeys, pathKeys.bucket_count(), found.size());
-                for (std::wstring& file : found) addFile(std::move(file), style);
+                if (out.empty()) {
+                    out.swap(found);
+                } else {
+                    out.reserve(out.size() + found.size());
+                    std::move(found.begin(), found.end(), std::back_inserter(out));
+                }
                 break;
+            }
             case PathKind::File:
             case PathKind::Other:
-                addFile(path, style);
+                out.push_back(path);
+                if (control.found) control.found->fetch_add(1, std::memory_order_relaxed);
                 break;
         }
     }
+    return !control.stopped();
+}
+
+void FileList::addGathered(std::vector<std::wstring>&& files, const PathStyle& style) {
+    std::vector<FileEntry>& items = own();
+    if (items.size() + files.size() > items.capacity()) items.reserve(std::max(items.size() + files.size(), items.capacity() * 2));
+    // Geometric growth, so that many small drops do not rehash the keys again and again.
+    if (pathKeys.size() + files.size() > pathKeys.bucket_count())
+        pathKeys.reserve(std::max(pathKeys.size() + files.size(), pathKeys.bucket_count() * 2));
+    for (std::wstring& file : files) addFile(std::move(file), style);
+}
+
+void FileList::addPaths(const std::vector<std::wstring>& paths, FileSystem& fs) {
+    std::vector<std::wstring> files;
+    gatherFiles(paths, fs, files, IntakeControl{});
+    addGathered(std::move(files), fs.pathStyle());
 }
 
 }  // namespace zv

@@ -1,8 +1,9 @@
 // Everything the window core needs from the platform: the GTK and Win32
 // layers implement it, tests use a recording fake. All calls come from the
-// window's one thread.
+// window's one thread, except postToWindow.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ enum class MessageIcon { Information, Warning, Error };
 enum TimerId : int {
     CaretTimer = 1,
     RunTimer = 2,
+    // Repaints the progress of long work (a walk, a preview, a plan).
+    WorkTimer = 3,
 };
 
 class Host {
@@ -74,6 +77,14 @@ public:
     virtual bool pacesFrames() { return false; }
     // Gives memory the program no longer uses back to the system.
     virtual void releaseMemory() {}
+
+    // True when the core may do long work on threads of its own and post
+    // the results back with postToWindow; false, the work is done at once on
+    // the window's thread (hosts without an event loop).
+    virtual bool threadsWork() { return false; }
+    // Runs `task` on the window's thread as soon as it is idle. Callable from
+    // any thread. Without threads it runs the task at once.
+    virtual void postToWindow(std::function<void()> task) { task(); }
 };
 
 }  // namespace zv

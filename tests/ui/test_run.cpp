@@ -89,10 +89,11 @@ TEST(Run, WholeRunThenUndo) {
     EXPECT_TRUE(t.dir.exists("N_25.txt"));
     EXPECT_FALSE(t.dir.exists("f00.txt"));
     EXPECT_EQ(t.dir.read("N_1.txt"), "content 0");
-    const FileEntry& first = w.files().entries()[0];
-    EXPECT_EQ(first.path, t.dir.wat("N_1.txt"));
-    EXPECT_EQ(first.name, L"f00.txt");
-    EXPECT_EQ(first.renamedName, L"N_1.txt");
+    // Read anew each time: the list may reallocate its entries as it changes.
+    auto first = [&]() -> const FileEntry& { return w.files().entries()[0]; };
+    EXPECT_EQ(first().path, t.dir.wat("N_1.txt"));
+    EXPECT_EQ(first().name, L"f00.txt");
+    EXPECT_EQ(first().renamedName, L"N_1.txt");
     t.expectKeysInStep();
     // The renamed file cannot enter twice; its old name is free again.
     w.addPaths({t.dir.wat("N_1.txt")});
@@ -106,10 +107,10 @@ TEST(Run, WholeRunThenUndo) {
     EXPECT_EQ(t.host.boxes[1].icon, MessageIcon::Information);
     EXPECT_TRUE(t.dir.exists("f00.txt"));
     EXPECT_FALSE(t.dir.exists("N_1.txt"));
-    EXPECT_EQ(first.path, t.dir.wat("f00.txt"));
-    EXPECT_EQ(first.name, L"f00.txt");
-    EXPECT_EQ(first.renamedName, L"");
-    EXPECT_FALSE(first.renamed);
+    EXPECT_EQ(first().path, t.dir.wat("f00.txt"));
+    EXPECT_EQ(first().name, L"f00.txt");
+    EXPECT_EQ(first().renamedName, L"");
+    EXPECT_FALSE(first().renamed);
     EXPECT_FALSE(w.preview()[0].conflicted());
     t.expectKeysInStep();
     w.addPaths({t.dir.wat("f00.txt")});
