@@ -4,7 +4,8 @@
 // CASES has one case a line: "flags<TAB>pattern<TAB>replacement<TAB>name",
 // each string as UTF-16 units in hex joined by commas (so lone surrogates
 // survive), flags from "g" and "i". RESULTS gets one line a case:
-//   "E"                    the pattern is a SyntaxError
+//   "E<TAB>message"        the pattern is a SyntaxError; the message is what
+//                          follows the pattern in node's ("Nothing to repeat")
 //   "S"                    the reference took over 10 ms (or was stopped)
 //   "R<TAB>units"          the replaced name
 // A worker runs the cases so that a pattern that runs away can be stopped.
@@ -26,7 +27,11 @@ if (!isMainThread) {
     try {
       re = new RegExp(pattern, flags);
     } catch (e) {
-      out = 'E';
+      // "Invalid regular expression: /pattern/flags: Nothing to repeat": the
+      // part after the last ": " (no message holds one; a pattern may).
+      const message = String(e.message);
+      const at = message.lastIndexOf(': ');
+      out = 'E\t' + (at < 0 ? message : message.slice(at + 2)).replace(/[\t\r\n]/g, ' ');
     }
     if (re) {
       const t0 = process.hrtime.bigint();

@@ -7,13 +7,15 @@
 // u flag, replacements with every $ form, names with CJK, astral characters,
 // dots and spaces; ignore case on or off, first match or all), has node
 // compute each one, and compares with replaceInName. A pattern node refuses
-// must be refused here; a case node takes over 10 ms on is left out (a give-up
-// here could not be judged fairly) but counted. Each disagreement is shrunk to
+// must be refused here, for the reason node gives (node's message mapped to a
+// SyntaxProblem); a case node takes over 10 ms on is left out (a give-up here
+// could not be judged fairly) but counted. Each disagreement is shrunk to
 // a minimal case and printed; the exit status is 1 if there was any.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -218,6 +220,23 @@ private:
     }
 };
 
+// Faults the generator makes seldom or never, one or two of each kind, so
+// that node vouches for every line of problemOf's table on every run.
+std::vector<Case> faultCases() {
+    static const wchar_t* const patterns[] = {
+        L"(a", L"a)", L"[a", L"a**", L"(?<=a)+", L"a{3,1}", L"[z-a]", L"a\\", L"(?i)a", L"(?<1>a)",
+        L"(?<a>.)\\k", L"(?<a>.)(?<a>.)", L"(?<a>.)\\k<b>", L"(?<a>.)[\\k]", L"(?<a>x)(?<a>",
+    };
+    std::vector<Case> out;
+    for (const wchar_t* p : patterns) {
+        Case c;
+        c.pattern = p;
+        c.name = L"abc";
+        out.push_back(c);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- exchange with node
 
 std::string units(const std::wstring& s) {
@@ -244,6 +263,7 @@ enum class Verdict { Error, Slow, Result };
 struct Reference {
     Verdict verdict = Verdict::Slow;
     std::wstring result;
+    std::string message;  // Error: node's words for the fault
 };
 
 struct Options {
@@ -272,8 +292,9 @@ std::vector<Reference> askNode(const Options& o, const std::vector<Case>& cases)
     std::string line;
     while (std::getline(f, line)) {
         Reference r;
-        if (line == "E") {
+        if (line.size() >= 1 && line[0] == 'E') {
             r.verdict = Verdict::Error;
+            r.message = line.size() > 2 ? line.substr(2) : "";
         } else if (line.size() >= 1 && line[0] == 'R') {
             r.verdict = Verdict::Result;
             r.result = fromUnits(line.size() > 2 ? line.substr(2) : "");
@@ -289,12 +310,52 @@ std::vector<Reference> askNode(const Options& o, const std::vector<Case>& cases)
 
 // ---------------------------------------------------------------- comparison
 
+using zv::ecma::SyntaxProblem;
+
+// The kind each of node's messages names. A lookbehind with a quantifier is
+// "Invalid quantifier" to node and nothing to repeat to us; node's messages
+// not listed have no kind of ours: Other.
+SyntaxProblem problemOf(const std::string& message) {
+    static const std::pair<const char*, SyntaxProblem> kinds[] = {
+        {"Unterminated group", SyntaxProblem::UnclosedGroup},
+        {"Unmatched ')'", SyntaxProblem::UnmatchedParenthesis},
+        {"Unterminated character class", SyntaxProblem::UnclosedClass},
+        {"Nothing to repeat", SyntaxProblem::NothingToRepeat},
+        {"Invalid quantifier", SyntaxProblem::NothingToRepeat},
+        {"numbers out of order in {} quantifier", SyntaxProblem::QuantifierOutOfOrder},
+        {"Range out of order in character class", SyntaxProblem::ClassRangeOutOfOrder},
+        {"\\ at end of pattern", SyntaxProblem::TrailingBackslash},
+        {"Invalid group", SyntaxProblem::UnknownGroupKind},
+        {"Invalid capture group name", SyntaxProblem::BadGroupName},
+        {"Invalid named reference", SyntaxProblem::BadGroupName},
+        {"Duplicate capture group name", SyntaxProblem::DuplicateGroupName},
+        {"Invalid named capture referenced", SyntaxProblem::UnknownGroupName},
+    };
+    for (const auto& [words, kind] : kinds)
+        if (message == words) return kind;
+    return SyntaxProblem::Other;
+}
+
+const char* problemName(SyntaxProblem p) {
+    static const char* const names[] = {"None", "UnclosedGroup", "UnmatchedParenthesis", "UnclosedClass",
+                                        "NothingToRepeat", "QuantifierOutOfOrder", "ClassRangeOutOfOrder",
+                                        "TrailingBackslash", "UnknownGroupKind", "BadGroupName",
+                                        "DuplicateGroupName", "UnknownGroupName", "TooDeep", "Other"};
+    static_assert(sizeof names / sizeof names[0] == size_t(SyntaxProblem::Other) + 1);
+    return names[size_t(p)];
+}
+
 // Empty when we agree with the reference; otherwise what we did.
 std::string disagreement(const Case& c, const Reference& r) {
     if (r.verdict == Verdict::Slow) return {};
-    const bool refused = zv::ecma::Regex::compile(c.pattern, c.ignoreCase) == nullptr;
-    if (r.verdict == Verdict::Error) return refused ? std::string() : "accepted a pattern node refuses";
-    if (refused) return "refused a pattern node accepts";
+    SyntaxProblem why = SyntaxProblem::None;
+    const bool refused = zv::ecma::Regex::compile(c.pattern, c.ignoreCase, &why) == nullptr;
+    if (r.verdict == Verdict::Error) {
+        if (!refused) return "accepted a pattern node refuses";
+        if (why == problemOf(r.message)) return {};
+        return std::string("refused as ") + problemName(why) + ", node: \"" + r.message + "\"";
+    }
+    if (refused) return std::string("refused a pattern node accepts (as ") + problemName(why) + ")";
     const std::wstring ours = zv::replaceInName(c.name, {c.pattern, c.replacement, c.ignoreCase, c.firstOnly, true});
     if (ours == r.result) return {};
     return "replaced to [" + units(ours) + "], node [" + units(r.result) + "]";
@@ -378,15 +439,18 @@ int main(int argc, char** argv) {
     std::vector<Case> cases;
     cases.reserve(o.count);
     for (size_t k = 0; k < o.count; ++k) cases.push_back(gen.next());
+    for (const Case& c : faultCases()) cases.push_back(c);
     const std::vector<Reference> refs = askNode(o, cases);
 
     size_t errors = 0, slow = 0, compared = 0, failed = 0;
+    std::map<std::string, size_t> errorsByMessage;
     for (size_t k = 0; k < cases.size(); ++k) {
         if (refs[k].verdict == Verdict::Slow) {
             ++slow;
             continue;
         }
         (refs[k].verdict == Verdict::Error ? errors : compared)++;
+        if (refs[k].verdict == Verdict::Error) ++errorsByMessage[refs[k].message];
         const std::string what = disagreement(cases[k], refs[k]);
         if (what.empty()) continue;
         if (++failed > 10) continue;  // print the first few, shrunk
@@ -397,7 +461,11 @@ int main(int argc, char** argv) {
         std::cout << "shrunk to:\n";
         print(small, disagreement(small, again[0]));
     }
-    std::cout << "regex_diff: seed " << o.seed << ", " << cases.size() << " cases: " << compared
+    std::cout << "syntax errors by node's message:";
+    for (const auto& [message, count] : errorsByMessage) std::cout << " \"" << message << "\" " << count << ";";
+    std::cout << "\n";
+    std::cout << "regex_diff: seed " << o.seed << ", " << o.count << " cases and " << cases.size() - o.count
+              << " fixed faults: " << compared
               << " replaced, " << errors << " syntax errors, " << slow << " left out (node over 10 ms), "
               << failed << " disagreements\n";
     return failed == 0 ? 0 : 1;
