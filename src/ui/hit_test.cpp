@@ -18,8 +18,8 @@ bool MainWindow::isLive(WidgetId id) const {
 WidgetId MainWindow::hitTest(int x, int y) const {
     const float px = float(x), py = float(y);
 
-    // During a run the card's cancel button is the only thing that answers.
-    if (runState.running) return viewState.layout.progressCard.cancel.contains(px, py) ? WidgetId::CancelButton : WidgetId::None;
+    // While the progress card shows, its cancel button is the only thing that answers.
+    if (busyCard() != BusyCard::None) return viewState.layout.progressCard.cancel.contains(px, py) ? WidgetId::CancelButton : WidgetId::None;
 
     // The header answers only for its own buttons, whatever a small window
     // lays out behind it.

@@ -27,6 +27,8 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         }
     }
     if (key == Key::F5) {
+        // The user says the disk may have changed behind our back.
+        forgetFolders();
         refreshPreview();
         return;
     }
@@ -34,7 +36,7 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         startRename();
         return;
     }
-    if (key == Key::Escape && runState.running) {
+    if (key == Key::Escape && (runState.running || runState.planning || workState.walks > 0)) {
         requestCancel();
         return;
     }

@@ -16,12 +16,20 @@ RuleSettings windowRuleDefaults() {
 
 }  // namespace
 
-MainWindow::MainWindow(Host& h, FileSystem& fileSystem) : hostRef(h), fs(fileSystem), engine(fileSystem) {
+MainWindow::MainWindow(Host& h, FileSystem& fileSystem)
+    : hostRef(h), fs(fileSystem), engine(fileSystem), previewWorker(h.threadsWork()), taskWorker(h.threadsWork()) {
     ruleEditor.rules = windowRuleDefaults();
     viewState.palette = makePalette(viewState.theme);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // A run stops at its next item boundary and settles its journal; walks
+    // and previews just stop. Then nothing posted from them reaches us.
+    if (runState.run) runState.run->cancel();
+    previewWorker.shutdown();
+    taskWorker.shutdown();
+    *alive = false;
+}
 
 const TextField& MainWindow::field(WidgetId id) const {
     static const TextField empty;
@@ -91,6 +99,8 @@ void MainWindow::teardown() {
 void MainWindow::onTimer(int id) {
     if (id == RunTimer) {
         runTick();
+    } else if (id == WorkTimer) {
+        watchWork();
     } else if (id == CaretTimer && viewState.focus != WidgetId::None) {
         // The caret of the focused field blinks; typing shows it again at once.
         viewState.caretVisible = !viewState.caretVisible;

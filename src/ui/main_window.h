@@ -5,12 +5,16 @@
 // and tests read the parts through const views.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/folder_index.h"
 #include "engine/journal.h"
 #include "engine/run.h"
 #include "engine/model.h"
@@ -23,6 +27,7 @@
 #include "ui/paint_widgets.h"
 #include "ui/theme.h"
 #include "ui/widget_id.h"
+#include "ui/worker.h"
 
 namespace zv {
 
@@ -31,6 +36,9 @@ class FileSystem;
 inline constexpr int32_t StepsPerTick = 10;
 inline constexpr int RunTimerPeriodMs = 15;
 inline constexpr int CaretTimerPeriodMs = 530;
+inline constexpr int WorkTimerPeriodMs = 100;
+// Long work shows its progress once it has taken this long.
+inline constexpr std::chrono::milliseconds ShowProgressAfter{300};
 
 // Mouse geometry of the case list and the file list.
 inline constexpr float CaseListRowHeight = 22;
@@ -86,12 +94,30 @@ struct ViewState {
     Layout layout;
 };
 
+// What a run on the worker has done that the window has not shown yet.
+struct RunFeed {
+    std::mutex lock;
+    std::vector<StepOutcome> outcomes;
+    int32_t done = 0;
+    bool ended = false;  // the run is over and its journal settled
+};
+
 // The run under way and what the window does around it.
 struct RunState {
     // The run under way, or the last one until the next starts (its result
     // box reads it).
     std::unique_ptr<RenameRun> run;
     bool running = false;
+    // The plan of a run the user started is being made.
+    bool planning = false;
+    std::chrono::steady_clock::time_point planningSince;
+    // Start was asked for while the preview was not current: the run starts
+    // once it is.
+    bool startWhenCurrent = false;
+    // The run's progress as the window shows it, and what the worker sends.
+    int32_t shownDone = 0;
+    int32_t total = 0;
+    std::shared_ptr<RunFeed> feed;
     // The window asked to close during a run: it closes once the run has
     // stopped at an item boundary and settled its journal.
     bool closeAfterRun = false;
@@ -101,6 +127,32 @@ struct RunState {
     // without that protection.
     std::wstring stateFolder;
 };
+
+// Long work under way off the window's thread: folder walks and preview passes.
+struct WorkState {
+    // Preview passes are numbered; only the newest asked for is shown.
+    uint64_t previewAsked = 0;
+    uint64_t previewShown = 0;
+    std::chrono::steady_clock::time_point previewSince;
+    // What the shown pass made of the regular expression, and whether it
+    // was cut short (rows left Undecided).
+    PatternReport pattern;
+    bool previewCutShort = false;
+    // Drops and hand-overs taken in one after another: how many are still
+    // walking or waiting, and the files found so far by the one walking.
+    int32_t walks = 0;
+    std::chrono::steady_clock::time_point walkSince;
+    std::shared_ptr<std::atomic<int64_t>> found;
+    // Raised when walks are stopped: results of older walks are dropped.
+    uint64_t walkEpoch = 0;
+    uint64_t planEpoch = 0;
+    // The folders the previews have read, kept from pass to pass until a
+    // run, an undo or F5 may have changed the disk.
+    std::shared_ptr<FolderIndex> folders;
+};
+
+// What the progress card shows, if anything.
+enum class BusyCard { None, Walk, Plan, Run };
 
 class MainWindow {
 public:
@@ -179,6 +231,8 @@ public:
     // The host is about to paint a frame.
     void onFrame() { flushPreview(); }
     void startRename();
+    // Stops what the progress card shows: a run at its next item boundary,
+    // a walk or a plan at once (the list stays as it was).
     void requestCancel();
     // The window's own close: during a run, only once the run has stopped.
     void requestClose();
@@ -200,6 +254,22 @@ public:
     // The run under way, or the last one; null before the first.
     const RenameRun* lastRun() const { return runState.run.get(); }
     bool previewOwed() const { return previewPending; }
+    // The shown preview is of the rules and the list as they are now.
+    bool previewCurrent() const {
+        return !previewPending && workState.previewShown == workState.previewAsked && workState.walks == 0;
+    }
+    // A preview pass has been under way long enough to say so.
+    bool previewBusy() const;
+    const PatternReport& pattern() const { return workState.pattern; }
+    bool previewCutShort() const { return workState.previewCutShort; }
+    // The progress card, and what it counts: items done of all, or files found.
+    BusyCard busyCard() const;
+    int64_t filesFound() const { return workState.found ? workState.found->load() : 0; }
+    int32_t runDone() const { return runState.shownDone; }
+    int32_t runTotal() const { return runState.total; }
+    bool planning() const { return runState.planning; }
+    bool walking() const { return workState.walks > 0; }
+    bool waitingToStart() const { return runState.startWhenCurrent; }
     Host& host() const { return hostRef; }
     FileSystem& fileSystem() const { return fs; }
 
@@ -228,6 +298,21 @@ private:
     bool isLive(WidgetId id) const;
     void mouseDebugLine(const char* format, int x, int y, WidgetId id);
 
+    // Runs `task` on the window's thread, unless the window is gone by then.
+    void post(std::function<void()> task);
+    void previewArrived(uint64_t generation, PreviewPass pass);
+    void walkArrived(uint64_t epoch, bool whole, std::vector<std::wstring> files);
+    void planArrived(uint64_t epoch, std::vector<PlanItem> plan);
+    // Stops every walk and drops the ones waiting; the list stays as it is.
+    void stopWalks();
+    // The disk may have changed: the previews read the folders anew.
+    void forgetFolders() { workState.folders.reset(); }
+    // Keeps the work timer going while work shows progress.
+    void watchWork();
+    // Applies what the run's worker has done so far; true once it has ended.
+    bool drainRun();
+    void endRun();
+
     Host& hostRef;
     FileSystem& fs;
 
@@ -244,8 +329,15 @@ private:
 
     bool mouseDebug = false;
     int caretTimer = 0;
+    bool workTimer = false;
     // A text changed and its preview waits for the next frame.
     bool previewPending = false;
+    WorkState workState;
+
+    // Last, so they stop (and their threads end) before anything above goes.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    Worker previewWorker;  // preview passes: the newest stops the others
+    Worker taskWorker;     // walks, plans and runs, in the order asked
 };
 
 }  // namespace zv

@@ -14,7 +14,7 @@ namespace pt = painttext;
 
 void paintButtonBar(const MainWindow& w, Canvas& c) {
     const bool hasFiles = !w.files().entries().empty();
-    const bool enabled[5] = {true, hasFiles, hasFiles, hasFiles && !w.running(), w.running()};
+    const bool enabled[5] = {true, hasFiles, hasFiles, hasFiles && !w.running() && !w.planning(), w.running()};
     size_t i = 0;
     for (const WidgetRow& s : WidgetTable) {
         if (s.kind != WidgetKind::BarButton) continue;
@@ -33,18 +33,30 @@ void paintProgressCard(const MainWindow& w, Canvas& c) {
     const ProgressCardLayout& card = w.layout().progressCard;
     c.fillRoundRect(toBox(card.card), p.surface, 6);
     c.strokeRoundRect(toBox(card.card), p.border, 6, 1);
-    c.drawText(pt::ProgressTitle, toBox(card.title), p.text, 15, true, AlignLeading, ParaNear);
+    const BusyCard kind = w.busyCard();
+    const wchar_t* title = kind == BusyCard::Walk ? pt::WalkTitle : kind == BusyCard::Plan ? pt::PlanTitle : pt::ProgressTitle;
+    c.drawText(title, toBox(card.title), p.text, 15, true, AlignLeading, ParaNear);
 
-    const int32_t total = int32_t(w.lastRun()->plan().size()), done = w.lastRun()->done();
-    const float f = progressFraction(done, total);
+    std::wstring count;
+    float f = 0;
+    if (kind == BusyCard::Walk) {
+        // How far a walk is cannot be known: the bar runs round.
+        const int64_t found = w.filesFound();
+        f = float(found % 1000) / 1000.0f;
+        count = pt::WalkFound + std::to_wstring(found) + pt::WalkFiles;
+    } else if (kind == BusyCard::Plan) {
+        count = pt::PlanCount + std::to_wstring(w.files().size()) + pt::ProgressItems;
+    } else {
+        const int32_t total = w.runTotal(), done = w.runDone();
+        f = progressFraction(done, total);
+        count = pt::ProgressDone + std::to_wstring(done) + pt::ProgressOf + std::to_wstring(total) + pt::ProgressItems;
+    }
     c.fillRoundRect(toBox(card.track), p.border, 4);
     if (f > 0.001f) {
         RectF fill = card.fill;
         fill.w *= std::min(1.0f, f);
         c.fillRoundRect(toBox(fill), p.accent, 3);
     }
-    const std::wstring count =
-        pt::ProgressDone + std::to_wstring(done) + pt::ProgressOf + std::to_wstring(total) + pt::ProgressItems;
     c.drawText(count, toBox(card.count), p.textMuted, 12.5f, false, AlignLeading, ParaNear);
 
     const WidgetId cancel = WidgetId::CancelButton;

@@ -30,6 +30,8 @@ void paintHeaderRow(const MainWindow& w, Canvas& c) {
         const bool sorted = k == w.files().sortColumn();
         std::wstring title = uitext::ColumnTitles[k];
         if (sorted) title += w.files().sortAscending() ? pt::SortUp : pt::SortDown;
+        if (k == 1 && w.waitingToStart()) title += pt::PreviewWaitsForStart;
+        else if (k == 1 && w.previewBusy()) title += pt::PreviewWorking;
         c.drawText(title, {edges[k] + 12, h.y, edges[k + 1], h.y + h.h}, sorted ? p.accent : p.textMuted, RowTextSize,
                    sorted, AlignLeading, ParaCenter);
         if (k > 0) c.drawLine(edges[k], h.y + 5, edges[k], h.y + h.h - 5, p.border, 1);
@@ -77,7 +79,8 @@ void paintRow(const MainWindow& w, Canvas& c, int32_t i) {
                        ParaCenter);
     };
     cell(e.name, s.x0, s.b1, p.text);
-    cell(row.newName, s.b1, s.b2, row.conflicted() ? p.danger : p.text);
+    if (row.undecided() && row.newName.empty()) cell(pt::NameUndecided, s.b1, s.b2, p.danger);
+    else cell(row.newName, s.b1, s.b2, row.conflicted() ? p.danger : p.text);
     cell(e.renamedName, s.b2, x + rw, p.text);
 }
 

@@ -78,6 +78,22 @@ void paintReplacePage(PagePainter& g) {
     g.check(WidgetId::IgnoreCaseCheck, pt::IgnoreCase, r.ignoreCase);
     g.check(WidgetId::FirstOnlyCheck, pt::FirstOnly, r.firstOnly);
     g.check(WidgetId::RegexCheck, pt::UseRegex, r.useRegex);
+    // What the last preview made of the pattern, so that a wrong pattern, a
+    // runaway one and one that matches nothing do not look alike.
+    const PatternReport& pattern = g.w.pattern();
+    std::wstring said;
+    Color color = p.danger;
+    switch (pattern.state) {
+    case PatternState::Invalid: said = pt::PatternInvalid + pattern.reason; break;
+    case PatternState::GaveUp: said = pt::PatternGaveUp; break;
+    case PatternState::NoMatch:
+        said = pt::PatternNoMatch;
+        color = p.textMuted;
+        break;
+    default: break;
+    }
+    if (!said.empty())
+        g.c.drawText(said, {g.px + 20, g.py + 282, g.px + 320, g.py + 320}, color, 11.5f, false, AlignLeading, ParaNear);
 }
 
 void paintAddPage(PagePainter& g) {

@@ -91,5 +91,19 @@ inline constexpr const wchar_t* ProgressTitle = L"正在重命名…";
 inline constexpr const wchar_t* ProgressDone = L"已完成 ";
 inline constexpr const wchar_t* ProgressOf = L" / ";
 inline constexpr const wchar_t* ProgressItems = L" 项";
+inline constexpr const wchar_t* WalkTitle = L"正在读取文件夹…";
+inline constexpr const wchar_t* WalkFound = L"已找到 ";
+inline constexpr const wchar_t* WalkFiles = L" 个文件（Esc 取消）";
+inline constexpr const wchar_t* PlanTitle = L"正在检查新名称…";
+inline constexpr const wchar_t* PlanCount = L"共 ";
+// A row whose new name the pass could not work out.
+inline constexpr const wchar_t* NameUndecided = L"（未能算出，将跳过）";
+// The preview column while a pass is still working, or waits for a start.
+inline constexpr const wchar_t* PreviewWorking = L"（计算中…）";
+inline constexpr const wchar_t* PreviewWaitsForStart = L"（计算完成后开始重命名）";
+// What the regular expression did, under the find field.
+inline constexpr const wchar_t* PatternInvalid = L"正则表达式有误：";
+inline constexpr const wchar_t* PatternGaveUp = L"正则表达式过于复杂，未能算出的文件名已标出并将跳过";
+inline constexpr const wchar_t* PatternNoMatch = L"正则表达式没有匹配任何文件名";
 
 }  // namespace zv::painttext

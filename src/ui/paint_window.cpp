@@ -78,7 +78,7 @@ void paintWindow(const MainWindow& w, Canvas& c, const WindowPictures& pictures)
         drawCombo(c, p, w.widgetRect(WidgetId::CaseCombo), casePolicyText(policy), true, items, policy,
                   w.view().caseListHover, &w.view().comboDropRect);
     }
-    if (w.running()) paintProgressCard(w, c);
+    if (w.busyCard() != BusyCard::None) paintProgressCard(w, c);
 }
 
 void paintHeader(const MainWindow& w, Canvas& c, const WindowPictures& pictures) {

@@ -76,15 +76,6 @@ void MainWindow::commitFields() {
     ruleEditor.rules.deleteText = field(WidgetId::DeleteTextEdit).text;
 }
 
-void MainWindow::refreshPreview() {
-    previewPending = false;
-    commitFields();
-    previewRows = engine.preview(ruleEditor.rules, list.entries());
-    list.clearRenamedMarks();
-    list.reorder(viewState.selectedRow, previewRows);
-    hostRef.invalidate();
-}
-
 void MainWindow::previewAfterEdit() {
     if (!hostRef.pacesFrames()) {
         refreshPreview();

@@ -212,6 +212,19 @@ void GtkWindowHost::releaseMemory() {
     malloc_trim(0);
 }
 
+void GtkWindowHost::postToWindow(std::function<void()> task) {
+    // GLib's idle sources may be added from any thread; the default priority
+    // puts results before the next frame is painted.
+    auto* heap = new std::function<void()>(std::move(task));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 void GtkWindowHost::clientSize(int& w, int& h) {
     w = width;
     h = height;
@@ -521,23 +534,8 @@ void GtkWindowHost::onDrop(void* data) {
     if (!window) return;
     std::vector<std::wstring> paths = droppedPaths(static_cast<GtkSelectionData*>(data));
     if (paths.empty()) return;
-    // A dropped folder may take a while to walk: the busy cursor says so.
-    // It is on the screen before the walk starts, as nothing paints during it.
-    GdkWindow* gw = top ? gtk_widget_get_window(top) : nullptr;
-    GdkWindow* aw = area ? gtk_widget_get_window(area) : nullptr;
-    if (gw && aw) {
-        GdkDisplay* display = gdk_window_get_display(gw);
-        GdkCursor* busy = gdk_cursor_new_from_name(display, "wait");
-        gdk_window_set_cursor(aw, busy);
-        gdk_display_flush(display);
-        if (busy) g_object_unref(busy);
-    }
+    // A folder is walked off the window's thread; the window shows how far.
     window->onDrop(paths);
-    if (gw && aw) {
-        GdkCursor* arrow = gdk_cursor_new_from_name(gdk_window_get_display(gw), "default");
-        gdk_window_set_cursor(aw, arrow);
-        if (arrow) g_object_unref(arrow);
-    }
 }
 
 }  // namespace zv

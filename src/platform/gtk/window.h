@@ -3,6 +3,7 @@
 // GTK events into the core's input calls.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -56,6 +57,8 @@ public:
     Canvas& canvas() override { return drawing; }
     bool pacesFrames() override { return true; }
     void releaseMemory() override;
+    bool threadsWork() override { return true; }
+    void postToWindow(std::function<void()> task) override;
 
     // Event handlers (called from the GTK signal trampolines).
     bool onDraw(void* cr);
