@@ -60,6 +60,8 @@ struct RuleSettings {
     int32_t rangeCount = 1;
     ConflictPolicy conflictPolicy = ConflictPolicy::AutoNumber;
 
+    bool operator==(const RuleSettings&) const = default;
+
 };
 
 // Why the preview marks an entry: its new name is another entry's too, a

@@ -118,7 +118,10 @@ void MainWindow::startRename() {
         hostRef.messageBox(uitext::EmptyListNotice, uitext::CaptionNotice, MessageIcon::Information);
         return;
     }
-    commitIfFocused();
+    // What the fields hold now; a preview only when that changes the rules.
+    const RuleSettings before = ruleEditor.rules;
+    commitFields();
+    if (previewPending || !(before == ruleEditor.rules)) refreshPreview();
     // Never from a preview of other rules or another list: the run starts
     // once the preview has caught up.
     if (!previewCurrent()) {
