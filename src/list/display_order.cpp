@@ -50,7 +50,7 @@ const std::wstring& newNameOf(const std::vector<PreviewRow>& preview, size_t i) 
 }  // namespace
 
 bool FileList::rowLess(int32_t a, int32_t b, const std::vector<PreviewRow>& preview) const {
-    const std::vector<FileEntry>& items = *store;
+    const std::vector<FileEntry>& items = store->items;
     const FileEntry& x = items[static_cast<size_t>(a)];
     const FileEntry& y = items[static_cast<size_t>(b)];
     int d = 0;
@@ -88,7 +88,7 @@ void FileList::sortView(const std::vector<PreviewRow>& preview) {
     if (std::is_sorted(order.begin(), order.end(),
                        [&](int32_t a, int32_t b) { return rowLess(a, b, preview); }))
         return;
-    const std::vector<FileEntry>& items = *store;
+    const std::vector<FileEntry>& items = store->items;
     const bool natural = column == 0;
     std::vector<std::wstring> keys;
     keys.reserve(items.size());
@@ -108,7 +108,7 @@ void FileList::sortView(const std::vector<PreviewRow>& preview) {
 }
 
 void FileList::reorder(int32_t& selectedRow, const std::vector<PreviewRow>& preview) {
-    const size_t n = store->size();
+    const size_t n = store->items.size();
     if (!isPermutation(order, n)) {
         order.resize(n);
         std::iota(order.begin(), order.end(), 0);

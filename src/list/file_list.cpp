@@ -10,6 +10,14 @@ namespace zv {
 
 std::wstring pathKey(const std::wstring& path) { return asciiLowerCopy(path); }
 
+std::shared_ptr<const std::vector<FileEntry>> FileList::snapshot() const {
+    store->readers.fetch_add(1, std::memory_order_relaxed);
+    // The store lives as long as the snapshot, whatever the list does.
+    return std::shared_ptr<const std::vector<FileEntry>>(&store->items, [kept = store](const std::vector<FileEntry>*) {
+        kept->readers.fetch_sub(1, std::memory_order_release);
+    });
+}
+
 void FileList::addFile(const std::wstring& path, const PathStyle& style) { addFile(std::wstring(path), style); }
 
 void FileList::addFile(std::wstring&& path, const PathStyle& style) {
@@ -48,7 +56,7 @@ void FileList::removeEntry(int32_t i) {
 // Swapped with empty containers, not cleared: a cleared vector or hash table
 // keeps its room (for 100 000 items, tens of megabytes) for ever.
 void FileList::clear() {
-    store = std::make_shared<std::vector<FileEntry>>();
+    store = std::make_shared<Store>();
     decltype(pathKeys)().swap(pathKeys);
     decltype(shared)().swap(shared);
     std::vector<int32_t>().swap(order);
@@ -99,7 +107,7 @@ void FileList::applyUndo(const std::vector<UndoPair>& pairs, const PathStyle& st
 
 void FileList::clearRenamedMarks() {
     // Most refreshes find no mark: no copy for them.
-    const std::vector<FileEntry>& now = *store;
+    const std::vector<FileEntry>& now = store->items;
     if (std::none_of(now.begin(), now.end(), [](const FileEntry& e) { return e.renamed; })) return;
     for (FileEntry& entry : own())
         entry.renamed = false;

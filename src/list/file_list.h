@@ -48,13 +48,13 @@ bool gatherFiles(const std::vector<std::wstring>& paths, FileSystem& fs, std::ve
 class FileList {
 public:
     // ---- reading -------------------------------------------------------------
-    const std::vector<FileEntry>& entries() const { return *store; }
+    const std::vector<FileEntry>& entries() const { return store->items; }
     // The entries as they are now, for reading on another thread: they stay
     // as they are however the list changes afterwards (a change then works
-    // on a copy of its own).
-    std::shared_ptr<const std::vector<FileEntry>> snapshot() const { return store; }
-    size_t size() const { return store->size(); }
-    bool empty() const { return store->empty(); }
+    // on a copy of its own while any snapshot is held).
+    std::shared_ptr<const std::vector<FileEntry>> snapshot() const;
+    size_t size() const { return store->items.size(); }
+    bool empty() const { return store->items.empty(); }
     // Indices of the entries in the order the view shows them.
     const std::vector<int32_t>& displayOrder() const { return order; }
     int32_t sortColumn() const { return column; }
@@ -107,17 +107,28 @@ public:
     void reorder(int32_t& selectedRow, const std::vector<PreviewRow>& preview);
 
 private:
+    // The entries and how many snapshots of them are held. A snapshot lets
+    // go with a release and a change looks with an acquire, so whatever a
+    // reader on another thread did with the entries is over before they change.
+    struct Store {
+        std::vector<FileEntry> items;
+        std::atomic<int32_t> readers{0};
+    };
     // The entries for changing: copied first while a snapshot holds them.
     std::vector<FileEntry>& own() {
-        if (store.use_count() > 1) store = std::make_shared<std::vector<FileEntry>>(*store);
-        return *store;
+        if (store->readers.load(std::memory_order_acquire) > 0) {
+            auto copy = std::make_shared<Store>();
+            copy->items = store->items;
+            store = std::move(copy);
+        }
+        return store->items;
     }
     // Replaces an entry's path and its key.
     void setEntryPath(int32_t i, const std::wstring& newPath);
     void releaseKey(const std::wstring& path);
     void sortView(const std::vector<PreviewRow>& preview);
 
-    std::shared_ptr<std::vector<FileEntry>> store = std::make_shared<std::vector<FileEntry>>();
+    std::shared_ptr<Store> store = std::make_shared<Store>();
     std::unordered_set<std::wstring> pathKeys;
     // Keys held by more than one entry (a rename onto the path of a listed
     // file that has gone from the disk): key → holders beyond the first.

@@ -1,11 +1,13 @@
 // The preview: new names and conflict marks over real folders.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
 #include <unistd.h>
 
+#include "engine/folder_index.h"
 #include "engine/naming.h"
 #include "engine_fixture.h"
 
@@ -192,6 +194,65 @@ TEST(Preview, ALongListNamedInPiecesMatchesNamingOneByOne) {
     EXPECT_FALSE(rows[100].conflicted());
     EXPECT_EQ(rows[15100].newName, L"100-Shot.JPG");
     EXPECT_TRUE(rows[15100].conflicted());
+}
+
+
+// A pattern that runs away on every name: the pass stops drawing steps once
+// its own budget is spent, and every name it did not work out is Undecided,
+// never a guess. A plan from those rows skips them with the reason.
+TEST(Preview, APassHasABudgetOfItsOwnAndAStop) {
+    DiskList l;
+    for (int i = 0; i < 40; ++i) l.list("aaaaaaaaaaaaaaaaaaaaaaaa!_" + std::to_string(i) + ".txt");
+    l.add("plain.txt");
+    l.rules.useRegex = true;
+    l.rules.findText = L"(a*)*\\1\\d|!";
+    l.rules.replaceText = L"-";
+
+    PassControl control;
+    control.regexSteps = 5000000;  // a couple of names' worth
+    PreviewPass pass = l.engine.preview(l.rules, l.entries, nullptr, control);
+    EXPECT_TRUE(pass.cutShort);
+    EXPECT_EQ(pass.pattern.state, PatternState::GaveUp);
+    for (size_t i = 0; i < 40; ++i) {
+        EXPECT_TRUE(pass.rows[i].undecided()) << i;
+        EXPECT_TRUE(pass.rows[i].newName.empty()) << i;
+    }
+
+    std::atomic<bool> stop{true};
+    control = PassControl{};
+    control.stop = &stop;
+    pass = l.engine.preview(l.rules, l.entries, nullptr, control);
+    EXPECT_TRUE(pass.cutShort);
+    for (const PreviewRow& row : pass.rows) EXPECT_TRUE(row.undecided());
+
+    const std::vector<PlanItem> plan = l.engine.buildPlan(l.rules, l.entries, pass.rows);
+    for (const PlanItem& item : plan) {
+        EXPECT_EQ(item.status, PlanStatus::Skipped);
+        EXPECT_EQ(item.reason, PlanReason::NameUndecided);
+    }
+    // Worked out again without the preview, the plan still never guesses.
+    const std::vector<PlanItem> fresh = l.engine.buildPlan(l.rules, l.entries);
+    EXPECT_EQ(fresh[0].reason, PlanReason::NameUndecided);
+    EXPECT_EQ(fresh[40].status, PlanStatus::Unchanged);  // "plain.txt" holds no '!' … and no a's to try
+}
+
+// The folders a preview reads may be kept from pass to pass: a keystroke
+// then asks the disk nothing more for names that are not there.
+TEST(Preview, AKeptIndexAsksTheDiskOnlyOnce) {
+    DiskList l;
+    for (int i = 0; i < 200; ++i) l.add("k" + std::to_string(i) + ".txt");
+    l.fs.exactListings = true;
+    FolderIndex kept(l.fs);
+    l.rules.suffix = L"_a";
+    l.engine.preview(l.rules, l.entries, &kept, PassControl{});
+    const int statuses = l.fs.statusQueries, listings = l.fs.listingsRead + l.fs.exactListingsRead;
+    for (const wchar_t* suffix : {L"_ab", L"_abc", L"_abcd"}) {
+        l.rules.suffix = suffix;
+        const PreviewPass pass = l.engine.preview(l.rules, l.entries, &kept, PassControl{});
+        EXPECT_FALSE(pass.rows[0].conflicted());
+    }
+    EXPECT_EQ(l.fs.statusQueries, statuses);
+    EXPECT_EQ(l.fs.listingsRead + l.fs.exactListingsRead, listings);
 }
 
 }  // namespace
