@@ -62,6 +62,14 @@ void FileList::clear() {
     std::vector<int32_t>().swap(order);
 }
 
+void FileList::truncate(size_t n) {
+    if (n >= store->items.size()) return;
+    std::vector<FileEntry>& items = own();
+    for (size_t i = n; i < items.size(); ++i) releaseKey(items[i].path);
+    items.resize(n);
+    order.clear();
+}
+
 void FileList::setEntryPath(int32_t i, const std::wstring& newPath) {
     std::vector<FileEntry>& items = own();
     if (i < 0 || static_cast<size_t>(i) >= items.size()) return;

@@ -77,6 +77,11 @@ public:
     void addPaths(const std::vector<std::wstring>& paths, FileSystem& fs);
     // Appends what gatherFiles found, each file unless its key is present.
     void addGathered(std::vector<std::wstring>&& files, const PathStyle& style);
+    // The same for files[begin, end) (moved from), after room was made for
+    // `room` more entries in all; a long intake goes in parts this way.
+    void addGathered(std::vector<std::wstring>& files, size_t begin, size_t end, size_t room, const PathStyle& style);
+    // Removes every entry from the n-th on, as if they had never been added.
+    void truncate(size_t n);
     // Removes entry i, closes the gap and renumbers. Out-of-range i does nothing.
     // Empties the display order, which the next reorder rebuilds.
     void removeEntry(int32_t i);

@@ -103,12 +103,17 @@ bool gatherFiles(const std::vector<std::wstring>& paths, FileSystem& fs, std::ve
 }
 
 void FileList::addGathered(std::vector<std::wstring>&& files, const PathStyle& style) {
+    addGathered(files, 0, files.size(), files.size(), style);
+}
+
+void FileList::addGathered(std::vector<std::wstring>& files, size_t begin, size_t end, size_t room,
+                           const PathStyle& style) {
     std::vector<FileEntry>& items = own();
-    if (items.size() + files.size() > items.capacity()) items.reserve(std::max(items.size() + files.size(), items.capacity() * 2));
+    if (items.size() + room > items.capacity()) items.reserve(std::max(items.size() + room, items.capacity() * 2));
     // Geometric growth, so that many small drops do not rehash the keys again and again.
-    if (pathKeys.size() + files.size() > pathKeys.bucket_count())
-        pathKeys.reserve(std::max(pathKeys.size() + files.size(), pathKeys.bucket_count() * 2));
-    for (std::wstring& file : files) addFile(std::move(file), style);
+    if (pathKeys.size() + room > pathKeys.bucket_count())
+        pathKeys.reserve(std::max(pathKeys.size() + room, pathKeys.bucket_count() * 2));
+    for (size_t i = begin; i < end; ++i) addFile(std::move(files[i]), style);
 }
 
 void FileList::addPaths(const std::vector<std::wstring>& paths, FileSystem& fs) {

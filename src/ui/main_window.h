@@ -37,6 +37,8 @@ inline constexpr int32_t StepsPerTick = 10;
 inline constexpr int RunTimerPeriodMs = 15;
 inline constexpr int CaretTimerPeriodMs = 530;
 inline constexpr int WorkTimerPeriodMs = 100;
+// Files a walk adds to the list between two looks at the window's input.
+inline constexpr size_t IntakePart = 20000;
 // Long work shows its progress once it has taken this long.
 inline constexpr std::chrono::milliseconds ShowProgressAfter{300};
 
@@ -145,6 +147,14 @@ struct WorkState {
     std::shared_ptr<std::atomic<int64_t>> found;
     // Raised when walks are stopped: results of older walks are dropped.
     uint64_t walkEpoch = 0;
+    // A walk's files going into the list a part at a time (a large one would
+    // hold the window for seconds in one go), and the list's length before
+    // them, to go back to when the walk is stopped meanwhile.
+    std::vector<std::wstring> intake;
+    size_t intakeDone = 0;
+    size_t sizeBeforeIntake = 0;
+    bool intakeUnderWay = false;
+    int32_t intakeWalks = 0;  // the walks whose files these are
     uint64_t planEpoch = 0;
     // The folders the previews have read, kept from pass to pass until a
     // run, an undo or F5 may have changed the disk.
@@ -302,6 +312,8 @@ private:
     void post(std::function<void()> task);
     void previewArrived(uint64_t generation, PreviewPass pass);
     void walkArrived(uint64_t epoch, bool whole, std::vector<std::wstring> files);
+    // Takes the next part of the walk's files into the list.
+    void takeInPart(uint64_t epoch);
     void planArrived(uint64_t epoch, std::vector<PlanItem> plan);
     // Stops every walk and drops the ones waiting; the list stays as it is.
     void stopWalks();

@@ -3,6 +3,7 @@
 // host to the window's thread, where only the window's state is changed.
 // Where the host has no threads, the same jobs run at once, in order.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -90,8 +91,39 @@ void MainWindow::addPaths(const std::vector<std::wstring>& paths) {
 
 void MainWindow::walkArrived(uint64_t epoch, bool whole, std::vector<std::wstring> files) {
     if (epoch != workState.walkEpoch) return;  // stopped: the list stays as it was
-    --workState.walks;
-    if (whole) list.addGathered(std::move(files), fs.pathStyle());
+    if (!whole) files.clear();
+    if (workState.intakeUnderWay) {
+        // The next walk ended while the last one's files were going in: its
+        // files follow theirs.
+        workState.intake.reserve(workState.intake.size() + files.size());
+        std::move(files.begin(), files.end(), std::back_inserter(workState.intake));
+        ++workState.intakeWalks;
+        return;
+    }
+    workState.intakeWalks = 1;
+    workState.intake = std::move(files);
+    workState.intakeDone = 0;
+    workState.sizeBeforeIntake = list.size();
+    workState.intakeUnderWay = true;
+    takeInPart(epoch);
+}
+
+void MainWindow::takeInPart(uint64_t epoch) {
+    if (epoch != workState.walkEpoch || !workState.intakeUnderWay) return;
+    const size_t total = workState.intake.size();
+    // Without threads nothing else could happen in between: all at once.
+    const size_t end = hostRef.threadsWork() ? std::min(total, workState.intakeDone + IntakePart) : total;
+    list.addGathered(workState.intake, workState.intakeDone, end, total - workState.intakeDone, fs.pathStyle());
+    workState.intakeDone = end;
+    if (end < total) {
+        hostRef.invalidate();
+        post([this, epoch] { takeInPart(epoch); });
+        return;
+    }
+    workState.intakeUnderWay = false;
+    std::vector<std::wstring>().swap(workState.intake);
+    workState.walks -= workState.intakeWalks;
+    workState.intakeWalks = 0;
     if (workState.walks == 0) workState.found.reset();
     refreshPreview();
 }
@@ -104,6 +136,13 @@ void MainWindow::stopWalks() {
     ++workState.walkEpoch;
     workState.walks = 0;
     workState.found.reset();
+    // A walk whose files were going in: the list goes back to before them.
+    if (workState.intakeUnderWay) {
+        workState.intakeUnderWay = false;
+        std::vector<std::wstring>().swap(workState.intake);
+        list.truncate(workState.sizeBeforeIntake);
+        refreshPreview();
+    }
     hostRef.invalidate();
     // The start waited for the walks: it waits no more.
     if (runState.startWhenCurrent && previewCurrent()) startRename();

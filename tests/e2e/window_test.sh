@@ -2,18 +2,21 @@
 # The window as it reaches the screen, on a real X server: every capture taken
 # during a run is a whole frame; message boxes are wide enough for their text,
 # carry their icon and follow the theme; the Add dialog has its own title.
-# Usage: window_test.sh TOLVANE DRAG_SOURCE X_PROBE   (needs DISPLAY)
+# Usage: window_test.sh TOLVANE DRAG_SOURCE X_PROBE SLOW_MOVES   (needs DISPLAY)
 set -uo pipefail
 prog=$1
 dragsrc=$2
 probe=$3
+slow=$4
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
 
 tag=window
 source "$(dirname "$0")/lib.sh"
 
 
-"$prog" & pids+=($!)
+# A run goes at the disk's pace: each file waits a millisecond under its
+# temporary name, so that the run lasts long enough to be captured.
+LD_PRELOAD=$slow SLOW_MOVE_US=1000 "$prog" & pids+=($!)
 win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
 read -r wx wy ww wh < <("$probe" geometry "$win")
 
