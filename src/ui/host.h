@@ -19,6 +19,9 @@ enum TimerId : int {
     RunTimer = 2,
     // Repaints the progress of long work (a walk, a preview, a plan).
     WorkTimer = 3,
+    // Takes the next part of a large walk's files into the list; a timer, so
+    // that the window paints and answers between two parts.
+    IntakeTimer = 4,
 };
 
 class Host {

@@ -101,6 +101,8 @@ void MainWindow::onTimer(int id) {
         runTick();
     } else if (id == WorkTimer) {
         watchWork();
+    } else if (id == IntakeTimer) {
+        takeInPart();
     } else if (id == CaretTimer && viewState.focus != WidgetId::None) {
         // The caret of the focused field blinks; typing shows it again at once.
         viewState.caretVisible = !viewState.caretVisible;

@@ -313,7 +313,7 @@ private:
     void previewArrived(uint64_t generation, PreviewPass pass);
     void walkArrived(uint64_t epoch, bool whole, std::vector<std::wstring> files);
     // Takes the next part of the walk's files into the list.
-    void takeInPart(uint64_t epoch);
+    void takeInPart();
     void planArrived(uint64_t epoch, std::vector<PlanItem> plan);
     // Stops every walk and drops the ones waiting; the list stays as it is.
     void stopWalks();
@@ -342,6 +342,7 @@ private:
     bool mouseDebug = false;
     int caretTimer = 0;
     bool workTimer = false;
+    bool intakeTimer = false;
     // A text changed and its preview waits for the next frame.
     bool previewPending = false;
     WorkState workState;

@@ -105,21 +105,24 @@ void MainWindow::walkArrived(uint64_t epoch, bool whole, std::vector<std::wstrin
     workState.intakeDone = 0;
     workState.sizeBeforeIntake = list.size();
     workState.intakeUnderWay = true;
-    takeInPart(epoch);
+    takeInPart();
 }
 
-void MainWindow::takeInPart(uint64_t epoch) {
-    if (epoch != workState.walkEpoch || !workState.intakeUnderWay) return;
+void MainWindow::takeInPart() {
+    if (!workState.intakeUnderWay) return;
     const size_t total = workState.intake.size();
     // Without threads nothing else could happen in between: all at once.
     const size_t end = hostRef.threadsWork() ? std::min(total, workState.intakeDone + IntakePart) : total;
     list.addGathered(workState.intake, workState.intakeDone, end, total - workState.intakeDone, fs.pathStyle());
     workState.intakeDone = end;
     if (end < total) {
+        // The next part on the timer: painting and input come first.
         hostRef.invalidate();
-        post([this, epoch] { takeInPart(epoch); });
+        if (!intakeTimer) intakeTimer = hostRef.setTimer(IntakeTimer, 1);
         return;
     }
+    if (intakeTimer) hostRef.killTimer(IntakeTimer);
+    intakeTimer = false;
     workState.intakeUnderWay = false;
     std::vector<std::wstring>().swap(workState.intake);
     workState.walks -= workState.intakeWalks;
@@ -139,6 +142,8 @@ void MainWindow::stopWalks() {
     // A walk whose files were going in: the list goes back to before them.
     if (workState.intakeUnderWay) {
         workState.intakeUnderWay = false;
+        if (intakeTimer) hostRef.killTimer(IntakeTimer);
+        intakeTimer = false;
         std::vector<std::wstring>().swap(workState.intake);
         list.truncate(workState.sizeBeforeIntake);
         refreshPreview();

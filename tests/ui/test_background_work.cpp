@@ -142,6 +142,7 @@ struct Background {
             if (std::chrono::steady_clock::now() > limit) return false;
             host.pump(std::chrono::milliseconds(20));
             if (win.running()) win.onTimer(RunTimer);
+            if (host.timers.count(IntakeTimer)) win.onTimer(IntakeTimer);
             win.onTimer(WorkTimer);
         }
         return true;
