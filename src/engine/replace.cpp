@@ -136,13 +136,6 @@ bool replaceRegex(const std::wstring& input, const ecma::Regex& re, std::wstring
     return true;
 }
 
-// What is wrong with a pattern that does not compile, in words.
-std::wstring invalidPatternText(const std::wstring& pattern, bool ignoreCase) {
-    (void)pattern;
-    (void)ignoreCase;
-    return L"正则表达式无效";
-}
-
 }  // namespace
 
 // Compiling is a pure function of the pattern and the case flag, so one
@@ -175,8 +168,9 @@ std::wstring replaceInName(const std::wstring& input, const ReplaceRule& rule, R
         compiled = std::make_unique<RegexCache::Compiled>();
         compiled->find = rule.find;
         compiled->ignoreCase = rule.ignoreCase;
-        compiled->re = ecma::Regex::compile(compiled->find, rule.ignoreCase);
-        if (!compiled->re) compiled->problem = invalidPatternText(compiled->find, rule.ignoreCase);
+        ecma::SyntaxProblem problem = ecma::SyntaxProblem::None;
+        compiled->re = ecma::Regex::compile(compiled->find, rule.ignoreCase, &problem);
+        if (!compiled->re) compiled->problem = ecma::syntaxProblemText(problem);
     }
     if (!compiled->re) return input;  // an invalid pattern: every name passes unchanged
     // The name's own budget, and no more than the pass has left.
