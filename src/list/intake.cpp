@@ -24,7 +24,6 @@ void keepFiles(std::vector<std::wstring>& paths, FileSystem& fs, std::vector<std
         for (size_t i = begin; i < end; ++i) {
             if (control.stopped()) return;
             isFile[i] = fs.status(paths[i]) == PathKind::File;
-            if (isFile[i] && control.found) control.found->fetch_add(1, std::memory_order_relaxed);
         }
     });
     for (size_t i = 0; i < paths.size(); ++i)
@@ -49,8 +48,14 @@ void collectFiles(const std::wstring& root, FileSystem& fs, std::vector<std::wst
         if (!fs.listFolder(folder, items)) continue;
         for (FolderItem& item : items) {
             std::wstring path = joinPath(folder, item.name, style);
-            if (item.isFolder && !item.isLink) pending.push_back(std::move(path));
-            else others.push_back(std::move(path));
+            if (item.isFolder && !item.isLink) {
+                pending.push_back(std::move(path));
+            } else {
+                others.push_back(std::move(path));
+                // Counted as listed: the statuses that sort out the few
+                // that are no files come after the whole listing.
+                if (control.found) control.found->fetch_add(1, std::memory_order_relaxed);
+            }
         }
     }
     keepFiles(others, fs, out, control);
