@@ -46,10 +46,20 @@ void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
 
 std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temps, JournalFile* journal,
                                             std::vector<UndoFailure>* failed) {
-    std::vector<UndoPair> undone;
-    if (batches.empty()) return undone;
-    const UndoBatch batch = std::move(batches.back());
+    return undoBatch(takeNewest(), fs, temps, journal, failed);
+}
+
+UndoBatch UndoHistory::takeNewest() {
+    if (batches.empty()) return {};
+    UndoBatch batch = std::move(batches.back());
     batches.pop_back();
+    return batch;
+}
+
+std::vector<UndoPair> undoBatch(const UndoBatch& batch, FileSystem& fs, TemporaryNames& temps, JournalFile* journal,
+                                std::vector<UndoFailure>* failed) {
+    std::vector<UndoPair> undone;
+    if (batch.empty()) return undone;
 
     // A pair that differs only in case goes the way the run went, through a
     // temporary name. Those moves are told to the journal before the first

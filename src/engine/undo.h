@@ -45,6 +45,10 @@ public:
     std::vector<UndoPair> undoLast(FileSystem& fs, TemporaryNames& temps, JournalFile* journal = nullptr,
                                    std::vector<UndoFailure>* failed = nullptr);
 
+    // The newest batch, dropped from the history (empty when there is none),
+    // for undoBatch to move back elsewhere.
+    UndoBatch takeNewest();
+
     bool empty() const { return batches.empty(); }
     size_t size() const { return batches.size(); }
     // The renames undo would move back next; empty when there are none.
@@ -56,5 +60,10 @@ public:
 private:
     std::vector<UndoBatch> batches;  // oldest first
 };
+
+// What undoLast does with the batch it takes: touches no history, so it may
+// run on another thread than the one that keeps the history.
+std::vector<UndoPair> undoBatch(const UndoBatch& batch, FileSystem& fs, TemporaryNames& temps,
+                                JournalFile* journal = nullptr, std::vector<UndoFailure>* failed = nullptr);
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 // The list commands, the run (start, ticks, cancel, results) and undo.
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,7 +24,7 @@ void MainWindow::addFiles() {
 }
 
 void MainWindow::removeSelected() {
-    if (runState.running || runState.planning) return;
+    if (runState.running || runState.planning || runState.undoing) return;
     const int32_t r = viewState.selectedRow;
     if (r < 0 || r >= int32_t(list.displayOrder().size())) return;
     list.removeEntry(list.displayOrder()[size_t(r)]);
@@ -34,7 +35,7 @@ void MainWindow::removeSelected() {
 void MainWindow::clearList() {
     // Clearing stops the walks: what they would add goes with the rest.
     stopWalks();
-    if (runState.running || runState.planning || list.entries().empty()) return;
+    if (runState.running || runState.planning || runState.undoing || list.entries().empty()) return;
     list.clear();
     forgetFolders();
     viewState.selectedRow = -1;
@@ -66,12 +67,28 @@ void MainWindow::showResults(const std::vector<JournalEntry>& unsettled) {
 }
 
 void MainWindow::undo() {
-    if (runState.running || runState.planning || undoHistory.empty()) return;
-    // Moves through a temporary name are journaled as a run's are; without
-    // a journal they go on all the same.
-    JournalFile journal(fs, runState.stateFolder);
-    const std::vector<UndoPair> pairs = undoHistory.undoLast(fs, engine.temporaryNames(), &journal);
-    const std::vector<JournalEntry> unsettled = journal.endKeepingPresent();
+    if (runState.running || runState.planning || runState.undoing || undoHistory.empty()) return;
+    // The batch leaves the history here; its files are moved back on the
+    // worker (a large batch takes seconds), and the list follows them there.
+    runState.undoing = true;
+    runState.undoingSince = std::chrono::steady_clock::now();
+    runState.undoCount = int32_t(undoHistory.newest().size());
+    hostRef.invalidate();
+    taskWorker.submit([this, batch = undoHistory.takeNewest(), folder = runState.stateFolder](const std::atomic<bool>&) {
+        // Moves through a temporary name are journaled as a run's are;
+        // without a journal they go on all the same. An undo, once begun,
+        // goes to its end: each move is quick, and half a batch back is
+        // worse than none.
+        JournalFile journal(fs, folder);
+        std::vector<UndoPair> pairs = undoBatch(batch, fs, engine.temporaryNames(), &journal);
+        std::vector<JournalEntry> unsettled = journal.endKeepingPresent();
+        post([this, pairs = std::move(pairs), unsettled = std::move(unsettled)] { undoArrived(pairs, unsettled); });
+    });
+    watchWork();
+}
+
+void MainWindow::undoArrived(const std::vector<UndoPair>& pairs, const std::vector<JournalEntry>& unsettled) {
+    runState.undoing = false;
     list.applyUndo(pairs, fs.pathStyle());
     forgetFolders();
     refreshPreview();

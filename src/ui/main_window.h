@@ -113,6 +113,10 @@ struct RunState {
     // The plan of a run the user started is being made.
     bool planning = false;
     std::chrono::steady_clock::time_point planningSince;
+    // The newest batch is being moved back on the worker.
+    bool undoing = false;
+    std::chrono::steady_clock::time_point undoingSince;
+    int32_t undoCount = 0;
     // Start was asked for while the preview was not current: the run starts
     // once it is.
     bool startWhenCurrent = false;
@@ -162,7 +166,7 @@ struct WorkState {
 };
 
 // What the progress card shows, if anything.
-enum class BusyCard { None, Walk, Plan, Run };
+enum class BusyCard { None, Walk, Plan, Run, Undo };
 
 class MainWindow {
 public:
@@ -278,6 +282,8 @@ public:
     int32_t runDone() const { return runState.shownDone; }
     int32_t runTotal() const { return runState.total; }
     bool planning() const { return runState.planning; }
+    bool undoing() const { return runState.undoing; }
+    int32_t undoCount() const { return runState.undoCount; }
     bool walking() const { return workState.walks > 0; }
     bool waitingToStart() const { return runState.startWhenCurrent; }
     Host& host() const { return hostRef; }
@@ -324,6 +330,7 @@ private:
     // Applies what the run's worker has done so far; true once it has ended.
     bool drainRun();
     void endRun();
+    void undoArrived(const std::vector<UndoPair>& pairs, const std::vector<JournalEntry>& unsettled);
 
     Host& hostRef;
     FileSystem& fs;

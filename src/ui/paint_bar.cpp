@@ -34,7 +34,10 @@ void paintProgressCard(const MainWindow& w, Canvas& c) {
     c.fillRoundRect(toBox(card.card), p.surface, 6);
     c.strokeRoundRect(toBox(card.card), p.border, 6, 1);
     const BusyCard kind = w.busyCard();
-    const wchar_t* title = kind == BusyCard::Walk ? pt::WalkTitle : kind == BusyCard::Plan ? pt::PlanTitle : pt::ProgressTitle;
+    const wchar_t* title = kind == BusyCard::Walk   ? pt::WalkTitle
+                           : kind == BusyCard::Plan ? pt::PlanTitle
+                           : kind == BusyCard::Undo ? pt::UndoTitle
+                                                    : pt::ProgressTitle;
     c.drawText(title, toBox(card.title), p.text, 15, true, AlignLeading, ParaNear);
 
     std::wstring count;
@@ -46,6 +49,8 @@ void paintProgressCard(const MainWindow& w, Canvas& c) {
         count = pt::WalkFound + std::to_wstring(found) + pt::WalkFiles;
     } else if (kind == BusyCard::Plan) {
         count = pt::PlanCount + std::to_wstring(w.files().size()) + pt::ProgressItems;
+    } else if (kind == BusyCard::Undo) {
+        count = pt::PlanCount + std::to_wstring(w.undoCount()) + pt::ProgressItems;
     } else {
         const int32_t total = w.runTotal(), done = w.runDone();
         f = progressFraction(done, total);
@@ -60,8 +65,9 @@ void paintProgressCard(const MainWindow& w, Canvas& c) {
     c.drawText(count, toBox(card.count), p.textMuted, 12.5f, false, AlignLeading, ParaNear);
 
     const WidgetId cancel = WidgetId::CancelButton;
+    // An undo, once begun, goes to its end.
     drawButton(c, p, card.cancel, uitext::CardCancelLabel, false, w.view().hover == cancel,
-               w.view().pressed && w.view().pressedId == cancel, true);
+               w.view().pressed && w.view().pressedId == cancel, kind != BusyCard::Undo);
 }
 
 }  // namespace zv

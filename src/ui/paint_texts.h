@@ -96,6 +96,7 @@ inline constexpr const wchar_t* WalkFound = L"已找到 ";
 inline constexpr const wchar_t* WalkFiles = L" 个文件（Esc 取消）";
 inline constexpr const wchar_t* PlanTitle = L"正在检查新名称…";
 inline constexpr const wchar_t* PlanCount = L"共 ";
+inline constexpr const wchar_t* UndoTitle = L"正在撤销…";
 // A row whose new name the pass could not work out.
 inline constexpr const wchar_t* NameUndecided = L"（未能算出，将跳过）";
 // The preview column while a pass is still working, or waits for a start.

@@ -156,7 +156,7 @@ void MainWindow::stopWalks() {
 // ---- the plan and the run ---------------------------------------------------
 
 void MainWindow::startRename() {
-    if (runState.running || runState.planning) return;
+    if (runState.running || runState.planning || runState.undoing) return;
     if (list.entries().empty() && workState.walks == 0) {
         runState.startWhenCurrent = false;
         hostRef.messageBox(uitext::EmptyListNotice, uitext::CaptionNotice, MessageIcon::Information);
@@ -308,12 +308,14 @@ BusyCard MainWindow::busyCard() const {
     if (runState.running) return BusyCard::Run;
     const auto now = Clock::now();
     if (runState.planning && now - runState.planningSince >= ShowProgressAfter) return BusyCard::Plan;
+    if (runState.undoing && now - runState.undoingSince >= ShowProgressAfter) return BusyCard::Undo;
     if (workState.walks > 0 && now - workState.walkSince >= ShowProgressAfter) return BusyCard::Walk;
     return BusyCard::None;
 }
 
 void MainWindow::watchWork() {
-    const bool busy = workState.walks > 0 || runState.planning || workState.previewShown != workState.previewAsked;
+    const bool busy = workState.walks > 0 || runState.planning || runState.undoing ||
+                      workState.previewShown != workState.previewAsked;
     if (busy) hostRef.invalidate();
     if (busy == workTimer) return;
     // Only a host with threads ever sees work outlast the call that asked for it.

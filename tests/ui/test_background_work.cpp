@@ -340,7 +340,14 @@ TEST(BackgroundWork, ARunOnTheWorkerCanBeCancelledAtAnItemBoundaryAndUndone) {
     EXPECT_TRUE(b.dir.exists("c/f001.txt"));
     EXPECT_EQ(b.win.files().entries()[0].renamedName, L"c_f000.txt");
 
+    // The undo goes on the worker too; the history gives its batch up at once.
     b.win.undo();
+    EXPECT_TRUE(b.win.undoing());
+    EXPECT_TRUE(b.win.history().empty());
+    ASSERT_TRUE(b.pumpUntil([&] { return !b.win.undoing(); }));
+    ASSERT_EQ(b.host.boxes.size(), 2u);
+    EXPECT_EQ(b.host.boxes[1].text, L"已撤销 1 个文件的改名。");
+    EXPECT_EQ(b.win.files().entries()[0].path, b.dir.wat("c/f000.txt"));
     EXPECT_TRUE(b.dir.exists("c/f000.txt"));
     EXPECT_FALSE(b.dir.exists("c/c_f000.txt"));
 }
