@@ -16,7 +16,10 @@ source "$(dirname "$0")/lib.sh"
 
 # A run goes at the disk's pace: each file waits a millisecond under its
 # temporary name, so that the run lasts long enough to be captured.
-LD_PRELOAD=$slow SLOW_MOVE_US=1000 "$prog" & pids+=($!)
+# (A sanitizer build wants its runtime first; the preloaded library only
+# watches renames, so the order does not matter here.)
+LD_PRELOAD=$slow SLOW_MOVE_US=1000 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+  "$prog" & pids+=($!)
 win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
 read -r wx wy ww wh < <("$probe" geometry "$win")
 
