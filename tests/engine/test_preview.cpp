@@ -242,6 +242,8 @@ TEST(Preview, AKeptIndexAsksTheDiskOnlyOnce) {
     DiskList l;
     for (int i = 0; i < 200; ++i) l.add("k" + std::to_string(i) + ".txt");
     l.fs.exactListings = true;
+    if (!l.fs.listingCovers(L"k_new.txt"))
+        GTEST_SKIP() << "this file system does not promise that its listing answers as a status query would";
     FolderIndex kept(l.fs);
     l.rules.suffix = L"_a";
     l.engine.preview(l.rules, l.entries, &kept, PassControl{});

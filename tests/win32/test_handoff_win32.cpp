@@ -49,11 +49,13 @@ TEST(Handoff, PathsFromALaterCopyAreTakenInAsADrop) {
     auto sent = std::async(std::launch::async, [&] { return sendPathsToRunningCopy(handed); });
     while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) LiveWindow::pump();
     EXPECT_TRUE(sent.get());
-    LiveWindow::pump();
+    // The paths are walked on the window's worker; the list follows as a message.
+    ASSERT_TRUE(LiveWindow::pumpUntil([&] { return w.core->previewCurrent() && !w.core->files().empty(); }));
 
     LiveWindow dropped;
     ASSERT_TRUE(dropped.created);
     dropped.core->onDrop(handed);
+    ASSERT_TRUE(LiveWindow::pumpUntil([&] { return dropped.core->previewCurrent(); }));
     EXPECT_EQ(listed(w), listed(dropped));
     EXPECT_EQ(listed(w).size(), 3u);
 }

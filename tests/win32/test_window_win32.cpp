@@ -179,6 +179,7 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
     TempDir state;
     w.core->setStateFolder(state.wpath());
     w.core->addPaths(paths);
+    ASSERT_TRUE(LiveWindow::pumpUntil([&] { return w.core->previewCurrent(); }));
     ASSERT_EQ(w.core->files().entries().size(), 25u);
     RuleSettings rules = w.core->rules();
     rules.nameTemplate = L"new_*";
@@ -186,13 +187,9 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
 
     BoxAnswerer answers;
     w.core->startRename();
-    ASSERT_TRUE(w.core->running());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (w.core->running() && std::chrono::steady_clock::now() < deadline) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        LiveWindow::pump();
-    }
-    ASSERT_FALSE(w.core->running());
+    // The plan and the run go on the window's worker; their results come as messages.
+    ASSERT_TRUE(LiveWindow::pumpUntil(
+        [&] { return w.core->lastRun() && !w.core->running() && !w.core->planning() && w.core->previewCurrent(); }));
     EXPECT_EQ(w.core->lastRun()->done(), 25);
     for (int i = 0; i < 25; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
@@ -210,6 +207,7 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
     SendMessageW(w.hwnd(), WM_KEYDOWN, 'Z', 0);
     keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
+    ASSERT_TRUE(LiveWindow::pumpUntil([&] { return !w.core->undoing(); }));
     for (int i = 0; i < 25; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
         EXPECT_EQ(dir.read(name), name);
@@ -335,6 +333,8 @@ TEST(DropTarget, DroppedFolderReachesTheListThroughTheWindow) {
     DWORD effect = DROPEFFECT_COPY;
     target->Drop(&data, 0, POINTL{}, &effect);
     target->Release();
+    // The folder is walked on the window's worker.
+    ASSERT_TRUE(LiveWindow::pumpUntil([&] { return w.core->previewCurrent(); }));
     ASSERT_EQ(w.core->files().entries().size(), 3u);
     EXPECT_EQ(w.core->files().entries()[0].path, dir.wat("folder/B.txt"));
     EXPECT_EQ(w.core->files().entries()[1].path, dir.wat("folder/a.txt"));

@@ -2,6 +2,8 @@
 // a real window with its core, and answering the modal boxes a test provokes.
 #pragma once
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -55,6 +57,17 @@ struct LiveWindow {
             TranslateMessage(&m);
             DispatchMessageW(&m);
         }
+    }
+    // Runs the window's messages (its workers post their results as
+    // messages) until `done` holds or a minute has gone; `done` then.
+    template <class Done>
+    static bool pumpUntil(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            pump();
+        }
+        return done();
     }
 };
 
