@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/win32/desktop.h"
 #include "platform/win32/drop.h"
@@ -21,8 +20,6 @@ namespace {
 constexpr int IconPictureSize = 48;
 // Posted to ourselves to take in what a later copy handed over.
 constexpr UINT TakeHandedPaths = WM_APP + 17;
-// Posted by a worker: lParam is a heap std::function to run here.
-constexpr UINT RunPosted = WM_APP + 18;
 constexpr int CodePictureSize = 256;
 
 LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -324,13 +321,6 @@ void Win32WindowHost::paint() {
     EndPaint(hwnd, &ps);
 }
 
-void Win32WindowHost::postToWindow(std::function<void()> task) {
-    auto* heap = new std::function<void()>(std::move(task));
-    const HWND target = postTarget.load();
-    // No window to run it any more: the work's result goes with it.
-    if (!target || !PostMessageW(target, RunPosted, 0, reinterpret_cast<LPARAM>(heap))) delete heap;
-}
-
 LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (forwardInput(hwnd, window, message, wParam, lParam)) return 0;
     switch (message) {
@@ -344,20 +334,9 @@ LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
-    case WM_NCDESTROY: {
-        postTarget = nullptr;
-        // What workers posted and nobody will run is freed.
-        MSG pending;
-        while (PeekMessageW(&pending, hwnd, RunPosted, RunPosted, PM_REMOVE))
-            delete reinterpret_cast<std::function<void()>*>(pending.lParam);
+    case WM_NCDESTROY:
         hwnd = nullptr;
         return 0;
-    }
-    case RunPosted: {
-        std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lParam));
-        (*task)();
-        return 0;
-    }
     case WM_SIZE:
         fitTargetToClient(hwnd, canvasD2D);
         tellSize();

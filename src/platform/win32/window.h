@@ -3,8 +3,6 @@
 // turns window messages into the core's input calls.
 #pragma once
 
-#include <atomic>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,16 +68,11 @@ public:
     void setDarkMode(bool dark) override;
     void appendDiagnostics(const std::string& fileName, const std::string& line) override;
     Canvas& canvas() override { return canvasD2D; }
-    bool threadsWork() override { return true; }
-    void postToWindow(std::function<void()> task) override;
 
     // The window procedure's work, once the window knows its host.
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Called by the window procedure when the window is being made.
-    void bindHandle(HWND handle) {
-        hwnd = handle;
-        postTarget = handle;
-    }
+    void bindHandle(HWND handle) { hwnd = handle; }
 
 private:
     // Tells the core the client size and whether the window is maximised.
@@ -88,8 +81,6 @@ private:
     void paint();
 
     HWND hwnd = nullptr;
-    // The window the workers post to; read on their threads.
-    std::atomic<HWND> postTarget{nullptr};
     HINSTANCE instance = nullptr;
     D2DCanvas canvasD2D;
     WindowPictures images;
