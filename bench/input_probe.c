@@ -3,9 +3,13 @@
  * its pixels change. Prints the milliseconds, or "timeout" (exit 1) when the
  * rectangle did not change in time: a timeout is never printed as a number.
  *   input_probe key   WIN KEYSYM           RX RY RW RH
- *   input_probe click WIN X Y              RX RY RW RH     (window coordinates); the pointer is
+ *   input_probe click WIN X Y              RX RY RW RH [REF]
+ *                                                         (window coordinates); the pointer is
  *                                                         moved there first and the rectangle left
- *                                                         to settle, so a hover is not the answer
+ *                                                         to settle, so a hover is not the answer.
+ *                                                         With REF (saved by `save`) two figures: to
+ *                                                         the first change, and to the rectangle
+ *                                                         showing REF (what the click asked for)
  *   input_probe word  WIN TEXT GAP_MS      RX RY RW RH     types TEXT, GAP_MS between keys;
  *                                                         prints the time from the last key to the
  *                                                         last change (the screen then still for 1.5 s)
@@ -23,7 +27,8 @@
  *                      LX,LY the rectangle saved in LISTREF (by `save`); and, for a click at
  *                      window CX,CY sent CLICK_MS after the start (or once the window is mapped,
  *                      if later; CLICK_MS < 0: no click), from the click to the window showing
- *                      TABREF at TX,TY. "click_sent MS" says when the click went.
+ *                      TABREF at TX,TY ("timeout" once the list has been shown for 10 s and
+ *                      the click still has no answer). "click_sent MS" says when the click went.
  * PROBE_TIMEOUT_MS in the environment replaces the mode's timeout (key, click,
  * word 10 s; drag 30 s; start 30 s; launch 600 s). */
 #define _POSIX_C_SOURCE 200809L
@@ -194,6 +199,24 @@ static int shows_saved(Window w, int x, int y, const struct saved* s) {
     return whole;
 }
 
+/* Polls until the rectangle differs from `before` and until it shows `want`;
+ * sets the times of both (-1: not within the timeout). */
+static void wait_change_and(XImage* before, const struct saved* want, double timeout_ms, double* first,
+                            double* match) {
+    const double start = now_ms();
+    *first = *match = -1;
+    for (;;) {
+        XImage* img = grab();
+        const double t = now_ms();
+        if (img && *first < 0 && !same(img, before)) *first = t;
+        if (img && *match < 0 && equals_saved(img, want)) *match = t;
+        if (img) XDestroyImage(img);
+        if (*first >= 0 && *match >= 0) return;
+        if (t - start > timeout_ms) return;
+        sleep_us(poll_gap_us(t - start));
+    }
+}
+
 /* ---- a program started by the probe ---------------------------------------- */
 
 static pid_t spawn(char** argv) {
@@ -342,6 +365,10 @@ static int launch(char** args, char** argv) {
             if (click_sent >= 0 && clicked < 0 && shows_saved(w, tx, ty, &tab_ref)) clicked = now_ms() - click_sent;
             if (listed < 0 && shows_saved(w, lx, ly, &list_ref)) listed = now_ms() - t0;
             if (listed >= 0 && (click_at < 0 || clicked >= 0)) break;
+            /* A click still unanswered 10 s after the list is shown (and
+             * after it was sent) was not taken: it is a timeout. */
+            const double late = now_ms() - t0;
+            if (listed >= 0 && click_sent >= 0 && late > listed + 10000 && now_ms() - click_sent > 10000) break;
         }
         sleep_us(click_sent >= 0 && clicked < 0 ? poll_gap_us(now_ms() - click_sent) : poll_gap_us(now_ms() - t0));
     }
@@ -399,9 +426,23 @@ int main(int argc, char** argv) {
         XDestroyImage(before);
         before = settle(150, 2000);
         if (!before) return 1;
+        struct saved want = {0};
+        const int with_ref = argc > base + 4;
+        if (with_ref && !load_image(argv[base + 4], &want)) return 2;
         sent = now_ms();
         press_release();
-        seen = wait_change(before, timeout_or(10000));
+        if (!with_ref) {
+            seen = wait_change(before, timeout_or(10000));
+        } else {
+            double first, match;
+            wait_change_and(before, &want, timeout_or(10000), &first, &match);
+            XDestroyImage(before);
+            if (first < 0) printf("timeout ");
+            else printf("%.1f ", first - sent);
+            if (match < 0) printf("timeout\n");
+            else printf("%.1f\n", match - sent);
+            return match < 0;
+        }
     } else if (!strcmp(mode, "word")) {
         const char* text = argv[3];
         const long gap = atol(argv[4]);
