@@ -48,6 +48,12 @@ struct PathStyle {
     std::wstring separators;  // every character that separates path components
     wchar_t preferred;        // the one put between a folder and a name
     bool driveRoots;          // "C:" and "\\server" style roots exist
+    // The longest name a folder takes: 255 UTF-8 bytes on Linux, 255 UTF-16
+    // units on Windows.
+    bool namesCountBytes = false;
+    uint32_t longestName = 255;
+    // The longest whole path the system calls take (0: none the program meets).
+    uint32_t longestPath = 0;
 };
 
 const PathStyle& posixPathStyle();

@@ -10,6 +10,7 @@
 
 #include "engine/fs.h"
 #include "engine/texts.h"
+#include "engine/validation.h"
 
 namespace zv {
 
@@ -73,6 +74,7 @@ enum class ConflictKind : int32_t {
     DuplicateInBatch,
     ExistsInFolder,
     Undecided,
+    NameRefused,  // no file may have the name (or the rules give none): PreviewRow::check says why
 };
 
 // A file of the list: what the list owns of it.
@@ -90,6 +92,8 @@ struct FileEntry {
 struct PreviewRow {
     std::wstring newName;
     ConflictKind conflict = ConflictKind::None;
+    NameCheck check;           // NameRefused: what is wrong with the name
+    int32_t sameAs = -1;       // DuplicateInBatch: the entry that has the name first
     bool conflicted() const { return conflict != ConflictKind::None; }
     bool undecided() const { return conflict == ConflictKind::Undecided; }
 };
@@ -119,6 +123,10 @@ inline constexpr int64_t PassRegexSteps = 500000000;
 struct PassControl {
     const std::atomic<bool>* stop = nullptr;  // set from elsewhere: stop at the next name
     int64_t regexSteps = PassRegexSteps;
+    // The place each entry takes in the order the list is numbered in ('#'),
+    // in list order: the order the view shows. Null, or not one per entry:
+    // the entries' own order (FileEntry::index).
+    const std::vector<int32_t>* numbering = nullptr;
 };
 
 // One preview pass: the rows, in list order, and what it made of the pattern.
@@ -157,6 +165,7 @@ struct PlanItem {
     PlanStatus status = PlanStatus::Pending;
     PlanReason reason = PlanReason::None;
     MoveError moveError = MoveError::Ok;  // why the failed move failed
+    NameCheck nameCheck;                  // InvalidTargetName, RulesFailed: what is wrong with the name
     bool rolledBack = false;  // a failed second move went back to the source
     int32_t entryIndex = 0;
     // The count of temporary names the plan gave this item's name (0: none).

@@ -21,6 +21,10 @@ class RegexCache;
 // file name may hold. A cache compiles a regular expression once for a whole
 // pass (null: compiled for this call).
 bool computeName(const RuleSettings& rules, const FileEntry& entry, std::wstring& out, RegexCache* cache = nullptr);
+// The same with `number` in place of the entry's own index: the place the
+// entry takes in the order the list is numbered in (0 is the first).
+bool computeName(const RuleSettings& rules, const FileEntry& entry, int32_t number, std::wstring& out,
+                 RegexCache* cache = nullptr);
 
 // Fills the new name of each entry's row (empty where naming fails). Naming one entry
 // reads only that entry and the rules, so a long list is named in one piece
@@ -29,6 +33,7 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
 // The same under `control`: a name the regular expression gave up on, and
 // every name the pass did not reach, is left Undecided; the report says what
 // the pattern did.
+// Numbered in the order control.numbering gives.
 void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entries, std::vector<PreviewRow>& rows,
                  const PassControl& control, PatternReport& report, bool& cutShort);
 
@@ -36,6 +41,9 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
 // False (out untouched) when the template holds \ / : " < > ? or |.
 bool applyTemplate(const RuleSettings& rules, const std::wstring& workingName, int32_t index,
                    std::wstring& out);
+
+// The first character of a template that no name may hold (0: none).
+wchar_t refusedInTemplate(const std::wstring& nameTemplate);
 
 // Bijective base 26: 1 → A, 26 → Z, 27 → AA; "?" for n ≤ 0.
 std::wstring letterCode(int64_t n, bool lower);

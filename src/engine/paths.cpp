@@ -3,12 +3,14 @@
 namespace zv {
 
 const PathStyle& posixPathStyle() {
-    static const PathStyle style{L"/", L'/', false};
+    static const PathStyle style{L"/", L'/', false, true, 255, 0};
     return style;
 }
 
 const PathStyle& windowsPathStyle() {
-    static const PathStyle style{L"\\/", L'\\', true};
+    // Paths go to the system without the long-path prefix: 259 units and the
+    // terminating zero.
+    static const PathStyle style{L"\\/", L'\\', true, false, 255, 259};
     return style;
 }
 

@@ -170,14 +170,19 @@ std::vector<PlanItem> RenameEngine::makePlan(const RuleSettings& rules, const st
         } else if (!named_ok) {
             item.status = PlanStatus::Failed;
             item.reason = PlanReason::RulesFailed;
+            if (const wchar_t refused = refusedInTemplate(rules.nameTemplate))
+                item.nameCheck = {NameProblem::TemplateRefused, uint32_t(refused)};
         } else {
             // The current file name, which after a run is no longer the name
             // at intake: a second start with the same rules renames nothing.
             paths.split(entry.path);
             const NameChange change = nameChangeOf(newName, paths.name());
-            if (!isValidFileName(newName)) {
+            const NameCheck check =
+                change == NameChange::Same ? NameCheck{} : checkFilePath(paths.folder(), newName, fs->pathStyle());
+            if (!check.ok() || !isValidFileName(newName)) {
                 item.status = PlanStatus::Failed;
                 item.reason = PlanReason::InvalidTargetName;
+                item.nameCheck = check.ok() ? checkFileName(newName, fs->pathStyle()) : check;
             } else if (change == NameChange::Same) {
                 item.target = item.source;
                 item.status = PlanStatus::Unchanged;

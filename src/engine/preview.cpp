@@ -28,18 +28,22 @@ class SeenNames {
 public:
     explicit SeenNames(size_t expected) { table.reserve(expected); }
 
-    // False when an equal name (letter case aside) was inserted before.
-    bool insert(const std::wstring& name) {
+    // -1 when no equal name (letter case aside) was inserted before, else
+    // the index that came with the first.
+    int32_t insert(const std::wstring& name, int32_t index) {
         auto [slot, added] = table.insert(fnv1a(name, asciiLower),
                                           [&](const Slot& s) { return equalIgnoringCase(*s.name, name); });
-        if (added) slot->name = &name;
-        return added;
+        if (!added) return slot->index;
+        slot->name = &name;
+        slot->index = index;
+        return -1;
     }
 
 private:
     struct Slot {
         uint64_t hash = 0;
         const std::wstring* name = nullptr;
+        int32_t index = -1;
         bool empty() const { return !name; }
     };
     ProbedSlots<Slot> table;
@@ -65,6 +69,8 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
 void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entries, std::vector<PreviewRow>& rows,
                  const PassControl& control, PatternReport& report, bool& cutShort) {
     rows.assign(entries.size(), PreviewRow{});
+    const std::vector<int32_t>* numbering =
+        control.numbering && control.numbering->size() == entries.size() ? control.numbering : nullptr;
     constexpr size_t MinPerThread = 4096;
     std::atomic<int64_t> pool{control.regexSteps};
     std::atomic<int64_t> matched{0}, gaveUp{0};
@@ -80,7 +86,12 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
             if (control.stop && control.stop->load(std::memory_order_relaxed)) break;
             std::wstring result;
             PreviewRow& row = rows[i];
-            if (!computeName(rules, entries[i], result, &regexes)) continue;  // no name: left empty
+            const int32_t number = numbering ? (*numbering)[i] : entries[i].index;
+            if (!computeName(rules, entries[i], number, result, &regexes)) {  // no name: left empty
+                row.conflict = ConflictKind::NameRefused;
+                row.check = {NameProblem::TemplateRefused, uint32_t(refusedInTemplate(rules.nameTemplate))};
+                continue;
+            }
             if (regexes.lastGaveUp()) row.conflict = ConflictKind::Undecided;
             else row.newName = std::move(result);
         }
@@ -135,10 +146,17 @@ PreviewPass RenameEngine::preview(const RuleSettings& rules, const std::vector<F
             pass.cutShort = true;
             break;
         }
+        if (row.conflict == ConflictKind::NameRefused) continue;
         const std::wstring& newName = row.newName;
-        if (newName.empty()) continue;
-        if (!seen.insert(newName)) {
+        if (newName.empty()) {
+            row.conflict = ConflictKind::NameRefused;
+            row.check = {NameProblem::Empty, 0};
+            continue;
+        }
+        const int32_t first = seen.insert(newName, int32_t(i));
+        if (first >= 0) {
             row.conflict = ConflictKind::DuplicateInBatch;
+            row.sameAs = first;
             continue;
         }
         // Compared with the file's current name, not the name at intake, so a
@@ -146,6 +164,11 @@ PreviewPass RenameEngine::preview(const RuleSettings& rules, const std::vector<F
         paths.split(entries[i].path);
         const NameChange change = nameChangeOf(newName, paths.name());
         if (change == NameChange::Same) continue;
+        row.check = checkFilePath(paths.folder(), newName, style);
+        if (!row.check.ok()) {
+            row.conflict = ConflictKind::NameRefused;
+            continue;
+        }
 
         const std::wstring& folder = paths.folder();
         // A change of letter case alone asks for exact names: a status query

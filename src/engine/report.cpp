@@ -4,6 +4,7 @@
 #include "engine/text.h"
 #include <algorithm>
 #include <array>
+#include <cwchar>
 
 namespace zv {
 
@@ -47,6 +48,39 @@ std::wstring moveFailureText(MoveError code, const std::wstring& from, const std
     text += to;
     text += L'\uFF09';
     return text;
+}
+
+std::wstring nameCheckText(const NameCheck& check, const PathStyle& style) {
+    using std::to_wstring;
+    switch (check.problem) {
+        case NameProblem::None: return {};
+        case NameProblem::Empty: return text::NameEmpty;
+        case NameProblem::DotName: return text::NameDot;
+        case NameProblem::RefusedCharacter:
+            return text::NameRefusedPrefix + std::wstring(1, wchar_t(check.detail)) + text::NameRefusedSuffix;
+        case NameProblem::ControlCharacter: {
+            wchar_t hex[8];
+            swprintf(hex, 8, L"%04X", unsigned(check.detail));
+            return text::NameControl + std::wstring(hex);
+        }
+        case NameProblem::ReservedName: return text::NameReserved;
+        case NameProblem::NameTooLong:
+            return text::NameTooLongPrefix + to_wstring(check.detail) +
+                   (style.namesCountBytes ? text::NameTooLongBytes : text::NameTooLongUnits) +
+                   to_wstring(style.longestName);
+        case NameProblem::PathTooLong:
+            return text::PathTooLongPrefix + to_wstring(check.detail) + text::NameTooLongUnits +
+                   to_wstring(style.longestPath);
+        case NameProblem::TemplateRefused:
+            return text::TemplateRefusedPrefix + std::wstring(1, wchar_t(check.detail)) + text::TemplateRefusedSuffix;
+    }
+    return {};
+}
+
+std::wstring planItemText(const PlanItem& item, const PathStyle& style) {
+    const bool aboutTheName = item.reason == PlanReason::RulesFailed || item.reason == PlanReason::InvalidTargetName;
+    if (aboutTheName && !item.nameCheck.ok()) return nameCheckText(item.nameCheck, style);
+    return planItemText(item);
 }
 
 std::wstring planItemText(const PlanItem& item) {

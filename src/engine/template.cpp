@@ -44,10 +44,15 @@ std::wstring letterCode(int64_t n, bool lower) {
     return code;
 }
 
+wchar_t refusedInTemplate(const std::wstring& nameTemplate) {
+    for (wchar_t c : nameTemplate)
+        if (forbiddenInTemplate(c)) return c;
+    return 0;
+}
+
 bool applyTemplate(const RuleSettings& rules, const std::wstring& workingName, int32_t index,
                    std::wstring& out) {
-    for (wchar_t c : rules.nameTemplate)
-        if (forbiddenInTemplate(c)) return false;
+    if (refusedInTemplate(rules.nameTemplate) != 0) return false;
 
     const int64_t value = int64_t(rules.startNumber) + int64_t(rules.step) * int64_t(index);
     std::wstring code;  // made on the first '#' only

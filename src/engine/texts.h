@@ -19,6 +19,20 @@ inline constexpr const wchar_t* InvalidTargetName = L"目标文件名包含非�
 inline constexpr const wchar_t* SkippedConflict = L"命名冲突，已跳过";
 inline constexpr const wchar_t* AutoNumberExhausted = L"自动编号已达上限，无法解决命名冲突";
 
+// ---- why a name cannot be had (the preview's mark and the plan's reason) ---
+inline constexpr const wchar_t* NameEmpty = L"新名称为空";
+inline constexpr const wchar_t* NameDot = L"名称不能是“.”或“..”";
+inline constexpr const wchar_t* NameRefusedPrefix = L"含有不允许的字符“";
+inline constexpr const wchar_t* NameRefusedSuffix = L"”（Windows、FAT 磁盘和 SMB 共享上的文件名不能含有它）";
+inline constexpr const wchar_t* NameControl = L"含有控制字符 U+";
+inline constexpr const wchar_t* NameReserved = L"是 Windows 的保留设备名（CON、PRN、AUX、NUL、COM1–9、LPT1–9）";
+inline constexpr const wchar_t* NameTooLongPrefix = L"名称过长：";
+inline constexpr const wchar_t* NameTooLongBytes = L" 字节，最多 ";
+inline constexpr const wchar_t* NameTooLongUnits = L" 个字符，最多 ";
+inline constexpr const wchar_t* PathTooLongPrefix = L"路径过长：";
+inline constexpr const wchar_t* TemplateRefusedPrefix = L"模板含有不允许的字符“";
+inline constexpr const wchar_t* TemplateRefusedSuffix = L"”";
+
 // ---- the executor: a move that failed, then the move error's text ----------
 inline constexpr const wchar_t* FirstMoveFailed = L"第一步失败：";
 inline constexpr const wchar_t* SecondMoveFailed = L"第二步失败：";

@@ -3,6 +3,9 @@
 #include "engine/fs.h"
 #include "engine/text.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace zv {
 
 namespace {
@@ -32,11 +35,40 @@ bool isReservedDeviceName(const std::wstring& name) {
 
 }  // namespace
 
-bool isValidFileName(const std::wstring& name) {
-    if (name.empty() || name == L"." || name == L"..") return false;
-    for (wchar_t c : name)
-        if (forbiddenInName(c)) return false;
-    return !isReservedDeviceName(name);
+namespace {
+
+NameCheck checkCharacters(const std::wstring& name) {
+    if (name.empty()) return {NameProblem::Empty, 0};
+    if (name == L"." || name == L"..") return {NameProblem::DotName, 0};
+    for (wchar_t c : name) {
+        if (c < 32) return {NameProblem::ControlCharacter, uint32_t(c)};
+        if (forbiddenInName(c)) return {NameProblem::RefusedCharacter, uint32_t(c)};
+    }
+    if (isReservedDeviceName(name)) return {NameProblem::ReservedName, 0};
+    return {};
+}
+
+}  // namespace
+
+bool isValidFileName(const std::wstring& name) { return checkCharacters(name).ok(); }
+
+NameCheck checkFileName(const std::wstring& name, const PathStyle& style) {
+    NameCheck check = checkCharacters(name);
+    if (!check.ok()) return check;
+    // Most names are short enough whatever they hold: a UTF-8 byte is at
+    // most 4 per unit.
+    if (name.size() * (style.namesCountBytes ? 4 : 1) <= style.longestName) return check;
+    const size_t length = style.namesCountBytes ? wideToUtf8(name).size() : name.size();
+    if (length > style.longestName) return {NameProblem::NameTooLong, uint32_t(std::min<size_t>(length, UINT32_MAX))};
+    return check;
+}
+
+NameCheck checkFilePath(const std::wstring& folder, const std::wstring& name, const PathStyle& style) {
+    NameCheck check = checkFileName(name, style);
+    if (!check.ok() || style.longestPath == 0) return check;
+    const size_t length = folder.size() + 1 + name.size();
+    if (length > style.longestPath) return {NameProblem::PathTooLong, uint32_t(std::min<size_t>(length, UINT32_MAX))};
+    return check;
 }
 
 }  // namespace zv

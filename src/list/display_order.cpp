@@ -63,6 +63,14 @@ bool FileList::rowLess(int32_t a, int32_t b, const std::vector<PreviewRow>& prev
     return ascending ? d < 0 : d > 0;
 }
 
+bool FileList::numberingPlaces(std::vector<int32_t>& places) const {
+    if (column != 0 && column != 2) return false;
+    if (!isPermutation(order, store->items.size())) return false;
+    places.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) places[size_t(order[k])] = int32_t(k);
+    return true;
+}
+
 void FileList::chooseSortColumn(int32_t chosen) {
     if (!isSortColumn(chosen)) return;
     if (column == chosen) {

@@ -30,20 +30,37 @@ int naturalCompare(const std::wstring& a, const std::wstring& b);
 // 'A'..'Z' folded, then code units by value.
 int foldedCompare(const std::wstring& a, const std::wstring& b);
 
+// What a walk could not take in, for saying so once.
+struct IntakeReport {
+    static constexpr size_t Kept = 5;  // the paths kept of each kind; the rest are counted
+    int64_t unreadableFolders = 0;     // folders that could not be listed (no rights, path too long)
+    int64_t missing = 0;               // links that lead nowhere, and paths given that are not there
+    std::vector<std::wstring> unreadableShown, missingShown;
+    bool empty() const { return unreadableFolders == 0 && missing == 0; }
+    void noteUnreadable(const std::wstring& folder) {
+        if (unreadableFolders++ < int64_t(Kept)) unreadableShown.push_back(folder);
+    }
+    void noteMissing(const std::wstring& path) {
+        if (missing++ < int64_t(Kept)) missingShown.push_back(path);
+    }
+};
+
 // How a walk may be watched and stopped from another thread.
 struct IntakeControl {
     const std::atomic<bool>* stop = nullptr;    // set: the walk ends early
     std::atomic<int64_t>* found = nullptr;      // counts the files found so far
+    IntakeReport* report = nullptr;             // hears what could not be taken in
     bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 };
 
 // Every existing file among `paths` and the files beneath every existing
-// folder among them (each folder's files in ordinal order of their full
-// paths), appended to `out` in the order a list takes them in. False when
-// stopped before the end (`out` then holds part of them). Touches no list:
-// it may run on any thread.
+// folder among them, appended to `out` in the order a list takes them in:
+// the paths as given, each folder's files in `order` (the order the name
+// column sorts by), level by level, so that IMG_2 comes before IMG_10 and
+// a folder's files stay together. False when stopped before the end (`out`
+// then holds part of them). Touches no list: it may run on any thread.
 bool gatherFiles(const std::vector<std::wstring>& paths, FileSystem& fs, std::vector<std::wstring>& out,
-                 const IntakeControl& control);
+                 const IntakeControl& control, NameOrder order = naturalCompare);
 
 class FileList {
 public:
@@ -66,13 +83,18 @@ public:
     // Row a before row b in the order of the sort column; `preview` gives
     // the new names, in list order.
     bool rowLess(int32_t a, int32_t b, const std::vector<PreviewRow>& preview) const;
+    // The place each entry takes in the view, in list order, for numbering
+    // the list as it is shown. False (places untouched) where the entries'
+    // own order is the one to number in: an unsorted view, and one sorted
+    // by the new names, which come from the numbers.
+    bool numberingPlaces(std::vector<int32_t>& places) const;
 
     // ---- changing ------------------------------------------------------------
     // Appends one entry unless its key is present. No refresh.
     void addFile(const std::wstring& path, const PathStyle& style);
     void addFile(std::wstring&& path, const PathStyle& style);
     // Adds every existing file and the files beneath every existing folder
-    // (each folder's files in ordinal order of their full paths). The caller
+    // (in the order gatherFiles gives them, with this list's name order). The caller
     // refreshes the preview once afterwards.
     void addPaths(const std::vector<std::wstring>& paths, FileSystem& fs);
     // Appends what gatherFiles found, each file unless its key is present.
@@ -98,6 +120,7 @@ public:
     void clearRenamedMarks();
 
     void setNameOrder(NameOrder order) { nameOrder = order; }
+    NameOrder nameOrdering() const { return nameOrder; }
     // Column header command: same column flips the direction, another starts ascending.
     void chooseSortColumn(int32_t column);
     // Sorts by this column (-1: none) in this direction from the next reorder.

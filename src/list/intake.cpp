@@ -1,12 +1,13 @@
 // Path intake: every existing file as given, and the files beneath every
-// existing folder. Nothing here reports an error; what cannot be read is
-// left out.
+// existing folder. What cannot be read is left out, and told to the
+// walk's report when it has one.
 #include "list/file_list.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "engine/pieces.h"
+#include "list/natural_order.h"
 
 namespace zv {
 
@@ -19,15 +20,20 @@ namespace {
 void keepFiles(std::vector<std::wstring>& paths, FileSystem& fs, std::vector<std::wstring>& out, const IntakeControl& control) {
     // Below this a second thread costs more than it saves.
     constexpr size_t MinPerThread = 4096;
-    std::vector<char> isFile(paths.size(), 0);
+    enum : char { NoFile = 0, IsFile = 1, Missing = 2 };
+    std::vector<char> isFile(paths.size(), NoFile);
     inPieces(paths.size(), MinPerThread, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             if (control.stopped()) return;
-            isFile[i] = fs.status(paths[i]) == PathKind::File;
+            const PathKind kind = fs.status(paths[i]);
+            isFile[i] = kind == PathKind::File ? IsFile : kind == PathKind::Missing ? Missing : NoFile;
         }
     });
-    for (size_t i = 0; i < paths.size(); ++i)
-        if (isFile[i]) out.push_back(std::move(paths[i]));
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (isFile[i] == IsFile) out.push_back(std::move(paths[i]));
+        // Listed, yet not there when asked: a link to nothing.
+        else if (isFile[i] == Missing && control.report && !control.stopped()) control.report->noteMissing(paths[i]);
+    }
 }
 
 // Every regular file beneath `root`, links to files included. Iterative, so
@@ -45,7 +51,10 @@ void collectFiles(const std::wstring& root, FileSystem& fs, std::vector<std::wst
         const std::wstring folder = std::move(pending.back());
         pending.pop_back();
         items.clear();
-        if (!fs.listFolder(folder, items)) continue;
+        if (!fs.listFolder(folder, items)) {
+            if (control.report) control.report->noteUnreadable(folder);
+            continue;
+        }
         for (FolderItem& item : items) {
             std::wstring path = joinPath(folder, item.name, style);
             if (item.isFolder && !item.isLink) {
@@ -61,6 +70,30 @@ void collectFiles(const std::wstring& root, FileSystem& fs, std::vector<std::wst
     keepFiles(others, fs, out, control);
 }
 
+// Two paths beneath one folder, level by level: the first folder or file
+// names that differ in `order` decide, and a file comes before a deeper path
+// whose folder `order` holds equal to it. Paths equal in `order` (names that
+// differ in letter case only) fall back to the order of their code units,
+// so the result never depends on how the sort met them.
+int compareLevels(std::wstring_view a, std::wstring_view b, const PathStyle& style, NameOrder order) {
+    const std::wstring_view wholeA = a, wholeB = b;
+    const std::wstring& seps = style.separators;
+    for (;;) {
+        const size_t ea = a.find_first_of(seps), eb = b.find_first_of(seps);
+        const std::wstring_view na = a.substr(0, ea), nb = b.substr(0, eb);
+        const int d = order == naturalCompare ? naturalCompareOwn(na, nb) : order(std::wstring(na), std::wstring(nb));
+        if (d != 0) return d;
+        if (ea == std::wstring_view::npos || eb == std::wstring_view::npos) {
+            if (ea != eb) return ea == std::wstring_view::npos ? -1 : 1;
+            break;
+        }
+        a.remove_prefix(ea + 1);
+        b.remove_prefix(eb + 1);
+    }
+    const int c = wholeA.compare(wholeB);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 bool usablePath(const std::wstring& path) {
     // A NUL would cut the path short on its way to the system and name
     // another file than the one the entry shows.
@@ -70,25 +103,28 @@ bool usablePath(const std::wstring& path) {
 }  // namespace
 
 bool gatherFiles(const std::vector<std::wstring>& paths, FileSystem& fs, std::vector<std::wstring>& out,
-                 const IntakeControl& control) {
+                 const IntakeControl& control, NameOrder order) {
     std::vector<std::wstring> found;
     for (const std::wstring& path : paths) {
         if (control.stopped()) return false;
         if (!usablePath(path)) continue;
         switch (fs.status(path)) {
             case PathKind::Missing:
+                if (control.report) control.report->noteMissing(path);
+                break;
             case PathKind::Unknown:
                 break;
             case PathKind::Folder: {
                 found.clear();
                 collectFiles(path, fs, found, control);
                 if (control.stopped()) return false;
-                // Ordinal order of UTF-16 units: upper case before lower case.
                 // Every path found starts with the folder's own, so the
                 // comparisons start after it.
-                std::sort(found.begin(), found.end(), [skip = path.size()](const std::wstring& a, const std::wstring& b) {
-                    return a.compare(skip, std::wstring::npos, b, skip, std::wstring::npos) < 0;
-                });
+                std::sort(found.begin(), found.end(),
+                          [skip = path.size(), &order, &style = fs.pathStyle()](const std::wstring& a, const std::wstring& b) {
+                              return compareLevels(std::wstring_view(a).substr(skip), std::wstring_view(b).substr(skip),
+                                                   style, order) < 0;
+                          });
                 if (out.empty()) {
                     out.swap(found);
                 } else {
@@ -123,7 +159,7 @@ void FileList::addGathered(std::vector<std::wstring>& files, size_t begin, size_
 
 void FileList::addPaths(const std::vector<std::wstring>& paths, FileSystem& fs) {
     std::vector<std::wstring> files;
-    gatherFiles(paths, fs, files, IntakeControl{});
+    gatherFiles(paths, fs, files, IntakeControl{}, nameOrder);
     addGathered(std::move(files), fs.pathStyle());
 }
 

@@ -28,6 +28,7 @@ void MainWindow::removeSelected() {
     const int32_t r = viewState.selectedRow;
     if (r < 0 || r >= int32_t(list.displayOrder().size())) return;
     list.removeEntry(list.displayOrder()[size_t(r)]);
+    runState.notes.clear();  // the entries after it moved up
     viewState.selectedRow = -1;
     refreshPreview();
 }
@@ -37,6 +38,7 @@ void MainWindow::clearList() {
     stopWalks();
     if (runState.running || runState.planning || runState.undoing || list.entries().empty()) return;
     list.clear();
+    runState.notes.clear();
     forgetFolders();
     viewState.selectedRow = -1;
     viewState.scrollY = 0;
@@ -62,8 +64,58 @@ void MainWindow::requestClose() {
 void MainWindow::showResults(const std::vector<JournalEntry>& unsettled) {
     const RenameRun& run = *runState.run;
     const int32_t cancelledLeft = run.cancelled() ? run.remaining() : 0;
-    hostRef.messageBox(runResultText(run.counters(), cancelledLeft, leftoverNotice(unsettled, {}, fs)),
+    hostRef.messageBox(runResultText(run.counters(), run.cancelled(), cancelledLeft,
+                                     failuresNotice(run.plan(), fs.pathStyle()), leftoverNotice(unsettled, {}, fs)),
                        uitext::CaptionResults, MessageIcon::Information);
+}
+
+std::wstring MainWindow::resultText(int32_t entry, bool& marked) const {
+    marked = true;
+    const auto note = runState.notes.find(entry);
+    if (note != runState.notes.end()) return note->second;
+    const std::vector<FileEntry>& entries = list.entries();
+    const PreviewRow* row = size_t(entry) < previewRows.size() ? &previewRows[size_t(entry)] : nullptr;
+    if (row) {
+        switch (row->conflict) {
+            case ConflictKind::None: break;
+            case ConflictKind::NameRefused: return nameCheckText(row->check, fs.pathStyle());
+            case ConflictKind::DuplicateInBatch:
+                if (size_t(row->sameAs) < entries.size())
+                    return uitext::SameNamePrefix + entries[size_t(row->sameAs)].name + uitext::SameNameSuffix;
+                return uitext::SameNameInBatch;
+            case ConflictKind::ExistsInFolder: return uitext::NameTakenInFolder;
+            case ConflictKind::Undecided: return uitext::NameNotWorkedOut;
+        }
+    }
+    marked = false;
+    return size_t(entry) < entries.size() ? entries[size_t(entry)].renamedName : std::wstring();
+}
+
+void MainWindow::askToUndo() {
+    if (runState.running || runState.planning || runState.undoing || undoHistory.empty()) return;
+    const size_t files = undoHistory.newest().size();
+    if (files > UndoAsksAbove &&
+        !hostRef.askYesNo(undoQuestionText(files), uitext::CaptionUndo))
+        return;
+    undo();
+}
+
+std::wstring MainWindow::skippedRowsQuestion() const {
+    // A conflict is skipped only where the policy skips; otherwise it gets a number.
+    const bool conflictsSkip = ruleEditor.rules.conflictPolicy == ConflictPolicy::Skip;
+    SkippedRows rows;
+    for (const PreviewRow& row : previewRows) {
+        switch (row.conflict) {
+            case ConflictKind::None: break;
+            case ConflictKind::NameRefused: ++rows.refused; break;
+            case ConflictKind::Undecided: ++rows.undecided; break;
+            case ConflictKind::DuplicateInBatch:
+            case ConflictKind::ExistsInFolder:
+                if (conflictsSkip) ++rows.conflicts;
+                break;
+        }
+    }
+    return startQuestionText(rows);
 }
 
 void MainWindow::undo() {
@@ -89,6 +141,7 @@ void MainWindow::undo() {
 
 void MainWindow::undoArrived(const std::vector<UndoPair>& pairs, const std::vector<JournalEntry>& unsettled) {
     runState.undoing = false;
+    runState.notes.clear();
     list.applyUndo(pairs, fs.pathStyle());
     forgetFolders();
     refreshPreview();

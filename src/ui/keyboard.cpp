@@ -15,7 +15,14 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         }
         switch (key) {
         case Key::O: addFiles(); return;
-        case Key::Z: undo(); return;
+        case Key::Z:
+            // In a field, the field's own typing; elsewhere the last run.
+            if (viewState.focus != WidgetId::None) undoFieldEdit(shift);
+            else askToUndo();
+            return;
+        case Key::Y:
+            if (viewState.focus != WidgetId::None) undoFieldEdit(true);
+            return;
         case Key::T: toggleTheme(); return;
         case Key::A:
             if (shift) {
@@ -32,8 +39,10 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         refreshPreview();
         return;
     }
-    if (key == Key::Enter) {
-        startRename();
+    if (key == Key::Enter && viewState.focus != WidgetId::None && isTextField(viewState.focus)) {
+        // Commits the field; a run starts only from its button or access key.
+        commitIfFocused();
+        hostRef.invalidate();
         return;
     }
     if (key == Key::Escape && (runState.running || runState.planning || workState.walks > 0)) {
@@ -53,6 +62,17 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
     }
     if ((key == Key::Up || key == Key::Down) && !list.displayOrder().empty())
         moveListSelection(key == Key::Up ? -1 : 1);
+}
+
+void MainWindow::onAccessKey(Key letter) {
+    viewState.caretVisible = true;
+    switch (letter) {
+    case Key::A: onClick(WidgetId::AddButton); return;
+    case Key::R: onClick(WidgetId::RemoveButton); return;
+    case Key::B: onClick(WidgetId::StartButton); return;
+    case Key::C: onClick(WidgetId::CancelButton); return;
+    default: return;
+    }
 }
 
 void MainWindow::tabToNextField() {

@@ -71,6 +71,7 @@ void MainWindow::showRulesInFields() {
 void MainWindow::loadRules(const RuleSettings& rules) {
     if (runState.running) return;
     ruleEditor.rules = rules;
+    ruleEditor.history.clear();
     showRulesInFields();
     viewState.caseListOpen = false;
     placeComboDrop();

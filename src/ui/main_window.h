@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/folder_index.h"
@@ -66,7 +67,20 @@ bool moveCaret(TextField& field, Key key, bool shift);
 struct RuleEditor {
     std::map<WidgetId, TextField> fields;
     RuleSettings rules;
+    // Each field's own undo and redo: the states before its edits, newest
+    // last. A run of typed characters (or of erasures) is one step; it ends
+    // where the caret moves or the focus leaves.
+    enum class EditRun { None, Typing, Erasing };
+    struct FieldHistory {
+        std::vector<TextField> undo, redo;
+        EditRun growing = EditRun::None;
+    };
+    std::map<WidgetId, FieldHistory> history;
 };
+// The steps of typing each field keeps.
+inline constexpr size_t FieldUndoSteps = 100;
+// An undo of more files than this asks first.
+inline constexpr size_t UndoAsksAbove = 20;
 
 // The page the tabs show, in tab order.
 enum class Page : int32_t { Whole = 0, Replace = 1, Add = 2, Delete = 3, About = AboutPage };
@@ -127,6 +141,10 @@ struct RunState {
     // The window asked to close during a run: it closes once the run has
     // stopped at an item boundary and settled its journal.
     bool closeAfterRun = false;
+    // Why the last run left these entries as they were (entry → the reason,
+    // as the result column shows it), until the list loses an entry, an
+    // undo moves files back or the next run starts.
+    std::unordered_map<int32_t, std::wstring> notes;
     // The per-user folder where each run keeps its planned moves until they
     // are settled, for recovery after a crash (set by the window's creator).
     // Empty: there is none, and the user is asked before a run goes ahead
@@ -159,6 +177,8 @@ struct WorkState {
     size_t sizeBeforeIntake = 0;
     bool intakeUnderWay = false;
     int32_t intakeWalks = 0;  // the walks whose files these are
+    // What the walks since the last notice could not take in.
+    IntakeReport intakeReport;
     uint64_t planEpoch = 0;
     // The folders the previews have read, kept from pass to pass until a
     // run, an undo or F5 may have changed the disk.
@@ -252,6 +272,13 @@ public:
     void requestClose();
     void runTick();
     void undo();
+    // Ctrl+Z away from the fields: the last run back, after asking when it
+    // moves more than a handful of files.
+    void askToUndo();
+    // The focused field's typing: one step back (or forward again).
+    void undoFieldEdit(bool redo);
+    // Alt and a letter: the bar's buttons by the letters in their labels.
+    void onAccessKey(Key letter);
     void toggleTheme();
 
     // ---- read-only views (painters, the platform, tests) -------------------
@@ -283,6 +310,11 @@ public:
     int32_t runTotal() const { return runState.total; }
     bool planning() const { return runState.planning; }
     bool undoing() const { return runState.undoing; }
+    // What the result column says of an entry: why the last run failed or
+    // skipped it, else why its new name cannot be had as it stands, else
+    // the name the last run gave it (empty: nothing to say). `marked` says
+    // whether the text is a reason.
+    std::wstring resultText(int32_t entry, bool& marked) const;
     int32_t undoCount() const { return runState.undoCount; }
     bool walking() const { return workState.walks > 0; }
     bool waitingToStart() const { return runState.startWhenCurrent; }
@@ -309,6 +341,14 @@ private:
     void tabToNextField();
     void moveListSelection(int32_t delta);
     void eraseSelection(TextField& f);
+    // Keeps the focused field's state before an edit, for its undo; typing
+    // and erasing go on growing one step.
+    void rememberEdit(const TextField& before, RuleEditor::EditRun run);
+    // The focused field's current run of typing ends (the caret moved).
+    void endEditRun();
+    // How many rows the run would skip or fail as the preview stands, and
+    // the question that says so (empty: none).
+    std::wstring skippedRowsQuestion() const;
     // False for a widget its switch has turned off: the letter-case options
     // without letter codes, the range fields without the range.
     bool isLive(WidgetId id) const;
@@ -317,7 +357,7 @@ private:
     // Runs `task` on the window's thread, unless the window is gone by then.
     void post(std::function<void()> task);
     void previewArrived(uint64_t generation, PreviewPass pass);
-    void walkArrived(uint64_t epoch, bool whole, std::vector<std::wstring> files);
+    void walkArrived(uint64_t epoch, bool whole, std::vector<std::wstring> files, IntakeReport report);
     // Takes the next part of the walk's files into the list.
     void takeInPart();
     void planArrived(uint64_t epoch, std::vector<PlanItem> plan);

@@ -5,15 +5,43 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/fs.h"
 #include "engine/model.h"
+#include "list/file_list.h"
 
 namespace zv {
 
 // The result box of a run: the counts, the items a cancel left undone (0:
 // none), and the engine's notice of files left under a temporary name
 // (empty: none).
-std::wstring runResultText(const RunCounters& counts, int32_t cancelledLeft, const std::wstring& leftoverNotice);
+// `cancelled`: the run was cancelled, whether or not items were left.
+// `failures`: the items that failed or were skipped, with their reasons
+// (formed by failuresNotice; empty: none).
+std::wstring runResultText(const RunCounters& counts, bool cancelled, int32_t cancelledLeft,
+                           const std::wstring& failures, const std::wstring& leftoverNotice);
+
+// A few of the items a run failed or skipped, each "name：reason", then how
+// many more; empty when there are none.
+std::wstring failuresNotice(const std::vector<PlanItem>& plan, const PathStyle& style);
+
+// The rows a run would leave as they are, by why.
+struct SkippedRows {
+    int64_t refused = 0;    // the new name cannot be had
+    int64_t conflicts = 0;  // the name is taken and the policy skips
+    int64_t undecided = 0;  // the name could not be worked out
+    int64_t total() const { return refused + conflicts + undecided; }
+};
+// The question before a run that would skip rows (empty: it skips none).
+std::wstring startQuestionText(const SkippedRows& rows);
+// The question before an undo of this many files.
+std::wstring undoQuestionText(size_t files);
+
+// Adds what one walk could not take in to what earlier ones could not.
+void mergeIntakeReport(IntakeReport& into, IntakeReport from);
+// The notice of folders that could not be read and links that lead nowhere.
+std::wstring intakeReportText(const IntakeReport& report);
 
 // The box after an undo: how many files went back, and the notice of any
 // left under a temporary name.

@@ -82,6 +82,11 @@ void MainWindow::onMouseDown(int x, int y) {
     }
 
     if (id == WidgetId::FileList) {
+        // The list takes the keys from the fields: Ctrl+Z then undoes a run.
+        if (viewState.focus != WidgetId::None) {
+            commitIfFocused();
+            viewState.focus = WidgetId::None;
+        }
         const RectF& body = viewState.layout.listBodyRect;
         int32_t row = int32_t(std::floor((float(viewState.scrollY) + float(y) - body.y) / ListRowHeight));
         if (row < 0 || row >= int32_t(list.displayOrder().size())) row = -1;
@@ -116,6 +121,9 @@ void MainWindow::onMouseMove(int x, int y) {
         TextField& f = fieldRecord(viewState.focus);
         if (n != f.caret) {
             f.caret = n;
+            // The text may have changed under the drag (a key, an undo): the
+            // anchor stays within it.
+            viewState.dragAnchor = std::min(viewState.dragAnchor, int32_t(f.text.size()));
             f.anchor = n == viewState.dragAnchor ? -1 : viewState.dragAnchor;
             hostRef.invalidate();
         }

@@ -81,7 +81,9 @@ void paintRow(const MainWindow& w, Canvas& c, int32_t i) {
     cell(e.name, s.x0, s.b1, p.text);
     if (row.undecided() && row.newName.empty()) cell(pt::NameUndecided, s.b1, s.b2, p.danger);
     else cell(row.newName, s.b1, s.b2, row.conflicted() ? p.danger : p.text);
-    cell(e.renamedName, s.b2, x + rw, p.text);
+    bool marked = false;
+    const std::wstring result = w.resultText(int32_t(at), marked);
+    cell(result, s.b2, x + rw, marked ? p.danger : p.text);
 }
 
 }  // namespace

@@ -88,9 +88,42 @@ void MainWindow::previewAfterEdit() {
     hostRef.invalidate();
 }
 
+void MainWindow::rememberEdit(const TextField& before, RuleEditor::EditRun run) {
+    RuleEditor::FieldHistory& h = ruleEditor.history[viewState.focus];
+    h.redo.clear();
+    if (run != RuleEditor::EditRun::None && h.growing == run && !h.undo.empty()) return;
+    h.undo.push_back(before);
+    if (h.undo.size() > FieldUndoSteps) h.undo.erase(h.undo.begin());
+    h.growing = run;
+}
+
+void MainWindow::endEditRun() {
+    const auto h = ruleEditor.history.find(viewState.focus);
+    if (h != ruleEditor.history.end()) h->second.growing = RuleEditor::EditRun::None;
+}
+
+void MainWindow::undoFieldEdit(bool redo) {
+    if (viewState.focus == WidgetId::None || !isLive(viewState.focus)) return;
+    RuleEditor::FieldHistory& h = ruleEditor.history[viewState.focus];
+    std::vector<TextField>& from = redo ? h.redo : h.undo;
+    std::vector<TextField>& to = redo ? h.undo : h.redo;
+    if (from.empty()) return;
+    TextField& f = fieldRecord(viewState.focus);
+    to.push_back(f);
+    f = std::move(from.back());
+    from.pop_back();
+    h.growing = RuleEditor::EditRun::None;
+    const int32_t size = length(f);
+    f.caret = std::clamp(f.caret, 0, size);
+    if (f.anchor > size) f.anchor = size;
+    previewAfterEdit();
+}
+
 void MainWindow::focusField(WidgetId id) {
+    endEditRun();
     if (viewState.focus != WidgetId::None) refreshPreview();
     viewState.focus = id;
+    endEditRun();  // typing after coming back is a step of its own
     viewState.caretVisible = true;
 }
 
@@ -98,6 +131,7 @@ void MainWindow::setField(WidgetId id, const TextField& state) {
     if (!isTextField(id)) return;
     focusField(id);
     TextField& f = fieldRecord(id);
+    if (f.text != state.text) rememberEdit(f, RuleEditor::EditRun::None);
     f = state;
     const int32_t size = int32_t(f.text.size());
     f.caret = std::clamp(f.caret, 0, size);
@@ -118,6 +152,7 @@ void MainWindow::onChar(wchar_t u) {
         const bool digit = u >= L'0' && u <= L'9';
         if (!digit && !(u == L'-' && f.text.empty())) return;
     }
+    rememberEdit(f, f.anchor >= 0 ? RuleEditor::EditRun::None : RuleEditor::EditRun::Typing);
     if (f.anchor >= 0) eraseSelection(f);
     f.caret = std::clamp(f.caret, 0, length(f));
     f.text.insert(size_t(f.caret), 1, u);
@@ -147,6 +182,7 @@ bool MainWindow::fieldKey(Key key, bool ctrl, bool shift) {
     if (f.anchor > length(f)) f.anchor = length(f);
     if (editKey(f, key, ctrl)) return true;
     if (!moveCaret(f, key, shift)) return false;
+    endEditRun();
     hostRef.invalidate();
     return true;
 }
@@ -166,6 +202,8 @@ bool MainWindow::editKey(TextField& f, Key key, bool ctrl) {
         }
     }
     if (key != Key::Back && key != Key::Delete) return false;
+    const bool erases = f.anchor >= 0 || (key == Key::Back ? f.caret >= 1 : f.caret < length(f));
+    if (erases) rememberEdit(f, f.anchor >= 0 ? RuleEditor::EditRun::None : RuleEditor::EditRun::Erasing);
     if (f.anchor >= 0) {
         eraseSelection(f);
     } else if (key == Key::Back && f.caret >= 1) {
@@ -199,6 +237,7 @@ void MainWindow::cutSelection() {
     if (viewState.focus == WidgetId::None) return;
     copySelection();
     TextField& f = fieldRecord(viewState.focus);
+    rememberEdit(f, RuleEditor::EditRun::None);
     if (f.anchor < 0) {
         f.text.clear();
         f.caret = 0;
@@ -216,6 +255,7 @@ void MainWindow::pasteClipboard() {
     clip.erase(std::remove_if(clip.begin(), clip.end(), [](wchar_t c) { return c < 32; }), clip.end());
     if (clip.empty()) return;
     TextField& f = fieldRecord(viewState.focus);
+    rememberEdit(f, RuleEditor::EditRun::None);
     if (f.anchor >= 0) eraseSelection(f);
     const int32_t at = std::clamp(f.caret, 0, length(f));
     f.text.insert(size_t(at), clip);

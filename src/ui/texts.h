@@ -24,6 +24,32 @@ inline constexpr const wchar_t* AddDialogCancel = L"取消";
 
 // "重命名完成\n\n成功：3 项\n跳过：1 项\n无变化：0 项\n失败：2 项"
 inline constexpr const wchar_t* ResultTitle = L"重命名完成\n\n成功：";
+// The result column of a row whose new name cannot be had as it stands.
+inline constexpr const wchar_t* SameNamePrefix = L"与“";
+inline constexpr const wchar_t* SameNameSuffix = L"”的新名称相同";
+inline constexpr const wchar_t* SameNameInBatch = L"与列表中另一文件的新名称相同";
+inline constexpr const wchar_t* NameTakenInFolder = L"文件夹中已有同名文件";
+inline constexpr const wchar_t* NameNotWorkedOut = L"正则表达式过于复杂，未能及时算出新名称";
+// Before a run that would skip rows, and before undoing many files.
+inline constexpr const wchar_t* StartQuestionPrefix = L"有 ";
+inline constexpr const wchar_t* StartQuestionSuffix = L" 个文件不会被改名：";
+inline constexpr const wchar_t* StartSkipsRefused = L"\n  新名称无法使用：";
+inline constexpr const wchar_t* StartSkipsConflicts = L"\n  命名冲突（将跳过）：";
+inline constexpr const wchar_t* StartSkipsUndecided = L"\n  新名称未能算出：";
+inline constexpr const wchar_t* StartSkipsEnd = L" 个";
+inline constexpr const wchar_t* StartQuestionEnd = L"\n\n列表的“结果”一栏写明了原因。仍要开始重命名其余文件吗？";
+inline constexpr const wchar_t* UndoQuestionPrefix = L"撤销上一次重命名，将把 ";
+inline constexpr const wchar_t* UndoQuestionSuffix = L" 个文件改回原来的名称。要继续吗？";
+// What a walk could not take in.
+inline constexpr const wchar_t* UnreadablePrefix = L"有 ";
+inline constexpr const wchar_t* UnreadableSuffix = L" 个文件夹无法读取（没有权限或路径过长），其中的文件未加入：";
+inline constexpr const wchar_t* MissingPrefix = L"有 ";
+inline constexpr const wchar_t* MissingSuffix = L" 个链接指向不存在的位置（或文件已不在），未加入：";
+inline constexpr const wchar_t* ResultTitleCancelled = L"重命名已取消\n\n成功：";
+inline constexpr const wchar_t* FailuresHead = L"未改名的文件：";
+inline constexpr const wchar_t* FailureSeparator = L"：";
+inline constexpr const wchar_t* FailuresMorePrefix = L"……另有 ";
+inline constexpr const wchar_t* FailuresMoreSuffix = L" 项";
 inline constexpr const wchar_t* ResultSkipped = L" 项\n跳过：";
 inline constexpr const wchar_t* ResultUnchanged = L" 项\n无变化：";
 inline constexpr const wchar_t* ResultFailed = L" 项\n失败：";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/fs.h"
+#include "engine/report.h"
 #include "engine/run.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
@@ -45,10 +46,14 @@ void MainWindow::refreshPreview() {
     // The newest pass is the only one anybody waits for.
     previewWorker.stopAll();
     if (workState.previewShown + 1 == generation) workState.previewSince = Clock::now();
+    // Numbered in the order shown, when that order does not come from the names.
+    auto numbering = std::make_shared<std::vector<int32_t>>();
+    if (!list.numberingPlaces(*numbering)) numbering.reset();
     previewWorker.submit([this, generation, rules = ruleEditor.rules, entries = list.snapshot(),
-                          folders = workState.folders](const std::atomic<bool>& stop) {
+                          folders = workState.folders, numbering](const std::atomic<bool>& stop) {
         PassControl control;
         control.stop = &stop;
+        control.numbering = numbering.get();
         PreviewPass pass = engine.preview(rules, *entries, folders.get(), control);
         post([this, generation, pass = std::move(pass)]() mutable { previewArrived(generation, std::move(pass)); });
     });
@@ -81,17 +86,22 @@ void MainWindow::addPaths(const std::vector<std::wstring>& paths) {
         workState.walkSince = Clock::now();
         workState.found = std::make_shared<std::atomic<int64_t>>(0);
     }
-    taskWorker.submit([this, paths, epoch = workState.walkEpoch, found = workState.found](const std::atomic<bool>& stop) {
+    taskWorker.submit([this, paths, epoch = workState.walkEpoch, found = workState.found,
+                       order = list.nameOrdering()](const std::atomic<bool>& stop) {
         std::vector<std::wstring> files;
-        const bool whole = gatherFiles(paths, fs, files, IntakeControl{&stop, found.get()});
-        post([this, epoch, whole, files = std::move(files)]() mutable { walkArrived(epoch, whole, std::move(files)); });
+        IntakeReport report;
+        const bool whole = gatherFiles(paths, fs, files, IntakeControl{&stop, found.get(), &report}, order);
+        post([this, epoch, whole, files = std::move(files), report = std::move(report)]() mutable {
+            walkArrived(epoch, whole, std::move(files), std::move(report));
+        });
     });
     watchWork();
 }
 
-void MainWindow::walkArrived(uint64_t epoch, bool whole, std::vector<std::wstring> files) {
+void MainWindow::walkArrived(uint64_t epoch, bool whole, std::vector<std::wstring> files, IntakeReport report) {
     if (epoch != workState.walkEpoch) return;  // stopped: the list stays as it was
     if (!whole) files.clear();
+    else mergeIntakeReport(workState.intakeReport, std::move(report));
     if (workState.intakeUnderWay) {
         // The next walk ended while the last one's files were going in: its
         // files follow theirs.
@@ -129,6 +139,12 @@ void MainWindow::takeInPart() {
     workState.intakeWalks = 0;
     if (workState.walks == 0) workState.found.reset();
     refreshPreview();
+    // What the walks could not take in, said once they are all in.
+    if (workState.walks == 0 && !workState.intakeReport.empty()) {
+        const std::wstring notice = intakeReportText(workState.intakeReport);
+        workState.intakeReport = IntakeReport{};
+        hostRef.messageBox(notice, uitext::CaptionNotice, MessageIcon::Information);
+    }
 }
 
 void MainWindow::stopWalks() {
@@ -138,6 +154,7 @@ void MainWindow::stopWalks() {
     if (!runState.running && !runState.planning) taskWorker.stopAll();
     ++workState.walkEpoch;
     workState.walks = 0;
+    workState.intakeReport = IntakeReport{};
     workState.found.reset();
     // A walk whose files were going in: the list goes back to before them.
     if (workState.intakeUnderWay) {
@@ -178,6 +195,9 @@ void MainWindow::startRename() {
         hostRef.messageBox(uitext::EmptyListNotice, uitext::CaptionNotice, MessageIcon::Information);
         return;
     }
+    // Marked rows are left as they are: the user says so once, knowing how many.
+    const std::wstring question = skippedRowsQuestion();
+    if (!question.empty() && !hostRef.askYesNo(question, uitext::CaptionNotice)) return;
     runState.planning = true;
     runState.planningSince = Clock::now();
     hostRef.invalidate();
@@ -291,6 +311,10 @@ void MainWindow::endRun() {
     const std::vector<JournalEntry> unsettled = runState.run->finish();
     // A cancelled run keeps the way back for the files it did rename.
     undoHistory.recordBatch(runState.run->plan());
+    runState.notes.clear();
+    for (const PlanItem& item : runState.run->plan())
+        if (item.status == PlanStatus::Failed || item.status == PlanStatus::Skipped)
+            runState.notes[item.entryIndex] = planItemText(item, fs.pathStyle());
     forgetFolders();
     refreshPreview();
     if (runState.closeAfterRun) {

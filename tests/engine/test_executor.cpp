@@ -207,19 +207,22 @@ TEST(Executor, FileInUse) {
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"a.txt", "A"}}));
 }
 
-#ifndef _WIN32  // the error for an over-long name is the system's (Wine: not found)
-TEST(Executor, NameTooLongForTheFileSystem) {
+// A name longer than a folder takes is refused by the plan, with its length,
+// before anything moves: 252 + ".txt" = 256 bytes, one more than Linux takes.
+TEST(Executor, NameTooLongForTheFileSystemIsRefusedBeforeAnyMove) {
     DiskList l;
     l.add("a.txt", "A");
-    l.rules.suffix = std::wstring(251, L'x');  // 252 + ".txt" = 256 bytes
+    l.rules.suffix = std::wstring(251, L'x');
     ASSERT_TRUE(l.build());
-    ASSERT_EQ(l.plan[0].status, PlanStatus::Pending);
-    l.executeAll();
     const PlanItem& item = l.plan[0];
-    EXPECT_EQ(planItemText(item), L"第二步失败：" + moveText(L"路径过长", item.tempPath, item.target) + L"；已回滚");
+    ASSERT_EQ(item.status, PlanStatus::Failed);
+    EXPECT_EQ(item.reason, PlanReason::InvalidTargetName);
+    const PathStyle& style = l.fs.pathStyle();
+    const std::wstring unit = style.namesCountBytes ? L" 字节" : L" 个字符";
+    EXPECT_EQ(planItemText(item, style), L"名称过长：256" + unit + L"，最多 255");
+    l.executeAll();
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"a.txt", "A"}}));
 }
-#endif
 
 #ifndef _WIN32  // POSIX links, modes, pipes or users
 TEST(Executor, FolderThatMayNotBeWritten) {

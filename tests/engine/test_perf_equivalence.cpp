@@ -91,7 +91,7 @@ TEST(FastPreview, ListingAnswersAsStatusQueriesDo) {
         {L"..", true},
         {std::wstring(L"taken.txt\0tail", 14), true},  // the path ends at the NUL
         {L"missing.txt", false},
-        {std::wstring(300, L'n'), false},           // too long for a name
+        {std::wstring(300, L'n'), true},            // too long for a name: refused, asked of nobody
     };
     std::vector<std::wstring> targets;
     for (const auto& c : cases) targets.push_back(c.target);

@@ -9,6 +9,7 @@
 
 #include "engine/folder_index.h"
 #include "engine/naming.h"
+#include "engine/report.h"
 #include "engine_fixture.h"
 
 namespace zv {
@@ -28,6 +29,78 @@ TEST(Preview, DuplicateWithinTheBatchMarksOnlyTheLaterEntry) {
     EXPECT_EQ(l.rows[1].newName, L"x.txt");
     EXPECT_TRUE(l.rows[1].conflicted());
     EXPECT_EQ(l.rows[1].conflict, ConflictKind::DuplicateInBatch);
+}
+
+// A duplicate names the entry that has the name first.
+TEST(Preview, ADuplicateKnowsWhoHasTheNameFirst) {
+    DiskList l;
+    for (const char* f : {"a.txt", "b.txt", "c.md", "d.txt"}) l.add(f);
+    l.rules.nameTemplate = L"x";
+    l.preview();
+    EXPECT_EQ(l.rows[0].sameAs, -1);
+    EXPECT_EQ(l.rows[1].sameAs, 0);
+    EXPECT_EQ(l.rows[2].sameAs, -1);  // x.md
+    EXPECT_EQ(l.rows[3].sameAs, 0);
+}
+
+// A new name no file may have is marked with what is wrong with it, on the
+// preview and in the plan alike, and nothing is asked of the disk for it.
+TEST(Preview, NamesThatCannotBeHadAreMarkedWithTheirReason) {
+    const struct {
+        const char* file;
+        std::wstring suffix;
+        NameProblem problem;
+    } cases[] = {
+        {"a.txt", L"\u0001", NameProblem::ControlCharacter},
+        {"b.txt", L"*", NameProblem::RefusedCharacter},
+        {"c.txt", std::wstring(200, L'\u00e9'), NameProblem::NameTooLong},  // 2 bytes each
+        {"d.txt", L"", NameProblem::None},
+    };
+    DiskList l;
+    for (const auto& c : cases) l.add(c.file);
+    l.add("nul");
+    // One suffix for every file at a time: each pass refuses every row but
+    // for the last, which changes no name.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        l.rules.suffix = cases[i].suffix;
+        const int before = l.fs.statusQueries;
+        l.preview();
+        const PreviewRow& row = l.rows[i];
+        EXPECT_EQ(row.check.problem, cases[i].problem) << cases[i].file;
+        EXPECT_EQ(row.conflict == ConflictKind::NameRefused, cases[i].problem != NameProblem::None) << cases[i].file;
+        if (cases[i].problem != NameProblem::None) {
+            l.build();
+            EXPECT_EQ(l.plan[i].status, PlanStatus::Failed);
+            EXPECT_EQ(l.plan[i].reason, PlanReason::InvalidTargetName);
+            EXPECT_EQ(planItemText(l.plan[i], l.fs.pathStyle()), nameCheckText(row.check, l.fs.pathStyle()));
+            const std::vector<PlanItem> fromRows = l.engine.buildPlan(l.rules, l.entries, l.rows);
+            EXPECT_EQ(fromRows[i].nameCheck.problem, cases[i].problem);
+        }
+        EXPECT_EQ(l.fs.statusQueries - before, 0);  // a refused name is never looked up
+    }
+    // A reserved device name, spelled as the file already is, is no change and no mark.
+    EXPECT_EQ(l.rows[4].conflict, ConflictKind::None);
+}
+
+// Numbering follows the order given for it, not the order of the list.
+TEST(Preview, NumbersFollowTheOrderGivenForThem) {
+    DiskList l;
+    for (const char* f : {"IMG_10.JPG", "IMG_2.JPG", "IMG_1.JPG"}) l.add(f);
+    l.rules.nameTemplate = L"trip_#";
+    const std::vector<int32_t> places = {2, 1, 0};
+    PassControl control;
+    control.numbering = &places;
+    const PreviewPass pass = l.engine.preview(l.rules, l.entries, nullptr, control);
+    EXPECT_EQ(pass.rows[0].newName, L"trip_003.JPG");
+    EXPECT_EQ(pass.rows[1].newName, L"trip_002.JPG");
+    EXPECT_EQ(pass.rows[2].newName, L"trip_001.JPG");
+    // The plan takes the names the preview gave.
+    const std::vector<PlanItem> plan = l.engine.buildPlan(l.rules, l.entries, pass.rows);
+    EXPECT_EQ(fileNameOf(plan[0].target, l.fs.pathStyle()), L"trip_003.JPG");
+    // Without an order, or with one that is not one place per entry, the list's own.
+    const std::vector<int32_t> short_ = {0};
+    control.numbering = &short_;
+    EXPECT_EQ(l.engine.preview(l.rules, l.entries, nullptr, control).rows[0].newName, L"trip_001.JPG");
 }
 
 TEST(Preview, DuplicatesIgnoreLetterCaseAndFolders) {
@@ -98,7 +171,8 @@ TEST(Preview, UnchangedNameIsNotMarkedButStillCountsForDuplicates) {
     EXPECT_EQ(l.rows[1].conflict, ConflictKind::DuplicateInBatch);
 }
 
-TEST(Preview, FailedRulesLeaveAnEmptyNameAndNoMark) {
+// Rules that give no name mark every row with the character that stops them.
+TEST(Preview, FailedRulesMarkTheRowsWithTheRefusedCharacter) {
     DiskList l;
     l.add("a.txt");
     l.add("b.txt");
@@ -110,7 +184,10 @@ TEST(Preview, FailedRulesLeaveAnEmptyNameAndNoMark) {
     l.preview();
     for (const PreviewRow& row : l.rows) {
         EXPECT_EQ(row.newName, L"");
-        EXPECT_EQ(row.conflict, ConflictKind::None);
+        EXPECT_EQ(row.conflict, ConflictKind::NameRefused);
+        EXPECT_EQ(row.check.problem, NameProblem::TemplateRefused);
+        EXPECT_EQ(row.check.detail, uint32_t(L':'));
+        EXPECT_EQ(nameCheckText(row.check, l.fs.pathStyle()), L"模板含有不允许的字符“:”");
     }
     EXPECT_EQ(l.fs.statusQueries, before);  // empty names are never looked up
 }

@@ -60,6 +60,47 @@ TEST(FileNameValidity, Cases) {
     for (const auto& c : cases) EXPECT_EQ(isValidFileName(c.name), c.valid) << "name of length " << c.name.size();
 }
 
+// What is wrong with a name, and the words for it, under both platforms'
+// limits: Linux counts a name's UTF-8 bytes, Windows its UTF-16 units and
+// the whole path.
+TEST(FileNameCheck, EveryProblemWithItsWords) {
+    const PathStyle& linux = posixPathStyle();
+    const PathStyle& windows = windowsPathStyle();
+    const std::wstring han85(85, L'\u6587');  // 255 bytes in UTF-8
+    const std::wstring folder = L"C:\\" + std::wstring(240, L'd');
+    const struct {
+        std::wstring name;
+        const PathStyle* style;
+        std::wstring folder;
+        NameProblem problem;
+        std::wstring words;
+    } cases[] = {
+        {L"a.txt", &linux, L"/t", NameProblem::None, L""},
+        {L"", &linux, L"/t", NameProblem::Empty, L"新名称为空"},
+        {L"..", &linux, L"/t", NameProblem::DotName, L"名称不能是“.”或“..”"},
+        {L"a:b.txt", &linux, L"/t", NameProblem::RefusedCharacter,
+         L"含有不允许的字符“:”（Windows、FAT 磁盘和 SMB 共享上的文件名不能含有它）"},
+        {L"what?.txt", &windows, L"C:\\t", NameProblem::RefusedCharacter,
+         L"含有不允许的字符“?”（Windows、FAT 磁盘和 SMB 共享上的文件名不能含有它）"},
+        {L"a\tb", &linux, L"/t", NameProblem::ControlCharacter, L"含有控制字符 U+0009"},
+        {L"Con.txt", &linux, L"/t", NameProblem::ReservedName,
+         L"是 Windows 的保留设备名（CON、PRN、AUX、NUL、COM1–9、LPT1–9）"},
+        {han85, &linux, L"/t", NameProblem::None, L""},
+        {han85 + L"a", &linux, L"/t", NameProblem::NameTooLong, L"名称过长：256 字节，最多 255"},
+        {han85 + L"a", &windows, L"C:\\t", NameProblem::None, L""},  // 86 units
+        {std::wstring(256, L'x'), &windows, L"C:\\t", NameProblem::NameTooLong, L"名称过长：256 个字符，最多 255"},
+        {std::wstring(15, L'x'), &windows, folder, NameProblem::None, L""},  // 243 + 1 + 15 = 259 units
+        {std::wstring(16, L'x'), &windows, folder, NameProblem::PathTooLong, L"路径过长：260 个字符，最多 259"},
+        {std::wstring(2000, L'x').substr(0, 255), &linux, L"/" + std::wstring(4000, L'd'), NameProblem::None, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wideToUtf8(c.name.substr(0, 20)));
+        const NameCheck check = checkFilePath(c.folder, c.name, *c.style);
+        EXPECT_EQ(check.problem, c.problem);
+        EXPECT_EQ(nameCheckText(check, *c.style), c.words);
+    }
+}
+
 TEST(MoveErrorText, EveryCode) {
     const struct {
         MoveError code;

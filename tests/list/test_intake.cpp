@@ -51,16 +51,23 @@ void makeLink(const std::string& target, const std::string& at) {
 
 using Strings = std::vector<std::string>;
 
-TEST(Intake, FolderFilesComeInOrdinalOrderOfTheirFullPaths) {
+// A folder's files come in the order the name column sorts by, level by
+// level: numbers by value, letter case aside, a folder's files together.
+TEST(Intake, FolderFilesComeInNaturalOrderLevelByLevel) {
     struct Case {
         Strings files;
         Strings expected;
     };
     const Case cases[] = {
-        {{"a.txt", "B.txt", "sub/c.txt"}, {"drop/B.txt", "drop/a.txt", "drop/sub/c.txt"}},
+        {{"a.txt", "B.txt", "sub/c.txt"}, {"drop/a.txt", "drop/B.txt", "drop/sub/c.txt"}},
         {{"a.txt", "sub/c.txt", "sub.txt", "sub/D/e.txt", "_x", "Z/y", "B.txt"},
-         {"drop/B.txt", "drop/Z/y", "drop/_x", "drop/a.txt", "drop/sub.txt", "drop/sub/D/e.txt", "drop/sub/c.txt"}},
-        {{"file10", "file9", "file1", ".hidden"}, {"drop/.hidden", "drop/file1", "drop/file10", "drop/file9"}},
+         {"drop/_x", "drop/a.txt", "drop/B.txt", "drop/sub/c.txt", "drop/sub/D/e.txt", "drop/sub.txt", "drop/Z/y"}},
+        {{"file10", "file9", "file1", ".hidden"}, {"drop/.hidden", "drop/file1", "drop/file9", "drop/file10"}},
+        {{"IMG_10.JPG", "IMG_2.JPG", "IMG_1.JPG", "IMG_12.JPG", "IMG_11.JPG", "IMG_3.JPG"},
+         {"drop/IMG_1.JPG", "drop/IMG_2.JPG", "drop/IMG_3.JPG", "drop/IMG_10.JPG", "drop/IMG_11.JPG", "drop/IMG_12.JPG"}},
+        // Folders compare by their names, not by the characters after them
+        // (a number comes before a space, as in names).
+        {{"a b/x", "a/x", "a2/x", "a10/x", "a/y/z"}, {"drop/a/x", "drop/a/y/z", "drop/a2/x", "drop/a10/x", "drop/a b/x"}},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -70,6 +77,30 @@ TEST(Intake, FolderFilesComeInOrdinalOrderOfTheirFullPaths) {
         EXPECT_EQ(relativePaths(list, dir.path()), c.expected);
         EXPECT_EQ(test::listProblems(list), "");
     }
+}
+
+// Names equal but for letter case: the code units decide, whatever order
+// the sort met them in.
+TEST(Intake, NamesEqualButForCaseComeInTheOrderOfTheirUnits) {
+    TempDir dir;
+    for (const char* f : {"b.txt", "a.txt", "A.txt", "B.txt"}) dir.write(std::string("drop/") + f, f);
+    std::vector<std::wstring> files;
+    ASSERT_TRUE(gatherFiles({dir.wat("drop")}, platformFileSystem(), files, IntakeControl{}));
+    std::vector<std::string> names;
+    for (const std::wstring& f : files) names.push_back(wideToUtf8(fileNameOf(f, platformFileSystem().pathStyle())));
+    EXPECT_EQ(names, (Strings{"A.txt", "a.txt", "B.txt", "b.txt"}));
+}
+
+// The list's own name order, when the platform hands one in, orders the walk too.
+TEST(Intake, TheListsNameOrderOrdersTheWalk) {
+    TempDir dir;
+    for (const char* f : {"b1", "a2", "c0"}) dir.write(std::string("drop/") + f, f);
+    FileList list;
+    list.setNameOrder([](const std::wstring& a, const std::wstring& b) {  // by the last character only
+        return a.back() < b.back() ? -1 : (a.back() > b.back() ? 1 : 0);
+    });
+    list.addPaths({dir.wat("drop")}, platformFileSystem());
+    EXPECT_EQ(relativePaths(list, dir.path()), (Strings{"drop/c0", "drop/b1", "drop/a2"}));
 }
 
 TEST(Intake, EntriesHoldTheirFileNames) {
@@ -259,10 +290,33 @@ TEST(Intake, ReadFailuresPartWayLeaveOnlyTheAffectedFilesOut) {
     EXPECT_EQ(fs.listed.size(), 4u);  // drop, bad, sub, z: each once
 }
 
+// What a walk leaves out it tells, once each: folders it could not list,
+// links to nothing and paths given that are not there, with the first few
+// paths kept and the rest counted.
+TEST(Intake, TheReportTellsWhatWasLeftOut) {
+    TempDir dir;
+    for (const char* f : {"drop/a.txt", "drop/bad/d.txt", "drop/worse/e.txt"}) dir.write(f, "");
+    for (int i = 0; i < 7; ++i) makeLink("gone" + std::to_string(i), dir.at("drop/dangling" + std::to_string(i)));
+    test::ScriptedFileSystem fs{platformFileSystem()};
+    fs.unlistable = {dir.wat("drop/bad"), dir.wat("drop/worse")};
+    IntakeReport report;
+    std::vector<std::wstring> files;
+    ASSERT_TRUE(gatherFiles({dir.wat("missing.txt"), dir.wat("drop")}, fs, files, IntakeControl{nullptr, nullptr, &report}));
+    EXPECT_EQ(files, (std::vector<std::wstring>{dir.wat("drop/a.txt")}));
+    EXPECT_EQ(report.unreadableFolders, 2);
+    EXPECT_EQ(std::set<std::wstring>(report.unreadableShown.begin(), report.unreadableShown.end()),
+              (std::set<std::wstring>{dir.wat("drop/bad"), dir.wat("drop/worse")}));
+    EXPECT_EQ(report.missing, 8);  // the path given, and seven links
+    ASSERT_EQ(report.missingShown.size(), IntakeReport::Kept);
+    EXPECT_EQ(report.missingShown[0], dir.wat("missing.txt"));
+}
+#endif
+
+#ifndef _WIN32  // POSIX links, modes, pipes or users
 // A folder large enough that its statuses are asked on several threads keeps
 // every rule: files whose status fails, wherever they fall in the walk, are
 // left out, links to files count, dangling links and pipes do not, folder
-// links are not entered, and the order is the ordinal order of the paths.
+// links are not entered, and the order is the natural order of the paths.
 TEST(Intake, ALargeFolderKeepsEveryRule) {
     TempDir dir;
     Strings expected;

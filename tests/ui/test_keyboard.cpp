@@ -135,17 +135,18 @@ TEST(Keyboard, DeleteActsOnTheFieldOrTheList) {
     w.sortByColumn(0);  // descending: row 0 shows k102
     t.focus(WidgetId::TemplateEdit);
     t.type(L"xy");
-    ASSERT_TRUE(t.pickRow(0));  // a press on the list leaves the field focused
-    ASSERT_EQ(w.view().focus, WidgetId::TemplateEdit);
-    t.key(Key::Delete);
+    ASSERT_TRUE(t.pickRow(0));  // a press on the list takes the keys from the field
+    ASSERT_EQ(w.view().focus, WidgetId::None);
+    t.focus(WidgetId::TemplateEdit);  // and a press on the field gives them back
+    t.key(Key::End);
+    t.key(Key::Delete);  // at the end of the text: nothing
     t.key(Key::Back);
     EXPECT_EQ(w.field(WidgetId::TemplateEdit).text, L"x");
     EXPECT_EQ(w.files().entries().size(), 3u);
     t.key(Key::Up);  // goes to the field, not the list
     EXPECT_EQ(w.view().selectedRow, 0);
 
-    t.key(Key::Digit5, true);
-    t.key(Key::Digit1, true);
+    ASSERT_TRUE(t.pickRow(0));
     ASSERT_EQ(w.view().focus, WidgetId::None);
     t.key(Key::Delete);
     ASSERT_EQ(w.files().entries().size(), 2u);
@@ -173,6 +174,7 @@ TEST(Keyboard, CtrlShiftAClearsEvenFromAField) {
     EXPECT_EQ(w.view().scrollY, 0);
     EXPECT_EQ(w.field(WidgetId::TemplateEdit).text, L"abc");
     // Ctrl+A alone selects the field's text.
+    t.focus(WidgetId::TemplateEdit);
     t.key(Key::A, true);
     EXPECT_EQ(w.field(WidgetId::TemplateEdit).anchor, 0);
     // Clearing an empty list repaints nothing.
@@ -186,7 +188,7 @@ TEST(Keyboard, EscapeF5AndEnter) {
     MainWindow& w = t.win;
     t.key(Key::Escape);
     EXPECT_EQ(w.lastRun(), nullptr);  // nothing to cancel
-    t.key(Key::Enter);
+    w.onAccessKey(Key::B);
     ASSERT_EQ(t.host.boxes.size(), 1u);  // empty list
     t.addFiles(2);
     // A host that paints in frames: the preview of a change waits for the
@@ -200,16 +202,27 @@ TEST(Keyboard, EscapeF5AndEnter) {
     EXPECT_FALSE(w.previewOwed());
     EXPECT_EQ(w.preview()[0].newName, L"Sk100.txt");
 
-    // Enter while typing starts the run with the text just typed, its
-    // preview still owed.
+    // Enter in a field commits it and starts nothing.
     t.key(Key::A, true);
     t.type(L"R*");
     ASSERT_TRUE(w.previewOwed());
     t.key(Key::Enter);
+    EXPECT_FALSE(w.running());
+    EXPECT_EQ(w.lastRun(), nullptr);
+    EXPECT_FALSE(w.previewOwed());
+    EXPECT_EQ(w.preview()[0].newName, L"Rk100.txt");
+    EXPECT_EQ(w.view().focus, WidgetId::TemplateEdit);
+
+    // The start button's access key starts the run with the text just
+    // typed, its preview still owed.
+    t.key(Key::A, true);
+    t.type(L"R*");
+    ASSERT_TRUE(w.previewOwed());
+    w.onAccessKey(Key::B);
     ASSERT_TRUE(w.running());
     EXPECT_EQ(w.lastRun()->plan().size(), 2u);
     EXPECT_EQ(w.lastRun()->plan()[0].target, t.dir.wat("Rk100.txt"));  // planned with it
-    t.key(Key::Enter);  // a second start while running does nothing
+    w.onAccessKey(Key::B);  // a second start while running does nothing
     EXPECT_EQ(t.host.boxes.size(), 1u);
     t.key(Key::Escape);
     EXPECT_TRUE(w.lastRun()->cancelled());

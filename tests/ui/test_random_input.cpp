@@ -135,7 +135,10 @@ public:
         case 6: w.onWheel(pick(961) - 480); break;
         case 7:
         case 8:
-        case 9: w.onKeyDown(key(), chance(35), chance(30)); break;
+        case 9:
+            if (chance(25)) w.onAccessKey(key());
+            else w.onKeyDown(key(), chance(35), chance(30));
+            break;
         case 10:
         case 11: w.onChar(unit()); break;
         case 12:

@@ -31,6 +31,14 @@ struct RunFixture : WindowFixture {
         key(Key::Back);
         type(text);
     }
+    // Ctrl+Z away from the fields (a click on the list takes the keys from
+    // them): the last run back.
+    void undoKey() {
+        const RectF body = win.layout().listBodyRect;
+        click(int(body.x) + 20, int(body.y) + 5);
+        ASSERT_EQ(win.view().focus, WidgetId::None);
+        key(Key::Z, true);
+    }
     // Ticks until the run ends; returns how many items each tick executed.
     std::vector<int> tickToEnd() {
         std::vector<int> steps;
@@ -55,12 +63,18 @@ std::wstring resultText(int ok, int skip, int unchanged, int fail) {
            std::to_wstring(unchanged) + L" 项\n失败：" + std::to_wstring(fail) + L" 项";
 }
 
+// The headline of a run that was cancelled says so.
+std::wstring cancelledText(int ok, int skip, int unchanged, int fail) {
+    return L"重命名已取消" + resultText(ok, skip, unchanged, fail).substr(5);
+}
+
 TEST(Run, WholeRunThenUndo) {
     RunFixture t;
     MainWindow& w = t.win;
     w.addPaths(t.makeFiles(25));
     t.setField(WidgetId::TemplateEdit, L"N_#");
     EXPECT_EQ(w.preview()[24].newName, L"N_25.txt");
+    ASSERT_TRUE(t.pickRow(0));  // the keys leave the field
 
     t.click(WidgetId::StartButton);
     ASSERT_TRUE(w.running());
@@ -73,7 +87,7 @@ TEST(Run, WholeRunThenUndo) {
     t.click(WidgetId::TabAbout);
     EXPECT_EQ(w.view().page, Page::Whole);
     t.click(WidgetId::StartButton);
-    t.key(Key::Z, true);
+    t.key(Key::Z, true);  // not the run under way
     EXPECT_TRUE(t.host.boxes.empty());
 
     EXPECT_EQ(t.tickToEnd(), (std::vector<int>{10, 10, 5}));
@@ -100,7 +114,7 @@ TEST(Run, WholeRunThenUndo) {
     EXPECT_EQ(w.files().entries().size(), 25u);
     EXPECT_EQ(w.history().size(), 1u);
 
-    t.key(Key::Z, true);
+    t.undoKey();
     ASSERT_EQ(t.host.boxes.size(), 2u);
     EXPECT_EQ(t.host.boxes[1].text, L"已撤销 25 个文件的改名。");
     EXPECT_EQ(t.host.boxes[1].caption, L"Tolvane · 撤销");
@@ -117,7 +131,7 @@ TEST(Run, WholeRunThenUndo) {
     EXPECT_EQ(w.files().entries().size(), 25u);
 
     // Nothing left to undo: no box.
-    t.key(Key::Z, true);
+    t.undoKey();
     EXPECT_EQ(t.host.boxes.size(), 2u);
 }
 
@@ -149,19 +163,19 @@ TEST(Run, ACancelledRunKeepsTheWayBackForWhatItRenamed) {
     EXPECT_EQ(w.lastRun()->remaining(), 15);
     EXPECT_EQ(t.host.timers.count(RunTimer), 0u);
     ASSERT_EQ(t.host.boxes.size(), 2u);
-    EXPECT_EQ(t.host.boxes[1].text, resultText(10, 0, 0, 0) + L"\n\n已取消，另有 15 项未执行。");
+    EXPECT_EQ(t.host.boxes[1].text, cancelledText(10, 0, 0, 0) + L"\n\n已取消，另有 15 项未执行。");
     EXPECT_EQ(w.history().size(), 2u);
     EXPECT_TRUE(t.dir.exists("B_f09.txt"));
     EXPECT_TRUE(t.dir.exists("A_f10.txt"));
     t.expectKeysInStep();
 
     // Ctrl+Z undoes the cancelled run's 10 renames, then the first run's 25.
-    t.key(Key::Z, true);
+    t.undoKey();
     ASSERT_EQ(t.host.boxes.size(), 3u);
     EXPECT_EQ(t.host.boxes[2].text, L"已撤销 10 个文件的改名。");
     EXPECT_TRUE(t.dir.exists("A_f00.txt"));
     EXPECT_EQ(w.files().entries()[0].path, t.dir.wat("A_f00.txt"));
-    t.key(Key::Z, true);
+    t.undoKey();
     ASSERT_EQ(t.host.boxes.size(), 4u);
     EXPECT_EQ(t.host.boxes[3].text, L"已撤销 25 个文件的改名。");
     EXPECT_EQ(w.files().entries()[0].path, t.dir.wat("f00.txt"));
@@ -194,10 +208,24 @@ TEST(Run, CountsOfEveryKind) {
     t.setField(WidgetId::ReplaceEdit, L"q");
     std::remove(t.dir.at("p3.txt").c_str());  // gone before the run: its first move fails
     w.startRename();
+    // q4.txt is taken: the start asks once, saying so (then, with no state
+    // folder here, whether to go on without a journal).
+    ASSERT_EQ(t.host.questions.size(), 2u);
+    EXPECT_EQ(t.host.questions[0].text,
+              L"有 1 个文件不会被改名：\n  命名冲突（将跳过）：1 个\n\n列表的“结果”一栏写明了原因。仍要开始重命名其余文件吗？");
     t.tickToEnd();
     ASSERT_EQ(t.host.boxes.size(), 1u);
-    // 成功, 跳过, 无变化, 失败 in that order.
-    EXPECT_EQ(t.host.boxes[0].text, resultText(2, 1, 1, 1));
+    // 成功, 跳过, 无变化, 失败 in that order, then the files not renamed with their reasons.
+    const std::wstring gone = L"第一步失败：源文件不存在（" + t.dir.wat("p3.txt") + L" → " + w.lastRun()->plan()[3].tempPath + L"）";
+    EXPECT_EQ(t.host.boxes[0].text,
+              resultText(2, 1, 1, 1) + L"\n\n未改名的文件：\n  p3.txt：" + gone + L"\n  p4.txt：命名冲突，已跳过");
+    // The result column says the same of each row.
+    bool marked = false;
+    EXPECT_EQ(w.resultText(3, marked), gone);
+    EXPECT_TRUE(marked);
+    EXPECT_EQ(w.resultText(4, marked), L"命名冲突，已跳过");
+    EXPECT_EQ(w.resultText(1, marked), L"q1.txt");
+    EXPECT_FALSE(marked);
     EXPECT_EQ(t.dir.read("q4.txt"), "taken");
     EXPECT_EQ(t.dir.read("p4.txt"), "4");
     EXPECT_EQ(t.dir.read("q1.txt"), "1");
@@ -210,7 +238,7 @@ TEST(Run, ListCommandsDuringARun) {
     w.addPaths(t.makeFiles(12));
     t.setField(WidgetId::SuffixEdit, L"_s");
     ASSERT_TRUE(t.pickRow(0));
-    t.key(Key::Enter);
+    w.onAccessKey(Key::B);
     ASSERT_TRUE(w.running());
     ASSERT_EQ(w.view().selectedRow, 0);
     w.removeSelected();
@@ -232,7 +260,7 @@ TEST(Run, ListCommandsDuringARun) {
 
 TEST(Run, StartWithAnEmptyList) {
     RunFixture t;
-    t.key(Key::Enter);
+    t.win.onAccessKey(Key::B);
     ASSERT_EQ(t.host.boxes.size(), 1u);
     EXPECT_EQ(t.host.boxes[0].text, L"文件列表为空，请先添加需要重命名的文件。");
     EXPECT_EQ(t.host.boxes[0].caption, L"Tolvane");

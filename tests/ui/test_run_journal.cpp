@@ -611,7 +611,11 @@ TEST(RunJournal, AnItemWhoseFirstMoveNeverHappenedIsSettled) {
     t.tickToEnd();
     EXPECT_EQ(t.plan()[1].status, PlanStatus::Failed);
     ASSERT_FALSE(t.host.boxes.empty());
-    EXPECT_EQ(t.host.boxes.back().text.find(taken), std::wstring::npos);
+    // Named with its reason among the files not renamed; none is said to be
+    // left under a temporary name.
+    const std::wstring& said = t.host.boxes.back().text;
+    EXPECT_EQ(said.find(L"临时文件名下"), std::wstring::npos) << wideToUtf8(said);
+    EXPECT_NE(said.find(L"未改名的文件：\n  f1001.txt：第一步失败：目标文件已存在"), std::wstring::npos) << wideToUtf8(said);
     EXPECT_FALSE(t.journalOnDisk());
     EXPECT_TRUE(t.state.snapshot().empty());
     const RecoveryReport r = recoverInterruptedRuns(t.win.fileSystem(), t.state.wpath());

@@ -373,7 +373,7 @@ private:
     void start() {
         const bool empty = w.files().entries().empty();
         if (rng.chance(50)) t.click(WidgetId::StartButton);
-        else t.key(Key::Enter);
+        else w.onAccessKey(Key::B);
         ASSERT_EQ(w.running(), !empty);
         if (w.running()) ++tally.started;
     }
@@ -445,6 +445,11 @@ private:
         // What undo could not move back: the newest batch less what its box says it moved.
         const int batch = had ? int(w.history().newest().size()) : 0;
         const size_t boxes = t.host.boxes.size();
+        // Away from the fields (as a click on the list leaves them), Ctrl+Z is the run's.
+        if (w.view().focus != WidgetId::None) {
+            const RectF body = w.layout().listBodyRect;
+            t.click(int(body.x) + 20, int(body.y) + 5);
+        }
         t.key(Key::Z, true);
         if (had) ++tally.undos;
         if (had && t.host.boxes.size() > boxes) {

@@ -512,7 +512,13 @@ bool GtkWindowHost::onKeyPress(void* ev) {
     if (!window) return TRUE;
     const bool ctrl = (e->state & GDK_CONTROL_MASK) != 0;
     const bool shift = (e->state & GDK_SHIFT_MASK) != 0;
-    window->onKeyDown(keyFromEvent(e), ctrl, shift);
+    const Key key = keyFromEvent(e);
+    if ((e->state & GDK_MOD1_MASK) != 0 && !ctrl) {
+        // Alt and a letter: the access key of a button; nothing is typed.
+        if (key >= Key::A && key <= Key::Z) window->onAccessKey(key);
+        return key >= Key::A && key <= Key::Z ? TRUE : FALSE;
+    }
+    window->onKeyDown(key, ctrl, shift);
     // Then the typed text, as the key message is followed by its characters.
     if (!ctrl) gtk_im_context_filter_keypress(GTK_IM_CONTEXT(imContext), e);
     return TRUE;

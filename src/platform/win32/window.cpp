@@ -90,6 +90,15 @@ bool forwardInput(HWND hwnd, MainWindow* window, UINT message, WPARAM wParam, LP
     case WM_CHAR:
         if (window) window->onChar(static_cast<wchar_t>(wParam));
         return true;
+    case WM_SYSKEYDOWN:
+        // Alt and a letter: the access key of a button. Anything else
+        // (Alt+F4, Alt+Space) is the system's.
+        if (wParam < 'A' || wParam > 'Z' || keyHeld(VK_CONTROL)) return false;
+        if (window) window->onAccessKey(static_cast<Key>(int32_t(wParam)));
+        return true;
+    case WM_SYSCHAR:
+        // The letter of an access key taken above: no menu to look for it in.
+        return (wParam >= 'a' && wParam <= 'z') || (wParam >= 'A' && wParam <= 'Z');
     case WM_MOUSEMOVE:
         trackMouseLeave(hwnd);
         if (window) window->onMouseMove(x, y);
