@@ -26,8 +26,8 @@ inline constexpr const wchar_t* AddDialogCancel = L"取消";
 inline constexpr const wchar_t* ResultTitle = L"重命名完成\n\n成功：";
 // The result column of a row whose new name cannot be had as it stands.
 inline constexpr const wchar_t* SameNamePrefix = L"与“";
-inline constexpr const wchar_t* SameNameSuffix = L"”的新名称相同";
-inline constexpr const wchar_t* SameNameInBatch = L"与列表中另一文件的新名称相同";
+inline constexpr const wchar_t* SameNameSuffix = L"”重名";
+inline constexpr const wchar_t* SameNameInBatch = L"与列表中另一文件重名";
 inline constexpr const wchar_t* NameTakenInFolder = L"文件夹中已有同名文件";
 inline constexpr const wchar_t* NameNotWorkedOut = L"正则表达式过于复杂，未能及时算出新名称";
 // Before a run that would skip rows, and before undoing many files.

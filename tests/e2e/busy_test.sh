@@ -73,8 +73,11 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 if [ "$marked" -gt 100 ]; then pass "the undecided rows are marked ($marked pixels)"; else fail "no row was marked"; fi
-# A run from that preview renames nothing to a guess.
+# A run from that preview renames nothing to a guess; the start says so first.
 xdotool mousemove $((wx + 900 - 157)) $((wy + 680 - 27)) click 1
+answer_yes 'Tolvane' 600 || fail "no question before a run that skips every row"
+if grep -q '有 2000 个文件不会被改名' "$SHOWN_TEXT_LOG"; then pass "the start said 2000 files would be left"
+else fail "the question said: $(tr '\n' ' ' < "$SHOWN_TEXT_LOG")"; fi
 box=$(wait_window 'Tolvane · 结果' 600) || fail "no result box after the run"
 sleep 0.5
 left=$(find "$runaway" -maxdepth 1 -name 'aaaaaaaaaaaaaaaaaaaaaaaa!_*.txt' | wc -l)

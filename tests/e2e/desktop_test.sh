@@ -89,9 +89,9 @@ fi
 drop_files "$win" "$tmp/files" || exit 1
 sleep 0.5
 
-# Type a template into the template field and start with Enter.
+# Type a template into the template field and start with the access key.
 type_template "$win" 'renamed_#'
-xdotool key Return
+start_run
 if box=$(wait_window 'Tolvane · 结果'); then
   pass "result box shown"
   xdotool key Return

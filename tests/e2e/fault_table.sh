@@ -36,7 +36,7 @@ drop_and_run() {  # WINDOW
   sleep 0.8
   kill "$drag_pid" 2>/dev/null
   type_template "$1" 'done_#'
-  xdotool key Return
+  start_run
 }
 
 # One later start, without the fault: it may tell of files put back (with
@@ -186,7 +186,7 @@ undo_scenario() {
   xdotool mousemove $((wx + 108)) $((wy + 72)) click 1 sleep 0.2   # the replace page
   xdotool mousemove $((wx + 170)) $((wy + 136)) click 1 sleep 0.2 type --delay 30 file
   xdotool mousemove $((wx + 170)) $((wy + 198)) click 1 sleep 0.2 type --delay 30 File
-  xdotool key Return
+  start_run
   if wait_window_of "$first" 'Tolvane · 结果' 100 > /dev/null; then
     xdotool key Return
     sleep 0.3
@@ -196,6 +196,8 @@ undo_scenario() {
     fail "no result box after the run"
   fi
   wait_window_of "$first" "$title" 20 > /dev/null
+  # The list takes the keys from the field: Ctrl+Z is then the run's.
+  xdotool mousemove $((wx + 620)) $((wy + 300)) click 1 sleep 0.2
   xdotool key ctrl+z
   for _ in $(seq 1 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$first" 2>/dev/null; then fail "the undo was not killed"; kill "$first"; fi
@@ -252,7 +254,7 @@ kill_round() {  # FS FOLDER ROUND ASCII DELAY_MS
   win=$(wait_window_of "$first" "$title" 150) || { fail "the window did not appear"; return; }
   sleep 0.5   # the folder's files listed
   type_template "$win" 'done_#'
-  xdotool key Return
+  start_run
   started=$(date +%s%N)
   if [ -z "$delay" ]; then
     if wait_window_of "$first" 'Tolvane · 结果' 1800 > /dev/null; then

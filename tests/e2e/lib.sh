@@ -85,6 +85,18 @@ type_template() {  # WINDOW TEXT
   xdotool type --delay 30 "$2"
 }
 
+# Starts a run with the start button's access key (Enter in a field only
+# commits the field).
+start_run() {
+  xdotool key alt+b
+}
+
+# Answers the program's question box with Yes: Return alone answers No.
+answer_yes() {  # CAPTION [TENTHS]
+  wait_window "$1" "${2:-50}" > /dev/null || return 1
+  xdotool key Left Return
+}
+
 # Clicks the close button the window paints at its top right.
 click_close() {  # WINDOW
   local wx wy ww

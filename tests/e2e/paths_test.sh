@@ -46,7 +46,7 @@ layout() {  # DIR: every file as "relative path=content", sorted bytewise
 # closes the window. Numbers follow the list's order: they show what it held.
 rename_and_close() {  # WINDOW PID
   type_template "$1" '#-*'
-  xdotool key Return
+  start_run
   if wait_window 'Tolvane · 结果' >/dev/null; then xdotool key Return; else fail "no result box"; fi
   sleep 0.3
   click_close "$1"

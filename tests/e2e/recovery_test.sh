@@ -124,7 +124,7 @@ drop_files "$win" "$files" || exit 1
 sleep 1
 
 type_template "$win" 'done_#'
-xdotool key Return
+start_run
 
 # Let some files be renamed, then stop the process while a file is under its
 # temporary name, make sure it still is, and kill it there.

@@ -11,6 +11,10 @@
  *     END
  * (a repaint of the same box is not written again). Nothing else changes: the
  * call and its result are the real ones.
+ *
+ * With SHOWN_TEXT_ALL set to a file, every text the program paints anywhere
+ * (list cells, marks, titles) is written there too, once each, a line each:
+ * the window's own texts, for a test to look for.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -96,6 +100,30 @@ static void seen(const char* text) {
     }
 }
 
+/* Every text once: the hashes of those written, probed linearly. */
+static unsigned long long written_hashes[1 << 16];
+static size_t written_count;
+
+static void write_any(const char* text, size_t n) {
+    const char* path = getenv("SHOWN_TEXT_ALL");
+    if (!path || !*path || n == 0) return;
+    unsigned long long h = 1469598103934665603ULL;
+    for (size_t i = 0; i < n; ++i) h = (h ^ (unsigned char)text[i]) * 1099511628211ULL;
+    if (h == 0) h = 1;
+    size_t slot = (size_t)h & ((1 << 16) - 1);
+    while (written_hashes[slot] != 0) {
+        if (written_hashes[slot] == h) return;
+        slot = (slot + 1) & ((1 << 16) - 1);
+    }
+    if (written_count >= (1 << 15)) return; /* half full: enough for any test */
+    written_hashes[slot] = h;
+    ++written_count;
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    if (write(fd, text, n) < 0 || write(fd, "\n", 1) < 0) {}
+    close(fd);
+}
+
 void pango_layout_set_text(PangoLayout* layout, const char* text, int length) {
     static set_text_fn real;
     if (!real) real = (set_text_fn)dlsym(RTLD_NEXT, "pango_layout_set_text");
@@ -103,6 +131,7 @@ void pango_layout_set_text(PangoLayout* layout, const char* text, int length) {
     Dl_info caller;
     const int from_pango = dladdr(__builtin_return_address(0), &caller) && caller.dli_fname &&
                            strstr(caller.dli_fname, "libpango");
+    if (text && !from_pango) write_any(text, length < 0 ? strlen(text) : (size_t)length);
     if (text && !from_pango && getenv("SHOWN_TEXT_LOG")) {
         if (length < 0) {
             seen(text);

@@ -38,7 +38,7 @@ fi
 check_box() {  # theme, expected body brightness test, icon colour
   local theme=$1 icon=$2 box bx by bw bh r g b n
   xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key Return
+  start_run
   if ! box=$(wait_window 'Tolvane'); then
     fail "$theme: no box for an empty list"
     return

@@ -102,7 +102,7 @@ TEST(Everyday, TheResultColumnGivesTheReasonBeforeTheRun) {
     bool marked = false;
     EXPECT_EQ(t.win.resultText(0, marked), L"");
     EXPECT_FALSE(marked);
-    EXPECT_EQ(t.win.resultText(1, marked), L"与“a.txt”的新名称相同");
+    EXPECT_EQ(t.win.resultText(1, marked), L"与“a.txt”重名");
     EXPECT_TRUE(marked);
     EXPECT_EQ(t.win.resultText(2, marked), L"文件夹中已有同名文件");
     t.changeRules([](RuleSettings& r) {

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Everyday use on the real window, on a real X server:
+#  - IMG_1 … IMG_12 come in in natural order and are numbered so;
+#  - a view sorted by name, descending, is numbered as it is shown;
+#  - Enter in the template field starts nothing; Ctrl+Z there takes back the
+#    typing, not a run;
+#  - the result column says why a name cannot be had (a refused character,
+#    a name taken twice), and the start asks before a run that skips rows;
+#  - after a run, a file that went missing is named with its reason in the
+#    result column and in the result box.
+# Usage: everyday_test.sh TOLVANE SHOWN_TEXT   (needs DISPLAY)
+set -uo pipefail
+prog=$1
+shown=$2
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
+
+tag=everyday
+source "$(dirname "$0")/lib.sh"
+
+trip=$tmp/trip
+mkdir -p "$trip"
+for i in $(seq 1 12); do echo "photo $i" > "$trip/IMG_$i.JPG"; done
+export SHOWN_TEXT_LOG=$tmp/boxes.log SHOWN_TEXT_ALL=$tmp/painted.log
+# (A sanitizer build wants its runtime first; the preloaded library only
+# reads the texts painted, so the order does not matter here.)
+LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" "$trip" & pids+=($!)
+win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
+read -r wx wy < <(window_origin "$win")
+sleep 1   # the folder is walked and previewed
+
+painted() { grep -qxF "$1" "$tmp/painted.log"; }
+content_of() { cat "$trip/$1" 2>/dev/null; }
+click_list() { xdotool mousemove $((wx + 620)) $((wy + 500)) click 1; sleep 0.2; }
+
+# ---------------------------------------------------------------- Enter and Ctrl+Z in a field
+label=keys
+type_template "$win" 'n_#'
+xdotool key End   # the caret moves: what follows is typing of its own
+xdotool type --delay 30 'zz'
+sleep 0.3
+painted 'n_12zz.JPG' && pass "the preview follows the typing" || fail "no preview of n_#zz"
+xdotool key Return
+sleep 1
+if [ -e "$trip/IMG_1.JPG" ] && ! grep -q '^BOX Tolvane · 结果' "$tmp/boxes.log" 2>/dev/null; then
+  pass "Enter in the template field started nothing"
+else
+  fail "Enter in the template field started a run"
+fi
+xdotool key ctrl+z
+sleep 0.3
+# The template is n_# again: the run below shows it.
+
+# ---------------------------------------------------------------- natural order
+label=natural
+start_run
+if wait_window 'Tolvane · 结果' 100 > /dev/null; then xdotool key Return; else fail "no result box"; fi
+sleep 0.3
+ok=1
+for i in $(seq 1 12); do [ "$(content_of "n_$i.JPG")" = "photo $i" ] || ok=0; done
+[ $ok = 1 ] && pass "IMG_1 … IMG_12 became n_1 … n_12 in natural order (Ctrl+Z took back only the typing)" ||
+  fail "after the run: $(cd "$trip" && for f in *; do printf '%s=%s ' "$f" "$(cat "$f")"; done)"
+
+# Ctrl+Z away from the fields undoes the run.
+click_list
+xdotool key ctrl+z
+if wait_window 'Tolvane · 撤销' 50 > /dev/null; then xdotool key Return; else fail "no undo box"; fi
+sleep 0.3
+[ "$(content_of IMG_10.JPG)" = "photo 10" ] && pass "the run was undone" || fail "the undo did not bring IMG_10.JPG back"
+
+# ---------------------------------------------------------------- a sorted view
+label=sorted
+xdotool mousemove $((wx + 433)) $((wy + 59)) click 1 sleep 0.3 click 1   # 原文件名, twice: descending
+sleep 0.5
+start_run
+if wait_window 'Tolvane · 结果' 100 > /dev/null; then xdotool key Return; else fail "no result box"; fi
+sleep 0.3
+if [ "$(content_of n_1.JPG)" = "photo 12" ] && [ "$(content_of n_3.JPG)" = "photo 10" ] &&
+   [ "$(content_of n_12.JPG)" = "photo 1" ]; then
+  pass "a view sorted by name, descending, was numbered as shown"
+else
+  fail "after the run: $(cd "$trip" && for f in *; do printf '%s=%s ' "$f" "$(cat "$f")"; done)"
+fi
+click_list
+xdotool key ctrl+z
+if wait_window 'Tolvane · 撤销' 50 > /dev/null; then xdotool key Return; else fail "no undo box"; fi
+sleep 0.3
+
+# ---------------------------------------------------------------- reasons before the run
+label=reasons
+type_template "$win" ':'   # n_#: is refused
+sleep 0.5
+painted '模板含有不允许的字符“:”' && pass "a refused character is named in the result column" ||
+  fail "no reason for the refused character (painted: $(grep -c . "$tmp/painted.log") texts)"
+xdotool key BackSpace ctrl+a BackSpace
+xdotool type --delay 30 'same'
+sleep 0.5
+painted '与“IMG_1.JPG”重名' && pass "a name taken twice says by whom" || fail "no reason for the name taken twice"
+start_run
+if wait_window 'Tolvane' 50 > /dev/null; then
+  xdotool key Return   # No
+  sleep 0.5
+  grep -q '有 11 个文件不会被改名' "$tmp/boxes.log" && pass "the start asked, saying 11 files would be left" ||
+    fail "the question said: $(tr '\n' ' ' < "$tmp/boxes.log")"
+  [ -e "$trip/IMG_3.JPG" ] && [ ! -e "$trip/same.JPG" ] && pass "No left every file as it was" || fail "a file moved after No"
+else
+  fail "no question before a run that skips rows"
+fi
+
+# ---------------------------------------------------------------- reasons after the run
+label=after
+xdotool mousemove $((wx + 170)) $((wy + 136)) click 1 key ctrl+a BackSpace
+xdotool type --delay 30 'r_#'
+sleep 0.5
+rm "$trip/IMG_5.JPG"   # gone before the run
+start_run
+if wait_window 'Tolvane · 结果' 100 > /dev/null; then xdotool key Return; else fail "no result box"; fi
+sleep 0.5
+grep -q 'IMG_5.JPG：第一步失败：源文件不存在' "$tmp/boxes.log" && pass "the result box names the missing file with its reason" ||
+  fail "the result box said: $(tr '\n' ' ' < "$tmp/boxes.log")"
+grep -q '^第一步失败：源文件不存在' "$tmp/painted.log" && pass "the result column gives the reason" ||
+  fail "no reason in the result column"
+
+kill "${pids[-1]}" 2>/dev/null
+wait "${pids[-1]}" 2>/dev/null
+[ "$failures" -eq 0 ]
