@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/facts.h"
 #include "engine/fs.h"
 #include "engine/texts.h"
 
@@ -65,14 +66,16 @@ struct RuleSettings {
 };
 
 // Why the preview marks an entry: its new name is another entry's too, a
-// file of its folder has it already, or the pass could not work it out (a
+// file of its folder has it already, the pass could not work it out (a
 // regular expression gave up on the name, or the pass ran out of its budget
-// or was stopped before the name's turn).
+// or was stopped before the name's turn), or the file has no value for a
+// token of the template (the row's `missing` says which).
 enum class ConflictKind : int32_t {
     None,
     DuplicateInBatch,
     ExistsInFolder,
     Undecided,
+    NoValue,
 };
 
 // A file of the list: what the list owns of it.
@@ -90,6 +93,7 @@ struct FileEntry {
 struct PreviewRow {
     std::wstring newName;
     ConflictKind conflict = ConflictKind::None;
+    FactKind missing = FactKind::None;  // of NoValue: the fact the file lacks
     bool conflicted() const { return conflict != ConflictKind::None; }
     bool undecided() const { return conflict == ConflictKind::Undecided; }
 };
@@ -143,6 +147,7 @@ enum class PlanReason : int32_t {
     None,
     RulesFailed,          // the rules gave no name
     NameUndecided,        // the name could not be worked out in time
+    NoValue,              // the file has no value for a token; `missing` says which
     InvalidTargetName,    // the new name is no valid file name
     SkippedConflict,      // the name is taken and the policy skips
     AutoNumberExhausted,  // the name is taken and no " (n)" is free
@@ -157,6 +162,7 @@ struct PlanItem {
     PlanStatus status = PlanStatus::Pending;
     PlanReason reason = PlanReason::None;
     MoveError moveError = MoveError::Ok;  // why the failed move failed
+    FactKind missing = FactKind::None;    // of NoValue: the fact the file lacks
     bool rolledBack = false;  // a failed second move went back to the source
     int32_t entryIndex = 0;
     // The count of temporary names the plan gave this item's name (0: none).
@@ -220,6 +226,11 @@ class RenameEngine {
 public:
     explicit RenameEngine(FileSystem& fileSystem) : fs(&fileSystem), temps(fileSystem) {}
 
+    // Where the template's tokens get the files' facts (null, the default:
+    // no file gives any, so every token lacks its value). The cache outlives
+    // the engine's passes.
+    void useFacts(FactsCache* cache) { facts = cache; }
+
     // The new name and conflict mark of every entry, in list order.
     std::vector<PreviewRow> preview(const RuleSettings& rules, const std::vector<FileEntry>& entries) const;
     // The same, under `control`, asking the disk through `folders` (kept by
@@ -246,6 +257,7 @@ private:
 
     FileSystem* fs;
     TemporaryNames temps;
+    FactsCache* facts = nullptr;
 };
 
 }  // namespace zv

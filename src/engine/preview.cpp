@@ -63,9 +63,11 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
 }
 
 void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entries, std::vector<PreviewRow>& rows,
-                 const PassControl& control, PatternReport& report, bool& cutShort) {
+                 const PassControl& control, PatternReport& report, bool& cutShort, FactsCache* facts) {
     rows.assign(entries.size(), PreviewRow{});
-    constexpr size_t MinPerThread = 4096;
+    const TemplateNeeds needs = templateNeeds(rules.nameTemplate);
+    // Reading files waits on the disk more than on the core: smaller pieces.
+    const size_t MinPerThread = needs.times ? 256 : 4096;
     std::atomic<int64_t> pool{control.regexSteps};
     std::atomic<int64_t> matched{0}, gaveUp{0};
     std::atomic<bool> shortened{false};
@@ -80,7 +82,16 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
             if (control.stop && control.stop->load(std::memory_order_relaxed)) break;
             std::wstring result;
             PreviewRow& row = rows[i];
-            if (!computeName(rules, entries[i], result, &regexes)) continue;  // no name: left empty
+            std::shared_ptr<const FileFacts> known;
+            if (needs.times && facts) known = facts->factsOf(entries[i].path, needs.contents);
+            FactKind missing = FactKind::None;
+            if (!computeName(rules, entries[i], result, &regexes, known.get(), &missing)) {
+                if (missing != FactKind::None) {
+                    row.conflict = ConflictKind::NoValue;
+                    row.missing = missing;
+                }
+                continue;  // no name: left empty
+            }
             if (regexes.lastGaveUp()) row.conflict = ConflictKind::Undecided;
             else row.newName = std::move(result);
         }
@@ -124,10 +135,10 @@ PreviewPass RenameEngine::preview(const RuleSettings& rules, const std::vector<F
     PathSplitter paths(style);
 
     PreviewPass pass;
-    nameEntries(rules, entries, pass.rows, control, pass.pattern, pass.cutShort);
+    nameEntries(rules, entries, pass.rows, control, pass.pattern, pass.cutShort, facts);
     for (size_t i = 0; i < entries.size(); ++i) {
         PreviewRow& row = pass.rows[i];
-        if (row.undecided()) continue;
+        if (row.conflicted()) continue;
         // The disk is asked below: a stop is heard between names here too.
         if (control.stop && (i & 255) == 0 && control.stop->load(std::memory_order_relaxed)) {
             for (size_t k = i; k < entries.size(); ++k)

@@ -49,11 +49,25 @@ std::wstring moveFailureText(MoveError code, const std::wstring& from, const std
     return text;
 }
 
+std::wstring missingFactText(FactKind kind) {
+    switch (kind) {
+        case FactKind::None: return {};
+        case FactKind::Taken: return text::NoTakenTime;
+        case FactKind::Modified: return text::NoModifiedTime;
+        case FactKind::Created: return text::NoCreatedTime;
+        case FactKind::Camera: return text::NoCamera;
+        case FactKind::Width: return text::NoWidth;
+        case FactKind::Height: return text::NoHeight;
+    }
+    return {};
+}
+
 std::wstring planItemText(const PlanItem& item) {
     switch (item.reason) {
         case PlanReason::None: return {};
         case PlanReason::RulesFailed: return text::RulesFailed;
         case PlanReason::NameUndecided: return text::NameUndecided;
+        case PlanReason::NoValue: return missingFactText(item.missing) + text::NoValueSkipped;
         case PlanReason::InvalidTargetName: return text::InvalidTargetName;
         case PlanReason::SkippedConflict: return text::SkippedConflict;
         case PlanReason::AutoNumberExhausted: return text::AutoNumberExhausted;

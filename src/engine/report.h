@@ -16,6 +16,10 @@ std::wstring moveErrorText(MoveError code);
 // The text of a move that failed: the error's text followed by "（from → to）".
 std::wstring moveFailureText(MoveError code, const std::wstring& from, const std::wstring& to);
 
+// What the user reads of a file without a value for a token ("无拍摄时间");
+// empty for None.
+std::wstring missingFactText(FactKind kind);
+
 // Why an item failed or was skipped: empty for an item that moved or needed
 // no move. A failed move names its error and both paths, e.g.
 // "第二步失败：目标文件已存在（/a/.~zv_tmp_7_1 → /a/b.txt）；已回滚".
