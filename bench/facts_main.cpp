@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     FileSystem& fs = platformFileSystem();
-    std::vector<FileEntry> entries(size_t(count));
+    std::vector<FileEntry> entries(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         entries[size_t(i)].name = utf8ToWide("p" + std::to_string(i) + ".jpg");
         entries[size_t(i)].path = utf8ToWide((folder / ("p" + std::to_string(i) + ".jpg")).string());

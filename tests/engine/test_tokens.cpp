@@ -123,7 +123,9 @@ TEST(Tokens, AFileWithoutTheValueSaysWhichFactIsMissing) {
         const bool ok = applyTemplate(r, L"x", 0, out, &f, &missing);
         EXPECT_EQ(missing, c.missing) << c.tmpl;
         EXPECT_EQ(ok, c.missing == FactKind::None) << c.tmpl;
-        if (!ok) EXPECT_EQ(out, L"untouched");
+        if (!ok) {
+            EXPECT_EQ(out, L"untouched");
+        }
     }
     EXPECT_EQ(missingFactText(FactKind::Taken), L"无拍摄时间");
 }
