@@ -275,4 +275,72 @@ bool readHeifMetadata(const ReadAt& read, uint64_t fileSize, HeifMetadata& out) 
     return true;
 }
 
+bool looksLikeBoxFile(const ReadAt& read, uint64_t fileSize) {
+    std::string head;
+    if (fileSize < 8 || !read(0, 8, head)) return false;
+    Bytes b(head, 0, head.size());
+    b.skip(4);
+    const uint32_t type = b.u32();
+    for (const char* t : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"}) {
+        const uint32_t code = uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 |
+                              uint32_t(uint8_t(t[2])) << 8 | uint32_t(uint8_t(t[3]));
+        if (type == code) return true;
+    }
+    return false;
+}
+
+bool readMovieHeader(const ReadAt& read, uint64_t fileSize, MovieHeader& out) {
+    out = MovieHeader{};
+    // A long video's moov holds its sample tables: a few megabytes.
+    constexpr uint64_t MaxMoov = 64u << 20;
+    uint64_t at = 0;
+    std::string header, moov;
+    while (fileSize - at >= 8) {
+        if (!read(at, 16 <= fileSize - at ? 16 : 8, header)) return false;
+        Bytes b(header, 0, header.size());
+        uint64_t size = b.u32();
+        const uint32_t type = b.u32();
+        if (size == 1) size = b.number(8);
+        else if (size == 0) size = fileSize - at;
+        const uint64_t headerSize = b.position();
+        if (!b.ok() || size < headerSize || size > fileSize - at) return false;
+        if (type == fourCC("moov")) {
+            if (size > MaxMoov || !read(at, size_t(size), moov)) return false;
+            moov.erase(0, size_t(headerSize));
+            break;
+        }
+        at += size;
+    }
+    if (moov.empty()) return false;
+    bool haveHeader = false;
+    for (const Box& box : childBoxes(moov, 0, moov.size())) {
+        if (box.type == fourCC("mvhd")) {
+            Bytes b(moov, box.begin, box.end);
+            const uint8_t version = b.u8();
+            b.skip(3);
+            const uint64_t created = b.number(version == 1 ? 8 : 4);
+            if (b.ok()) {
+                out.created = created;
+                haveHeader = true;
+            }
+        } else if (box.type == fourCC("trak") && out.width == 0) {
+            for (const Box& t : childBoxes(moov, box.begin, box.end)) {
+                if (t.type != fourCC("tkhd")) continue;
+                Bytes b(moov, t.begin, t.end);
+                const uint8_t version = b.u8();
+                // Past flags, times, track id, reserved, duration, reserved,
+                // layer, group, volume, reserved and the matrix: the size,
+                // in 16.16 fixed point.
+                b.skip(3 + (version == 1 ? 8 + 8 + 4 + 4 + 8 : 4 + 4 + 4 + 4 + 4) + 8 + 2 + 2 + 2 + 2 + 36);
+                const uint32_t w = b.u32() >> 16, h = b.u32() >> 16;
+                if (b.ok() && w > 0 && h > 0) {
+                    out.width = w;
+                    out.height = h;
+                }
+            }
+        }
+    }
+    return haveHeader;
+}
+
 }  // namespace zv

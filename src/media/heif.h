@@ -27,4 +27,19 @@ struct HeifMetadata {
 // picture is known.
 bool readHeifMetadata(const ReadAt& read, uint64_t fileSize, HeifMetadata& out);
 
+// The same boxes carry MP4, MOV and 3GP videos. Exiv2 0.27's own reader of
+// them was seen to spin for over a minute on a 959-byte file cut from a real
+// one, so their header is read here too: the movie's creation time (seconds
+// since 1904, UTC) and the first visual track's size.
+struct MovieHeader {
+    uint64_t created = 0;  // 0: none
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+// Whether the file starts as such a file does (a box of a type these files
+// start with at offset 0): such a file goes to these readers only.
+bool looksLikeBoxFile(const ReadAt& read, uint64_t fileSize);
+// False when the file has no readable moov box with a movie header.
+bool readMovieHeader(const ReadAt& read, uint64_t fileSize, MovieHeader& out);
+
 }  // namespace zv

@@ -1,7 +1,7 @@
 // The files' facts on Linux: times from statx (the birth time where the
-// file system keeps one), metadata from Exiv2, HEIF/AVIF still images
-// through their own box reader (media/heif.h) with Exiv2 decoding the Exif
-// block. Local time is the C library's (TZ, /etc/localtime).
+// file system keeps one), metadata from Exiv2; files made of ISO boxes
+// (HEIF/AVIF stills, MP4/MOV/3GP videos) through our own box reader
+// (media/heif.h), with Exiv2 decoding a still's Exif block. Local time is the C library's (TZ, /etc/localtime).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -132,8 +132,18 @@ bool readHeif(int fd, uint64_t size, FileFacts& facts) {
         }
         return true;
     };
+    if (!looksLikeBoxFile(read, size)) return false;
     HeifMetadata heif;
-    if (!readHeifMetadata(read, size, heif)) return false;
+    if (!readHeifMetadata(read, size, heif)) {
+        // A video: its movie header, never Exiv2's reader of these files.
+        MovieHeader movie;
+        if (readMovieHeader(read, size, movie)) {
+            if (auto unix = quickTimeToUnix(movie.created)) facts.taken = localCivil(*unix, -1);
+            facts.width = int32_t(movie.width);
+            facts.height = int32_t(movie.height);
+        }
+        return true;
+    }
     facts.width = int32_t(heif.width);
     facts.height = int32_t(heif.height);
     if (!heif.exif.empty()) {
