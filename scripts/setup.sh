@@ -16,6 +16,7 @@ build=(
 # The desktop program: its libraries, and the fonts its font alias names.
 run=(
   libgtk-3-dev librsvg2-dev libpango1.0-dev libcairo2-dev libfontconfig-dev
+  libexiv2-dev
   fonts-cantarell fonts-wqy-microhei fonts-dejavu-core fonts-symbola
 )
 test=(
@@ -23,6 +24,7 @@ test=(
   xvfb xauth xdotool
   desktop-file-utils appstream
   rename jq time
+  libimage-exiftool-perl libheif-examples ffmpeg
   nodejs
   openbox
   fuse3 libfuse3-dev fusefat exfat-fuse exfatprogs ntfs-3g dosfstools btrfs-progs xfsprogs
@@ -34,6 +36,7 @@ windows=(
 )
 fuzz=(
   clang libclang-rt-14-dev
+  libexiv2-dev
 )
 package=(
   dpkg-dev fontconfig

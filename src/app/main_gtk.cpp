@@ -86,6 +86,7 @@ int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths
     HeadlessHost host;
     FileSystem& fs = platformFileSystem();
     MainWindow window(host, fs);
+    window.useFacts(platformFactsSource());
     // There is no system frame on this platform: the size asked for is the client size.
     if (o.width > 0 && o.height > 0) {
         host.width = o.width;
@@ -139,6 +140,7 @@ int runWindow(const LaunchOptions& o, const std::vector<std::wstring>& paths, co
     }
     MainWindow window(host, platformFileSystem());
     host.attach(&window);
+    window.useFacts(platformFactsSource());
     window.initialize();
     host.show();
     int code = ExitOk;

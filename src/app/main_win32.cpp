@@ -113,6 +113,7 @@ int runWindow(HINSTANCE instance, int showCommand, const LaunchOptions& o, const
     }
     MainWindow window(host, platformFileSystem());
     window.setNameOrder(shellNaturalCompare);  // the list sorts as Explorer does
+    window.useFacts(platformFactsSource());
     host.attach(&window);
     window.initialize();
     host.show(showCommand);

@@ -1,5 +1,6 @@
 // tolvane-preview: prints the names the rename rules would give the files of
-// a folder, without renaming anything.
+// a folder, without renaming anything. A file without a value for a token
+// of the template shows why: "a.jpg -> (无拍摄时间)".
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/fs.h"
 #include "engine/model.h"
 #include "engine/naming.h"
+#include "engine/report.h"
 #include "engine/text.h"
 
 namespace {
@@ -73,10 +75,17 @@ int main(int argc, char** argv) {
         entries[i].path = joinPath(folder, names[i], fs.pathStyle());
         entries[i].index = static_cast<int32_t>(i);
     }
-    for (const auto& e : entries) {
-        std::wstring out;
-        if (!computeName(r, e, out)) out = L"(rules failed)";
-        std::printf("%s -> %s\n", wideToUtf8(e.name).c_str(), wideToUtf8(out).c_str());
+    // The template's tokens read the files' facts as the window does.
+    FactsCache facts(platformFactsSource());
+    RenameEngine engine(fs);
+    engine.useFacts(&facts);
+    const std::vector<PreviewRow> rows = engine.preview(r, entries);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PreviewRow& row = rows[i];
+        std::wstring out = row.newName;
+        if (row.conflict == ConflictKind::NoValue) out = L"(" + missingFactText(row.missing) + L")";
+        else if (out.empty()) out = L"(rules failed)";
+        std::printf("%s -> %s\n", wideToUtf8(entries[i].name).c_str(), wideToUtf8(out).c_str());
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/facts.h"
 #include "engine/fs.h"
 #include "engine/texts.h"
 #include "engine/validation.h"
@@ -66,15 +67,17 @@ struct RuleSettings {
 };
 
 // Why the preview marks an entry: its new name is another entry's too, a
-// file of its folder has it already, or the pass could not work it out (a
+// file of its folder has it already, the pass could not work it out (a
 // regular expression gave up on the name, or the pass ran out of its budget
-// or was stopped before the name's turn).
+// or was stopped before the name's turn), or the file has no value for a
+// token of the template (the row's `missing` says which).
 enum class ConflictKind : int32_t {
     None,
     DuplicateInBatch,
     ExistsInFolder,
     Undecided,
     NameRefused,  // no file may have the name (or the rules give none): PreviewRow::check says why
+    NoValue,      // a token of the template has no value for this file: PreviewRow::missing says which
 };
 
 // A file of the list: what the list owns of it.
@@ -94,6 +97,7 @@ struct PreviewRow {
     ConflictKind conflict = ConflictKind::None;
     NameCheck check;           // NameRefused: what is wrong with the name
     int32_t sameAs = -1;       // DuplicateInBatch: the entry that has the name first
+    FactKind missing = FactKind::None;  // of NoValue: the fact the file lacks
     bool conflicted() const { return conflict != ConflictKind::None; }
     bool undecided() const { return conflict == ConflictKind::Undecided; }
 };
@@ -151,6 +155,7 @@ enum class PlanReason : int32_t {
     None,
     RulesFailed,          // the rules gave no name
     NameUndecided,        // the name could not be worked out in time
+    NoValue,              // the file has no value for a token; `missing` says which
     InvalidTargetName,    // the new name is no valid file name
     SkippedConflict,      // the name is taken and the policy skips
     AutoNumberExhausted,  // the name is taken and no " (n)" is free
@@ -166,6 +171,7 @@ struct PlanItem {
     PlanReason reason = PlanReason::None;
     MoveError moveError = MoveError::Ok;  // why the failed move failed
     NameCheck nameCheck;                  // InvalidTargetName, RulesFailed: what is wrong with the name
+    FactKind missing = FactKind::None;    // of NoValue: the fact the file lacks
     bool rolledBack = false;  // a failed second move went back to the source
     int32_t entryIndex = 0;
     // The count of temporary names the plan gave this item's name (0: none).
@@ -229,6 +235,11 @@ class RenameEngine {
 public:
     explicit RenameEngine(FileSystem& fileSystem) : fs(&fileSystem), temps(fileSystem) {}
 
+    // Where the template's tokens get the files' facts (null, the default:
+    // no file gives any, so every token lacks its value). The cache outlives
+    // the engine's passes.
+    void useFacts(FactsCache* cache) { facts = cache; }
+
     // The new name and conflict mark of every entry, in list order.
     std::vector<PreviewRow> preview(const RuleSettings& rules, const std::vector<FileEntry>& entries) const;
     // The same, under `control`, asking the disk through `folders` (kept by
@@ -255,6 +266,7 @@ private:
 
     FileSystem* fs;
     TemporaryNames temps;
+    FactsCache* facts = nullptr;
 };
 
 }  // namespace zv

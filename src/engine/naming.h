@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/facts.h"
 #include "engine/fs.h"
 #include "engine/model.h"
 #include "engine/text.h"
@@ -16,15 +17,18 @@ namespace zv {
 
 class RegexCache;
 
-// Applies every rule to one entry: a function of the rules and the entry
-// alone. False (out untouched) only for a template holding a character no
-// file name may hold. A cache compiles a regular expression once for a whole
-// pass (null: compiled for this call).
-bool computeName(const RuleSettings& rules, const FileEntry& entry, std::wstring& out, RegexCache* cache = nullptr);
+// Applies every rule to one entry: a function of the rules, the entry and
+// the file's facts (null: the file gives none). False (out untouched) for a
+// template holding a character no file name may hold, or a token the file
+// has no value for (then `missing`, where given, says which). A cache
+// compiles a regular expression once for a whole pass (null: compiled for
+// this call).
+bool computeName(const RuleSettings& rules, const FileEntry& entry, std::wstring& out, RegexCache* cache = nullptr,
+                 const FileFacts* facts = nullptr, FactKind* missing = nullptr);
 // The same with `number` in place of the entry's own index: the place the
 // entry takes in the order the list is numbered in (0 is the first).
 bool computeName(const RuleSettings& rules, const FileEntry& entry, int32_t number, std::wstring& out,
-                 RegexCache* cache = nullptr);
+                 RegexCache* cache = nullptr, const FileFacts* facts = nullptr, FactKind* missing = nullptr);
 
 // Fills the new name of each entry's row (empty where naming fails). Naming one entry
 // reads only that entry and the rules, so a long list is named in one piece
@@ -33,17 +37,51 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
 // The same under `control`: a name the regular expression gave up on, and
 // every name the pass did not reach, is left Undecided; the report says what
 // the pattern did.
-// Numbered in the order control.numbering gives.
+// Numbered in the order control.numbering gives. The facts the template's
+// tokens name are read through `facts` (null: no file gives any) as each
+// entry's turn comes, so a stop is heard between files; an entry without a
+// value for a token is marked NoValue.
 void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entries, std::vector<PreviewRow>& rows,
-                 const PassControl& control, PatternReport& report, bool& cutShort);
+                 const PassControl& control, PatternReport& report, bool& cutShort, FactsCache* facts = nullptr);
 
-// Expands rules.nameTemplate: '*' is the working name, '#' the entry's code.
-// False (out untouched) when the template holds \ / : " < > ? or |.
-bool applyTemplate(const RuleSettings& rules, const std::wstring& workingName, int32_t index,
-                   std::wstring& out);
+// Expands rules.nameTemplate: '*' is the working name, '#' the entry's code,
+// a token between '<' and '>' a fact of the file. False (out untouched) when
+// the template holds \ / : " ? or | outside a token, a '<' or '>' that opens
+// or closes none, or a token it cannot read; false too when the file has no
+// value for a token and none for its fallbacks (`missing` is then set to the
+// token's first fact).
+bool applyTemplate(const RuleSettings& rules, const std::wstring& workingName, int32_t index, std::wstring& out,
+                   const FileFacts* facts = nullptr, FactKind* missing = nullptr);
 
-// The first character of a template that no name may hold (0: none).
+// One token of a template: the facts it names, first to last fallback, and
+// how a date among them is written.
+struct TemplateToken {
+    std::vector<FactKind> kinds;
+    std::wstring format;
+};
+struct TemplatePart {
+    enum Type { Text, Name, Code, Token } type = Text;
+    std::wstring text;    // of Text
+    TemplateToken token;  // of Token
+};
+// The template as parts; false when it is no valid template.
+bool parseTemplate(const std::wstring& nameTemplate, std::vector<TemplatePart>& parts);
+// What a pass must read of each file for the template's tokens: the file
+// system's times, and the file's contents too.
+struct TemplateNeeds {
+    bool times = false;
+    bool contents = false;
+};
+TemplateNeeds templateNeeds(const std::wstring& nameTemplate);
+// A date written by a format: yyyy yy MM dd HH mm ss fff, anything else as it is.
+std::wstring formatCivilTime(const CivilTime& time, const std::wstring& format);
+
+// The first character outside the tokens of a template that no name may
+// hold, or a '<' or '>' that opens or closes no token (0: none).
 wchar_t refusedInTemplate(const std::wstring& nameTemplate);
+// Why rules with this template give no name at all: a character refused, or
+// else a token that cannot be read.
+NameCheck templateCheck(const std::wstring& nameTemplate);
 
 // Bijective base 26: 1 → A, 26 → Z, 27 → AA; "?" for n ≤ 0.
 std::wstring letterCode(int64_t n, bool lower);

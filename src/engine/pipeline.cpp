@@ -49,11 +49,13 @@ void PathSplitter::split(const std::wstring& path) {
 
 // Runs for every entry on every keystroke, so it copies the name only where a
 // rule changes it.
-bool computeName(const RuleSettings& r, const FileEntry& entry, std::wstring& out, RegexCache* cache) {
-    return computeName(r, entry, entry.index, out, cache);
+bool computeName(const RuleSettings& r, const FileEntry& entry, std::wstring& out, RegexCache* cache,
+                 const FileFacts* facts, FactKind* missing) {
+    return computeName(r, entry, entry.index, out, cache, facts, missing);
 }
 
-bool computeName(const RuleSettings& r, const FileEntry& entry, int32_t number, std::wstring& out, RegexCache* cache) {
+bool computeName(const RuleSettings& r, const FileEntry& entry, int32_t number, std::wstring& out, RegexCache* cache,
+                 const FileFacts* facts, FactKind* missing) {
     std::wstring casedCopy;
     const std::wstring* cased = &entry.name;
     if (r.casePolicy != CasePolicy::KeepCase) {
@@ -70,7 +72,7 @@ bool computeName(const RuleSettings& r, const FileEntry& entry, int32_t number, 
 
     if (!r.nameTemplate.empty()) {
         std::wstring expanded;
-        if (!applyTemplate(r, working, number, expanded)) return false;
+        if (!applyTemplate(r, working, number, expanded, facts, missing)) return false;
         working.assign(expanded);  // keeps the room made above
     }
     // The steps below give new strings; copied back, the name keeps its room.

@@ -142,6 +142,7 @@ std::vector<PlanItem> RenameEngine::makePlan(const RuleSettings& rules, const st
     PlanBuilder builder(*fs, rules);
     RegexCache regexes;
     PathSplitter paths(fs->pathStyle());
+    const TemplateNeeds needs = named ? TemplateNeeds{} : templateNeeds(rules.nameTemplate);
 
     std::wstring newName;
     uint32_t pending = 0;
@@ -155,23 +156,31 @@ std::vector<PlanItem> RenameEngine::makePlan(const RuleSettings& rules, const st
         // The name, from the preview when it gave one; a name nobody could
         // work out is never guessed.
         bool named_ok = true, undecided = false;
+        FactKind missing = FactKind::None;
         if (named) {
             const PreviewRow* row = i < named->size() ? &(*named)[i] : nullptr;
             undecided = !row || row->undecided();
             named_ok = row && !row->newName.empty();
+            if (row && row->conflict == ConflictKind::NoValue) missing = row->missing;
             if (named_ok) newName = row->newName;
         } else {
-            named_ok = computeName(rules, entry, newName, &regexes);
+            std::shared_ptr<const FileFacts> known;
+            if (needs.times && facts) known = facts->factsOf(entry.path, needs.contents);
+            named_ok = computeName(rules, entry, newName, &regexes, known.get(), &missing);
             undecided = named_ok && regexes.lastGaveUp();
         }
-        if (undecided) {
+        if (missing != FactKind::None) {
+            // Never a name with a hole in it.
+            item.status = PlanStatus::Skipped;
+            item.reason = PlanReason::NoValue;
+            item.missing = missing;
+        } else if (undecided) {
             item.status = PlanStatus::Skipped;
             item.reason = PlanReason::NameUndecided;
         } else if (!named_ok) {
             item.status = PlanStatus::Failed;
             item.reason = PlanReason::RulesFailed;
-            if (const wchar_t refused = refusedInTemplate(rules.nameTemplate))
-                item.nameCheck = {NameProblem::TemplateRefused, uint32_t(refused)};
+            item.nameCheck = templateCheck(rules.nameTemplate);
         } else {
             // The current file name, which after a run is no longer the name
             // at intake: a second start with the same rules renames nothing.

@@ -67,11 +67,13 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
 }
 
 void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entries, std::vector<PreviewRow>& rows,
-                 const PassControl& control, PatternReport& report, bool& cutShort) {
+                 const PassControl& control, PatternReport& report, bool& cutShort, FactsCache* facts) {
     rows.assign(entries.size(), PreviewRow{});
     const std::vector<int32_t>* numbering =
         control.numbering && control.numbering->size() == entries.size() ? control.numbering : nullptr;
-    constexpr size_t MinPerThread = 4096;
+    const TemplateNeeds needs = templateNeeds(rules.nameTemplate);
+    // Reading files waits on the disk more than on the core: smaller pieces.
+    const size_t MinPerThread = needs.times ? 256 : 4096;
     std::atomic<int64_t> pool{control.regexSteps};
     std::atomic<int64_t> matched{0}, gaveUp{0};
     std::atomic<bool> shortened{false};
@@ -86,10 +88,18 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
             if (control.stop && control.stop->load(std::memory_order_relaxed)) break;
             std::wstring result;
             PreviewRow& row = rows[i];
+            std::shared_ptr<const FileFacts> known;
+            if (needs.times && facts) known = facts->factsOf(entries[i].path, needs.contents);
+            FactKind missing = FactKind::None;
             const int32_t number = numbering ? (*numbering)[i] : entries[i].index;
-            if (!computeName(rules, entries[i], number, result, &regexes)) {  // no name: left empty
-                row.conflict = ConflictKind::NameRefused;
-                row.check = {NameProblem::TemplateRefused, uint32_t(refusedInTemplate(rules.nameTemplate))};
+            if (!computeName(rules, entries[i], number, result, &regexes, known.get(), &missing)) {  // no name: left empty
+                if (missing != FactKind::None) {
+                    row.conflict = ConflictKind::NoValue;
+                    row.missing = missing;
+                } else {
+                    row.conflict = ConflictKind::NameRefused;
+                    row.check = templateCheck(rules.nameTemplate);
+                }
                 continue;
             }
             if (regexes.lastGaveUp()) row.conflict = ConflictKind::Undecided;
@@ -135,10 +145,10 @@ PreviewPass RenameEngine::preview(const RuleSettings& rules, const std::vector<F
     PathSplitter paths(style);
 
     PreviewPass pass;
-    nameEntries(rules, entries, pass.rows, control, pass.pattern, pass.cutShort);
+    nameEntries(rules, entries, pass.rows, control, pass.pattern, pass.cutShort, facts);
     for (size_t i = 0; i < entries.size(); ++i) {
         PreviewRow& row = pass.rows[i];
-        if (row.undecided()) continue;
+        if (row.conflicted()) continue;
         // The disk is asked below: a stop is heard between names here too.
         if (control.stop && (i & 255) == 0 && control.stop->load(std::memory_order_relaxed)) {
             for (size_t k = i; k < entries.size(); ++k)
@@ -146,7 +156,6 @@ PreviewPass RenameEngine::preview(const RuleSettings& rules, const std::vector<F
             pass.cutShort = true;
             break;
         }
-        if (row.conflict == ConflictKind::NameRefused) continue;
         const std::wstring& newName = row.newName;
         if (newName.empty()) {
             row.conflict = ConflictKind::NameRefused;

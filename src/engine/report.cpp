@@ -73,6 +73,20 @@ std::wstring nameCheckText(const NameCheck& check, const PathStyle& style) {
                    to_wstring(style.longestPath);
         case NameProblem::TemplateRefused:
             return text::TemplateRefusedPrefix + std::wstring(1, wchar_t(check.detail)) + text::TemplateRefusedSuffix;
+        case NameProblem::TemplateUnreadable: return text::TemplateUnreadable;
+    }
+    return {};
+}
+
+std::wstring missingFactText(FactKind kind) {
+    switch (kind) {
+        case FactKind::None: return {};
+        case FactKind::Taken: return text::NoTakenTime;
+        case FactKind::Modified: return text::NoModifiedTime;
+        case FactKind::Created: return text::NoCreatedTime;
+        case FactKind::Camera: return text::NoCamera;
+        case FactKind::Width: return text::NoWidth;
+        case FactKind::Height: return text::NoHeight;
     }
     return {};
 }
@@ -88,6 +102,7 @@ std::wstring planItemText(const PlanItem& item) {
         case PlanReason::None: return {};
         case PlanReason::RulesFailed: return text::RulesFailed;
         case PlanReason::NameUndecided: return text::NameUndecided;
+        case PlanReason::NoValue: return missingFactText(item.missing) + text::NoValueSkipped;
         case PlanReason::InvalidTargetName: return text::InvalidTargetName;
         case PlanReason::SkippedConflict: return text::SkippedConflict;
         case PlanReason::AutoNumberExhausted: return text::AutoNumberExhausted;

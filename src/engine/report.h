@@ -19,6 +19,9 @@ std::wstring moveFailureText(MoveError code, const std::wstring& from, const std
 // Why a file cannot have a name, as NameCheck found it in a folder of this
 // style, e.g. "含有不允许的字符“:”（…）"; empty for a name that is fine.
 std::wstring nameCheckText(const NameCheck& check, const PathStyle& style);
+// What the user reads of a file without a value for a token ("无拍摄时间");
+// empty for None.
+std::wstring missingFactText(FactKind kind);
 
 // Why an item failed or was skipped: empty for an item that moved or needed
 // no move. A failed move names its error and both paths, e.g.

@@ -18,6 +18,15 @@ inline constexpr const wchar_t* NameUndecided = L"新名称未能及时算出（
 inline constexpr const wchar_t* InvalidTargetName = L"目标文件名包含非法字符";
 inline constexpr const wchar_t* SkippedConflict = L"命名冲突，已跳过";
 inline constexpr const wchar_t* AutoNumberExhausted = L"自动编号已达上限，无法解决命名冲突";
+// The file has no value for a token of the template (and none for its
+// fallbacks), by the token's fact.
+inline constexpr const wchar_t* NoTakenTime = L"无拍摄时间";
+inline constexpr const wchar_t* NoModifiedTime = L"无修改时间";
+inline constexpr const wchar_t* NoCreatedTime = L"无创建时间";
+inline constexpr const wchar_t* NoCamera = L"无相机型号";
+inline constexpr const wchar_t* NoWidth = L"无图像宽度";
+inline constexpr const wchar_t* NoHeight = L"无图像高度";
+inline constexpr const wchar_t* NoValueSkipped = L"，已跳过";
 
 // ---- why a name cannot be had (the preview's mark and the plan's reason) ---
 inline constexpr const wchar_t* NameEmpty = L"新名称为空";
@@ -32,6 +41,7 @@ inline constexpr const wchar_t* NameTooLongUnits = L" 个字符，最多 ";
 inline constexpr const wchar_t* PathTooLongPrefix = L"路径过长：";
 inline constexpr const wchar_t* TemplateRefusedPrefix = L"模板含有不允许的字符“";
 inline constexpr const wchar_t* TemplateRefusedSuffix = L"”";
+inline constexpr const wchar_t* TemplateUnreadable = L"模板中有无法识别的标记";
 
 // ---- the executor: a move that failed, then the move error's text ----------
 inline constexpr const wchar_t* FirstMoveFailed = L"第一步失败：";

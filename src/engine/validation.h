@@ -20,6 +20,7 @@ enum class NameProblem : int32_t {
     NameTooLong,        // longer than a folder takes
     PathTooLong,        // the whole path longer than the system calls take
     TemplateRefused,    // the template holds a character no name may hold: the rules give no name
+    TemplateUnreadable, // a token of the template cannot be read: the rules give no name
 };
 
 struct NameCheck {

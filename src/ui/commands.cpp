@@ -85,6 +85,7 @@ std::wstring MainWindow::resultText(int32_t entry, bool& marked) const {
                 return uitext::SameNameInBatch;
             case ConflictKind::ExistsInFolder: return uitext::NameTakenInFolder;
             case ConflictKind::Undecided: return uitext::NameNotWorkedOut;
+            case ConflictKind::NoValue: return missingFactText(row->missing);
         }
     }
     marked = false;
@@ -109,6 +110,7 @@ std::wstring MainWindow::skippedRowsQuestion() const {
             case ConflictKind::None: break;
             case ConflictKind::NameRefused: ++rows.refused; break;
             case ConflictKind::Undecided: ++rows.undecided; break;
+            case ConflictKind::NoValue: ++rows.noValue; break;
             case ConflictKind::DuplicateInBatch:
             case ConflictKind::ExistsInFolder:
                 if (conflictsSkip) ++rows.conflicts;

@@ -24,6 +24,8 @@ WidgetId MainWindow::hitTest(int x, int y) const {
     // The header answers only for its own buttons, whatever a small window
     // lays out behind it.
     const bool inHeader = viewState.layout.headerRect.contains(px, py);
+    if (!inHeader && viewState.tokenMenuOpen && tokenMenuDrop(viewState.layout).contains(px, py))
+        return WidgetId::TokenMenu;
     if (!inHeader && viewState.caseListOpen && viewState.comboDropRect.contains(px, py)) {
         // The open list lies over the widgets below the combo box.
         return WidgetId::CaseCombo;

@@ -125,6 +125,7 @@ void MainWindow::switchPage(Page page) {
     commitIfFocused();
     viewState.page = page;
     viewState.caseListOpen = false;
+    viewState.tokenMenuOpen = false;
     placeComboDrop();
     if (viewState.focus != WidgetId::None && pageOf(viewState.focus) != int32_t(page)) viewState.focus = WidgetId::None;
     hostRef.invalidate();

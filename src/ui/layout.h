@@ -54,6 +54,8 @@ void computeLayout(Layout& layout, float w, float h);
 // fit inside the rule panel, else above, else the larger side (at least 30
 // high). Returns `current` unchanged when the layout has no combo box.
 RectF comboDropPlacement(const Layout& layout, const RectF& current);
+// Where the open menu of tokens goes: above its button, over the page.
+RectF tokenMenuDrop(const Layout& layout);
 
 // done / total, or 0 when there is nothing to do.
 float progressFraction(int32_t done, int32_t total);

@@ -97,6 +97,9 @@ struct ViewState {
     bool caseListOpen = false;
     int32_t caseListHover = -1;
     RectF comboDropRect;
+    // The template page's menu of tokens (ui/token_menu.cpp).
+    bool tokenMenuOpen = false;
+    int32_t tokenMenuHover = -1;
     int32_t selectedRow = -1;
     int32_t scrollY = 0;
     bool caretVisible = true;
@@ -198,6 +201,13 @@ public:
     // The portable part of window creation: seeds the text fields, starts the
     // caret timer, tells the window manager the theme, lays out and previews.
     void initialize();
+    // Where the template's tokens read the files' facts (before initialize;
+    // without it no file gives any). What is read is kept for the window's
+    // life and read again only for a file that changed.
+    void useFacts(FactsSource& source) {
+        factsCache = std::make_unique<FactsCache>(source);
+        engine.useFacts(factsCache.get());
+    }
     // Before the window goes: stops the caret timer.
     void teardown();
 
@@ -331,6 +341,12 @@ private:
     // Refills the layout for the client size.
     void computeLayout();
     void placeComboDrop();
+    // The menu of tokens: a press it takes (opening, choosing, closing)
+    // returns true; a move over its open list marks the row under it.
+    bool tokenMenuPress(WidgetId id, int y);
+    void tokenMenuMove(int y);
+    // Puts the token of the menu's `item` into the template at its caret.
+    void insertToken(int32_t item);
     // The result box; `unsettled` are the items left under a temporary name.
     void showResults(const std::vector<JournalEntry>& unsettled);
     // The keys of the focused field (editing, then caret movement); false
@@ -383,6 +399,8 @@ private:
     // Kept apart from the list: the list owns what is true of the files,
     // the preview only what the rules would make of them.
     std::vector<PreviewRow> previewRows;
+    // Read by the preview passes on their worker (it locks itself).
+    std::unique_ptr<FactsCache> factsCache;
     RenameEngine engine;
     UndoHistory undoHistory;
 

@@ -49,6 +49,7 @@ std::wstring startQuestionText(const SkippedRows& rows) {
     if (rows.refused > 0) text += uitext::StartSkipsRefused + to_wstring(rows.refused) + uitext::StartSkipsEnd;
     if (rows.conflicts > 0) text += uitext::StartSkipsConflicts + to_wstring(rows.conflicts) + uitext::StartSkipsEnd;
     if (rows.undecided > 0) text += uitext::StartSkipsUndecided + to_wstring(rows.undecided) + uitext::StartSkipsEnd;
+    if (rows.noValue > 0) text += uitext::StartSkipsNoValue + to_wstring(rows.noValue) + uitext::StartSkipsEnd;
     return text + uitext::StartQuestionEnd;
 }
 

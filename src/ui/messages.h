@@ -31,7 +31,8 @@ struct SkippedRows {
     int64_t refused = 0;    // the new name cannot be had
     int64_t conflicts = 0;  // the name is taken and the policy skips
     int64_t undecided = 0;  // the name could not be worked out
-    int64_t total() const { return refused + conflicts + undecided; }
+    int64_t noValue = 0;    // the file has no value for a token of the template
+    int64_t total() const { return refused + conflicts + undecided + noValue; }
 };
 // The question before a run that would skip rows (empty: it skips none).
 std::wstring startQuestionText(const SkippedRows& rows);

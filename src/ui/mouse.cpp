@@ -64,6 +64,7 @@ void MainWindow::onMouseDown(int x, int y) {
     viewState.pressedId = id;
     mouseDebugLine(uitext::MouseDownLine, x, y, id);
 
+    if (tokenMenuPress(id, y)) return;
     if (viewState.caseListOpen) {
         viewState.caseListOpen = false;
         if (id == WidgetId::CaseCombo) {
@@ -129,6 +130,7 @@ void MainWindow::onMouseMove(int x, int y) {
         }
     }
 
+    tokenMenuMove(y);
     if (viewState.caseListOpen) {
         const int32_t row = caseListRow(viewState.comboDropRect, y);
         if (row != viewState.caseListHover) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/report.h"
 #include "ui/main_window.h"
 #include "ui/paint_texts.h"
 #include "ui/paint_widgets.h"
@@ -80,6 +81,7 @@ void paintRow(const MainWindow& w, Canvas& c, int32_t i) {
     };
     cell(e.name, s.x0, s.b1, p.text);
     if (row.undecided() && row.newName.empty()) cell(pt::NameUndecided, s.b1, s.b2, p.danger);
+    else if (row.conflict == ConflictKind::NoValue) cell(missingFactText(row.missing), s.b1, s.b2, p.danger);
     else cell(row.newName, s.b1, s.b2, row.conflicted() ? p.danger : p.text);
     bool marked = false;
     const std::wstring result = w.resultText(int32_t(at), marked);

@@ -66,6 +66,8 @@ void paintWholePage(PagePainter& g) {
     g.label(pt::CaseLabel, 20, 374, 100, 400, 12.5f, p.text);
     drawCombo(g.c, p, g.w.widgetRect(WidgetId::CaseCombo), casePolicyText(int32_t(r.casePolicy)), false, {}, 0, -1, nullptr);
     g.check(WidgetId::AutoResolveCheck, pt::AutoResolve, r.conflictPolicy == ConflictPolicy::AutoNumber);
+    g.label(pt::HintTokens, 20, 452, 320, 466, 11.5f, p.textMuted);
+    paintTokenMenu(g.w, g.c, false);
 }
 
 void paintReplacePage(PagePainter& g) {

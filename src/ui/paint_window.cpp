@@ -78,6 +78,7 @@ void paintWindow(const MainWindow& w, Canvas& c, const WindowPictures& pictures)
         drawCombo(c, p, w.widgetRect(WidgetId::CaseCombo), casePolicyText(policy), true, items, policy,
                   w.view().caseListHover, &w.view().comboDropRect);
     }
+    if (w.view().tokenMenuOpen && w.view().page == Page::Whole) paintTokenMenu(w, c, true);
     if (w.busyCard() != BusyCard::None) paintProgressCard(w, c);
 }
 

@@ -26,6 +26,8 @@ void paintWindow(const MainWindow& w, Canvas& c, const WindowPictures& pictures)
 
 void paintHeader(const MainWindow& w, Canvas& c, const WindowPictures& pictures);
 void paintRulePanel(const MainWindow& w, Canvas& c, const WindowPictures& pictures);
+// The template page's menu of tokens: its button, and its list when `open`.
+void paintTokenMenu(const MainWindow& w, Canvas& c, bool open);
 // Pages 0..3; page 4 is paintAboutPage.
 void paintRulePage(const MainWindow& w, Canvas& c);
 void paintAboutPage(const MainWindow& w, Canvas& c, const WindowPictures& pictures);

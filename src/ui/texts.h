@@ -36,6 +36,7 @@ inline constexpr const wchar_t* StartQuestionSuffix = L" 个文件不会被改�
 inline constexpr const wchar_t* StartSkipsRefused = L"\n  新名称无法使用：";
 inline constexpr const wchar_t* StartSkipsConflicts = L"\n  命名冲突（将跳过）：";
 inline constexpr const wchar_t* StartSkipsUndecided = L"\n  新名称未能算出：";
+inline constexpr const wchar_t* StartSkipsNoValue = L"\n  文件没有模板标记所需的信息（如拍摄时间）：";
 inline constexpr const wchar_t* StartSkipsEnd = L" 个";
 inline constexpr const wchar_t* StartQuestionEnd = L"\n\n列表的“结果”一栏写明了原因。仍要开始重命名其余文件吗？";
 inline constexpr const wchar_t* UndoQuestionPrefix = L"撤销上一次重命名，将把 ";

@@ -54,6 +54,7 @@ enum class WidgetId : int32_t {
     HeaderOriginal = 41,
     HeaderPreview = 42,
     HeaderResult = 43,
+    TokenMenu = 44,
 };
 
 inline constexpr int32_t PageCount = 5;
@@ -158,6 +159,9 @@ inline constexpr WidgetRow WidgetTable[] = {
     {WidgetId::HeaderOriginal, AnyPage, WidgetKind::ColumnHeader, {Anchor::ListColumn}, 0},
     {WidgetId::HeaderPreview, AnyPage, WidgetKind::ColumnHeader, {Anchor::ListColumn}, 1},
     {WidgetId::HeaderResult, AnyPage, WidgetKind::ColumnHeader, {Anchor::ListColumn}, 2},
+
+    // The template page's menu of tokens, below its last row.
+    {WidgetId::TokenMenu, 0, WidgetKind::Combo, {Anchor::RulePanel, 20, 480, 150, 28}},
 };
 inline constexpr int32_t WidgetCount = int32_t(std::size(WidgetTable));
 
