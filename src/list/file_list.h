@@ -34,7 +34,7 @@ int foldedCompare(const std::wstring& a, const std::wstring& b);
 struct IntakeReport {
     static constexpr size_t Kept = 5;  // the paths kept of each kind; the rest are counted
     int64_t unreadableFolders = 0;     // folders that could not be listed (no rights, path too long)
-    int64_t missing = 0;               // links that lead nowhere, and paths given that are not there
+    int64_t missing = 0;               // links in a folder that lead nowhere
     std::vector<std::wstring> unreadableShown, missingShown;
     bool empty() const { return unreadableFolders == 0 && missing == 0; }
     void noteUnreadable(const std::wstring& folder) {

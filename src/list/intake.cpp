@@ -109,9 +109,7 @@ bool gatherFiles(const std::vector<std::wstring>& paths, FileSystem& fs, std::ve
         if (control.stopped()) return false;
         if (!usablePath(path)) continue;
         switch (fs.status(path)) {
-            case PathKind::Missing:
-                if (control.report) control.report->noteMissing(path);
-                break;
+            case PathKind::Missing:  // a path handed over that is gone: nothing to say of it
             case PathKind::Unknown:
                 break;
             case PathKind::Folder: {

@@ -23,7 +23,8 @@ struct Listed : FileList {
 
     void add(const std::wstring& path, const std::wstring& newName) {
         addFile(path, posixPathStyle());
-        preview.push_back(PreviewRow{newName});
+        preview.emplace_back();
+        preview.back().newName = newName;
     }
     void setColumn(int32_t column) { sortBy(column, sortAscending()); }
     void setAscending(bool up) { sortBy(sortColumn(), up); }

@@ -290,9 +290,9 @@ TEST(Intake, ReadFailuresPartWayLeaveOnlyTheAffectedFilesOut) {
     EXPECT_EQ(fs.listed.size(), 4u);  // drop, bad, sub, z: each once
 }
 
-// What a walk leaves out it tells, once each: folders it could not list,
-// links to nothing and paths given that are not there, with the first few
-// paths kept and the rest counted.
+// What a walk leaves out it tells, once each: folders it could not list and
+// links to nothing, with the first few paths kept and the rest counted. A
+// path handed over that is not there is no news.
 TEST(Intake, TheReportTellsWhatWasLeftOut) {
     TempDir dir;
     for (const char* f : {"drop/a.txt", "drop/bad/d.txt", "drop/worse/e.txt"}) dir.write(f, "");
@@ -306,9 +306,9 @@ TEST(Intake, TheReportTellsWhatWasLeftOut) {
     EXPECT_EQ(report.unreadableFolders, 2);
     EXPECT_EQ(std::set<std::wstring>(report.unreadableShown.begin(), report.unreadableShown.end()),
               (std::set<std::wstring>{dir.wat("drop/bad"), dir.wat("drop/worse")}));
-    EXPECT_EQ(report.missing, 8);  // the path given, and seven links
+    EXPECT_EQ(report.missing, 7);
     ASSERT_EQ(report.missingShown.size(), IntakeReport::Kept);
-    EXPECT_EQ(report.missingShown[0], dir.wat("missing.txt"));
+    EXPECT_EQ(report.missingShown[0].find(dir.wat("drop/dangling")), 0u);
 }
 #endif
 

@@ -27,7 +27,8 @@ Listed listWithTies() {
             const std::wstring folder = L"/d" + std::to_wstring(k++) + L"/";
             l.list.addFile(folder + n, posixPathStyle());
             const std::wstring newName = std::wstring(n) + (round % 2 ? L"" : L"x");
-            l.preview.push_back(PreviewRow{newName});
+            l.preview.emplace_back();
+            l.preview.back().newName = newName;
             if (k % 3 == 0) l.list.applyRename(k - 1, folder + newName, posixPathStyle());
         }
     return l;

@@ -235,7 +235,8 @@ TEST(Everyday, UndoingManyFilesAsksFirst) {
 }
 
 #ifndef _WIN32  // POSIX links
-// Links that lead nowhere and paths that are gone are told once, in one box.
+// Links that lead nowhere are told once, in one box; a path handed over
+// that is gone is no news.
 TEST(Everyday, WhatIntakeLeftOutIsToldOnce) {
     EverydayFixture t;
     t.dir.write("drop/a.txt", "a");
@@ -243,8 +244,7 @@ TEST(Everyday, WhatIntakeLeftOutIsToldOnce) {
     t.win.addPaths({t.dir.wat("drop"), t.dir.wat("gone.txt")});
     EXPECT_EQ(t.win.files().size(), 1u);
     ASSERT_EQ(t.host.boxes.size(), 1u);
-    EXPECT_EQ(t.host.boxes[0].text, L"有 2 个链接指向不存在的位置（或文件已不在），未加入：\n  " +
-                                        t.dir.wat("drop/link") + L"\n  " + t.dir.wat("gone.txt"));
+    EXPECT_EQ(t.host.boxes[0].text, L"有 1 个链接指向不存在的位置（或文件已不在），未加入：\n  " + t.dir.wat("drop/link"));
     // A walk with nothing left out says nothing.
     t.dir.write("more/b.txt", "b");
     t.win.addPaths({t.dir.wat("more")});
