@@ -67,7 +67,7 @@ printf 'alpha' > "$tmp/files/a.txt"
 printf 'bravo' > "$tmp/files/b.txt"
 printf 'charlie' > "$tmp/files/sub/c.txt"
 
-"$prog" & pids+=($!)
+"$prog" & main=$!; pids+=($main)
 win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
 read -r wx wy < <(window_origin "$win")
 pass "window mapped at $wx,$wy"
@@ -130,7 +130,7 @@ read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^WIDTH=/{
 
 # The close button ends the program with exit code 0.
 click_close "$win"
-wait "${pids[0]}"; code=$?
+wait "$main"; code=$?
 [ $code -eq 0 ] && pass "close button" || fail "exit code after close: $code"
 
 echo "$failures failure(s)"
