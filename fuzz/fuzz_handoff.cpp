@@ -16,7 +16,6 @@ void checkRead(std::string_view bytes) {
     const auto m = handoff::decode(bytes);
     if (!m) return;
     if (bytes.size() > handoff::MaxMessageBytes) fuzz::fail("a message over the limit was read");
-    if (m->paths.empty()) fuzz::fail("a message without paths was read");
     if (m->token.size() > handoff::MaxTokenBytes) fuzz::fail("the token is bounded");
     for (const std::string& p : m->paths)
         if (p.empty() || p.size() > handoff::MaxPathBytes) fuzz::fail("a path is never empty nor over the limit");

@@ -69,7 +69,8 @@ std::string startupToken() {
     return {};
 }
 
-// A later copy's paths, in the window as a drop of them; the window raised.
+// A later copy's paths, in the window as a drop of them; the window raised
+// (a later copy without paths asks for that alone).
 void takeHandedPaths(GtkWindowHost& host, MainWindow& window, const std::vector<std::string>& names,
                      const std::string& token) {
     if (GtkWidget* top = host.widget()) {
@@ -113,17 +114,18 @@ int runHitTest() {
     return ok ? ExitOk : ExitHitTestFailed;
 }
 
-// Another copy holds the single-instance lock: it gets our paths, or the
-// user hears why not.
+// Another copy holds the single-instance lock: it comes to the front and
+// gets our paths, or the user hears why not.
 int handOver(const InstancePlace& place, const std::vector<std::wstring>& paths, const std::string& token, bool display) {
+    std::vector<std::string> names;
+    for (const std::wstring& p : paths) names.push_back(wideToUtf8(p));
+    if (sendPaths(place, names, token)) return ExitOk;
     if (paths.empty()) {
+        // It did not answer (still starting, or hung): at least say it runs.
         if (display) showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
         else std::fprintf(stderr, "%s\n", wideToUtf8(apptext::AlreadyRunning).c_str());
         return ExitOk;
     }
-    std::vector<std::string> names;
-    for (const std::wstring& p : paths) names.push_back(wideToUtf8(p));
-    if (sendPaths(place, names, token)) return ExitOk;
     // Not taken: the user hears which paths, and can drop them later.
     const std::wstring notice = apptext::notHandedOverNotice(paths);
     if (display) showMessageBox(nullptr, notice, uitext::CaptionNotice, MessageIcon::Warning);

@@ -90,14 +90,15 @@ int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths
                                                                                               : ExitShotFailed;
 }
 
-// Another copy holds the single-instance mutex: it gets our paths, or the
-// user hears why not.
+// Another copy holds the single-instance mutex: it comes to the front and
+// gets our paths, or the user hears why not.
 int handOver(const std::vector<std::wstring>& paths) {
+    if (sendPathsToRunningCopy(paths)) return ExitOk;
     if (paths.empty()) {
+        // Its window did not answer (still starting, or hung): at least say it runs.
         showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
         return ExitOk;
     }
-    if (sendPathsToRunningCopy(paths)) return ExitOk;
     // Not taken: the user hears which paths, and can drop them later.
     showMessageBox(nullptr, apptext::notHandedOverNotice(paths), uitext::CaptionNotice, MessageIcon::Warning);
     return ExitPathsNotHandedOver;

@@ -20,6 +20,9 @@ class FolderIndex;
 struct PathStyle;
 
 // Case policies, in the order of the case combo box (CasePolicyCount of them).
+// New ones go at the end: the numbers keep their meaning. Title and sentence
+// case change the stem only (an extension stays as it was: "Photo.jpg", not
+// "Photo.Jpg"); letter_case.h says what a word is.
 enum class CasePolicy : int32_t {
     KeepCase = 0,
     LowerStem = 1,
@@ -28,6 +31,8 @@ enum class CasePolicy : int32_t {
     UpperStem = 4,
     UpperExtension = 5,
     UpperBoth = 6,
+    TitleStem = 7,     // "résumé été.PDF" → "Résumé Été.PDF"
+    SentenceStem = 8,  // "MY TRIP.jpg" → "My trip.jpg"
 };
 
 enum class ConflictPolicy : int32_t {

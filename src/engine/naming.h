@@ -10,6 +10,7 @@
 
 #include "engine/facts.h"
 #include "engine/fs.h"
+#include "engine/letter_case.h"
 #include "engine/model.h"
 #include "engine/text.h"
 
@@ -177,10 +178,12 @@ private:
 // per folder against the folder's listing with 'A'..'Z' folded, so a name
 // counts as taken in any spelling wherever case might be folded, and it
 // resolves what it finds (a number or a skip) where the preview only marks.
+// Letter case here is any letter's, one for one ("été" → "ÉTÉ" too), as
+// case-blind file systems compare names; "straße" → "STRASSE" is another name.
 enum class NameChange { Same, LetterCaseOnly, Other };
 inline NameChange nameChangeOf(std::wstring_view newName, std::wstring_view currentName) {
     if (newName == currentName) return NameChange::Same;
-    return equalIgnoringCase(newName, currentName) ? NameChange::LetterCaseOnly : NameChange::Other;
+    return equalIgnoringLetterCase(newName, currentName) ? NameChange::LetterCaseOnly : NameChange::Other;
 }
 
 std::wstring applyCasePolicy(const std::wstring& name, CasePolicy policy);

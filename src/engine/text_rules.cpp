@@ -1,3 +1,4 @@
+#include "engine/letter_case.h"
 #include "engine/naming.h"
 #include "engine/text.h"
 
@@ -8,12 +9,14 @@ std::wstring applyCasePolicy(const std::wstring& name, CasePolicy policy) {
     if (value <= 0 || value >= CasePolicyCount) return name;  // keep, or no policy at all
     auto [stem, ext] = splitExtension(name);
     switch (policy) {
-        case CasePolicy::LowerStem: stem = asciiLowerCopy(stem); break;
-        case CasePolicy::LowerExtension: ext = asciiLowerCopy(ext); break;
-        case CasePolicy::LowerBoth: stem = asciiLowerCopy(stem); ext = asciiLowerCopy(ext); break;
-        case CasePolicy::UpperStem: stem = asciiUpperCopy(stem); break;
-        case CasePolicy::UpperExtension: ext = asciiUpperCopy(ext); break;
-        case CasePolicy::UpperBoth: stem = asciiUpperCopy(stem); ext = asciiUpperCopy(ext); break;
+        case CasePolicy::LowerStem: stem = lowerCased(stem); break;
+        case CasePolicy::LowerExtension: ext = lowerCased(ext); break;
+        case CasePolicy::LowerBoth: stem = lowerCased(stem); ext = lowerCased(ext); break;
+        case CasePolicy::UpperStem: stem = upperCased(stem); break;
+        case CasePolicy::UpperExtension: ext = upperCased(ext); break;
+        case CasePolicy::UpperBoth: stem = upperCased(stem); ext = upperCased(ext); break;
+        case CasePolicy::TitleStem: stem = titleCased(stem); break;
+        case CasePolicy::SentenceStem: stem = sentenceCased(stem); break;
         case CasePolicy::KeepCase: break;
     }
     return stem + ext;

@@ -8,7 +8,7 @@
 namespace zv {
 
 // The case policies, in the order of the case combo box.
-inline constexpr int32_t CasePolicyCount = 7;
+inline constexpr int32_t CasePolicyCount = 9;
 
 namespace text {
 
@@ -102,6 +102,7 @@ inline constexpr const wchar_t* NoJournalQuestion =
 inline constexpr const wchar_t* CasePolicyNames[CasePolicyCount] = {
     L"不改变", L"文件名小写", L"扩展名小写", L"文件名和扩展名小写",
     L"文件名大写", L"扩展名大写", L"文件名和扩展名大写",
+    L"每个单词首字母大写", L"文件名首字母大写",
 };
 
 }  // namespace text

@@ -38,6 +38,11 @@ std::vector<std::string> encode(const std::string& rawToken, const std::vector<s
     const std::string token = rawToken.size() <= MaxTokenBytes ? rawToken : std::string();
     std::vector<std::string> out;
     std::string m = start(token);
+    if (paths.empty()) {
+        finish(m, 1);
+        out.push_back(std::move(m));
+        return out;
+    }
     uint32_t count = 1;
     for (const std::string& p : paths) {
         if (p.empty() || p.size() > MaxPathBytes) continue;
@@ -62,7 +67,7 @@ std::optional<Message> decode(std::string_view in) {
     if (in.size() > MaxMessageBytes || in.substr(0, Magic.size()) != Magic) return std::nullopt;
     size_t at = Magic.size();
     uint32_t count = 0;
-    if (!getU32(in, at, count) || count < 2) return std::nullopt;
+    if (!getU32(in, at, count) || count < 1) return std::nullopt;
     // Every item takes at least its length field: a count the bytes cannot
     // hold is refused before anything is reserved for it.
     if (count > (in.size() - at) / LengthBytes) return std::nullopt;

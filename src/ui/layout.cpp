@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/texts.h"
+
 namespace zv {
 
 namespace {
 
-constexpr float ComboDropSize = 160;
+// The case list: as wide as its combo box, and tall enough for every choice
+// (rows of 22 from 3 px down, 3 px below the last).
+constexpr float ComboDropWidth = 160;
+constexpr float ComboDropHeight = 6 + 22 * float(CasePolicyCount);
 
 RectF placeWidget(const Layout& l, const WidgetRow& s, float W, float H) {
     const WidgetPlace& p = s.place;
@@ -52,11 +57,11 @@ RectF comboDropPlacement(const Layout& l, const RectF& current) {
     const RectF panel = l.rulePanelRect;
     const float below = (panel.y + panel.h) - (box.y + box.h) - 6;
     const float above = box.y - panel.y - 4;
-    if (below >= ComboDropSize) return {box.x, box.y + box.h + 4, ComboDropSize, ComboDropSize};
-    if (above >= ComboDropSize) return {box.x, box.y - ComboDropSize - 4, ComboDropSize, ComboDropSize};
+    if (below >= ComboDropHeight) return {box.x, box.y + box.h + 4, ComboDropWidth, ComboDropHeight};
+    if (above >= ComboDropHeight) return {box.x, box.y - ComboDropHeight - 4, ComboDropWidth, ComboDropHeight};
     const float h = std::max(30.0f, std::max(above, below));
-    if (below >= above) return {box.x, box.y + box.h + 4, ComboDropSize, h};
-    return {box.x, box.y - h - 4, ComboDropSize, h};
+    if (below >= above) return {box.x, box.y + box.h + 4, ComboDropWidth, h};
+    return {box.x, box.y - h - 4, ComboDropWidth, h};
 }
 
 ProgressCardLayout progressCardLayout(float w, float h) {

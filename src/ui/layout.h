@@ -50,9 +50,9 @@ inline constexpr int32_t MinClientHeight = 640;
 // place the widget table gives it.
 void computeLayout(Layout& layout, float w, float h);
 
-// Where the open case-policy list goes: below the combo box when 160 pixels
-// fit inside the rule panel, else above, else the larger side (at least 30
-// high). Returns `current` unchanged when the layout has no combo box.
+// Where the open case-policy list goes: below the combo box when every
+// choice fits inside the rule panel there, else above, else the larger side
+// (at least 30 high). Returns `current` unchanged when the layout has no combo box.
 RectF comboDropPlacement(const Layout& layout, const RectF& current);
 // Where the open menu of tokens goes: above its button, over the page.
 RectF tokenMenuDrop(const Layout& layout);

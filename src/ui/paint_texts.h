@@ -2,6 +2,8 @@
 // (tabs, bar buttons, list columns) live with the window core's texts.
 #pragma once
 
+#include "tolvane_version.h"
+
 namespace zv::painttext {
 
 // Header.
@@ -67,7 +69,7 @@ inline constexpr const wchar_t* Characters = L"个字符";
 
 // Page "关于".
 inline constexpr const wchar_t* AppName = L"Tolvane";
-inline constexpr const wchar_t* Version = L"版本 1.0.261012 · 批量文件改名工具";
+inline constexpr const wchar_t* Version = L"版本 " TOLVANE_VERSION_WIDE L" · 批量文件改名工具";
 inline constexpr const wchar_t* FeaturesHeading = L"功能特性";
 inline constexpr const wchar_t* FeatureNames[6] = {L"整体命名", L"替换", L"添加", L"删除", L"预览", L"安全"};
 inline constexpr const wchar_t* FeatureDescriptions[6] = {

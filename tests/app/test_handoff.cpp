@@ -40,8 +40,15 @@ TEST(Handoff, ALongListIsSplitIntoMessagesWithinTheLimit) {
     EXPECT_EQ(back, paths);
 }
 
-TEST(Handoff, NothingToSendWithoutPaths) {
-    EXPECT_TRUE(encode("t", {}).empty());
+TEST(Handoff, WithoutPathsOnlyTheTokenGoes) {
+    // A start without paths: the running copy only comes to the front.
+    const std::vector<std::string> messages = encode("t", {});
+    ASSERT_EQ(messages.size(), 1u);
+    const auto m = decode(messages[0]);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->token, "t");
+    EXPECT_TRUE(m->paths.empty());
+    // Paths given but none that names a file: nothing is sent for them.
     EXPECT_TRUE(encode("t", {"", std::string(MaxPathBytes + 1, 'x')}).empty());
 }
 
@@ -52,7 +59,7 @@ TEST(Handoff, MalformedMessagesAreRefused) {
         "",
         "TOLVANE",
         std::string("TOLVANE2") + u32(2) + item("") + item("/a"),       // another version
-        std::string(Magic) + u32(1) + item(""),                          // no path
+        std::string(Magic) + u32(0),                                     // not even the token
         std::string(Magic) + u32(2) + item("") + item(""),               // an empty path
         std::string(Magic) + u32(3) + item("") + item("/a"),             // fewer items than counted
         std::string(Magic) + u32(0xFFFFFFFF) + item("") + item("/a"),    // a count nothing could hold

@@ -67,23 +67,18 @@ printf 'alpha' > "$tmp/files/a.txt"
 printf 'bravo' > "$tmp/files/b.txt"
 printf 'charlie' > "$tmp/files/sub/c.txt"
 
-"$prog" & pids+=($!)
+"$prog" & main=$!; pids+=($main)
 win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
 read -r wx wy < <(window_origin "$win")
 pass "window mapped at $wx,$wy"
 
-# A second copy gives way with the notice and exits 0.
-"$prog" & second=$!
-if notice=$(wait_window 'Tolvane'); then
-  xdotool key Return
-  for _ in $(seq 1 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
-  kill "$second" 2>/dev/null
-  wait "$second"; code=$?
-  [ $code -eq 0 ] && pass "second copy gives way" || fail "second copy exit $code"
-else
-  kill "$second" 2>/dev/null
-  fail "no notice from the second copy"
-fi
+# A second copy without paths brings the window to the front and gives way
+# at once, with no box of its own.
+start=$(date +%s%N)
+timeout 10 "$prog"; code=$?
+took=$(( ($(date +%s%N) - start) / 1000000 ))
+[ $code -eq 0 ] && [ $took -lt 5000 ] && pass "second copy gives way in $took ms" || fail "second copy: exit $code after $took ms"
+notice_shown && fail "the second copy showed a box" || pass "no box from the second copy"
 
 # Drop the folder from the drag source onto the file list.
 drop_files "$win" "$tmp/files" || exit 1
@@ -135,7 +130,7 @@ read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^WIDTH=/{
 
 # The close button ends the program with exit code 0.
 click_close "$win"
-wait "${pids[0]}"; code=$?
+wait "$main"; code=$?
 [ $code -eq 0 ] && pass "close button" || fail "exit code after close: $code"
 
 echo "$failures failure(s)"

@@ -45,6 +45,17 @@ wait_window() {  # NAME [TENTHS]
 }
 
 # Waits until no visible window has exactly this name.
+# Whether a box titled just "Tolvane" (the notice a later copy used to show)
+# is on the screen. (xdotool's name search ignores case, and GTK's hidden
+# leader window is called "tolvane".)
+notice_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Tolvane ] && return 0
+  done
+  return 1
+}
+
 wait_gone() {
   for _ in $(seq 1 50); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0

@@ -100,15 +100,16 @@ else
   pass "no box from a second start with paths"
 fi
 
-# Without paths the notice stays as it was.
+# Without paths the running window only comes to the front: no box, and
+# the later copy gives way at once.
 "$prog" --mousedbg & third=$!
-if box=$(wait_window 'Tolvane'); then
+wait_exit "$third"; code=$?
+[ $code -eq 0 ] && pass "a second start without paths exits 0" || fail "second start without paths: exit $code"
+if box=$(wait_window 'Tolvane' 10); then
+  fail "a second start without paths showed a box"
   xdotool key Return
-  wait_exit "$third"; code=$?
-  [ $code -eq 0 ] && pass "a second start without paths shows the notice" || fail "second start without paths: exit $code"
 else
-  kill "$third" 2>/dev/null
-  fail "no notice from a second start without paths"
+  pass "no box from a second start without paths"
 fi
 
 kill "$idlers" 2>/dev/null

@@ -30,7 +30,7 @@ wait_geometry() {
 }
 
 run_case() {
-  local wm=$1 win g0 got work x y w h
+  local wm=$1 win g0 got work x y w h code
   "$prog" & local app=$!
   pids+=($app)
   win=$(wait_window "$title") || { fail "$wm: the window did not appear"; return; }
@@ -93,6 +93,31 @@ run_case() {
   read -r _ _ w2 h2 < <("$probe" geometry "$win")
   [ "$w2" -gt "$w" ] && [ "$h2" -gt "$h" ] && pass "$wm: resized by the corner to $w2 x $h2" ||
     fail "$wm: the corner did not resize ($w x $h -> $w2 x $h2)"
+
+  # A second start without paths: the window comes back to the front (from
+  # minimised, where a manager can minimise), the second copy ends at once,
+  # and no box of its own shows.
+  if [ "$wm" = openbox ]; then
+    xdotool windowminimize --sync "$win" 2>/dev/null
+    sleep 0.3
+    xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | grep -qx "$win" && fail "openbox: the window did not minimise"
+  fi
+  local start took
+  start=$(date +%s%N)
+  timeout 10 "$prog"; code=$?
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ $code -eq 0 ] && [ $took -lt 5000 ] && pass "$wm: a second start gives way in $took ms" ||
+    fail "$wm: a second start: exit $code after $took ms"
+  local shown=""
+  for _ in $(seq 1 40); do
+    shown=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | grep -x "$win")
+    if [ -n "$shown" ] && { [ "$wm" = none ] || [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ]; }; then break; fi
+    shown=""
+    sleep 0.1
+  done
+  [ -n "$shown" ] && pass "$wm: the window is back in front" ||
+    fail "$wm: after a second start the window is not in front (active: $(xdotool getactivewindow 2>/dev/null), ours $win)"
+  notice_shown && fail "$wm: the second copy showed a box"
 
   read -r x y w h < <("$probe" geometry "$win")
   xdotool mousemove $((x + w - 23)) $((y + 22)) click 1

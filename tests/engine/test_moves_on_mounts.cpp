@@ -73,6 +73,45 @@ TEST(OnThisFileSystem, ACaseOnlyRenameAndItsUndo) {
     EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{"Photo.JPG", "P"}}));
 }
 
+// Letters beyond ASCII change case too: the preview does not take the file
+// itself for another of the new name where the disk folds case, and a name
+// that grows (ß → SS) is renamed whole.
+TEST(OnThisFileSystem, UnicodeLetterCaseRenames) {
+    struct Row {
+        const char* name;
+        CasePolicy policy;
+        const char* renamed;
+    };
+    const Row rows[] = {
+        {"\xc3\xa9t\xc3\xa9 \xc3\xa0 paris.txt", CasePolicy::UpperBoth, "\xc3\x89T\xc3\x89 \xc3\x80 PARIS.TXT"},
+        {"r\xc3\xa9sum\xc3\xa9 \xc3\xa9t\xc3\xa9.pdf", CasePolicy::TitleStem, "R\xc3\xa9sum\xc3\xa9 \xc3\x89t\xc3\xa9.pdf"},
+        {"stra\xc3\x9f" "e.txt", CasePolicy::UpperStem, "STRASSE.txt"},
+    };
+    {
+        test::TempDir probe;
+        probe.write("Probe.TXT", "");
+        if (probe.snapshot().count("Probe.TXT") == 0)  // lowntfs-3g with ignore_case lists every name in lower case
+            GTEST_SKIP() << "this file system does not keep the case of a name";
+        // fusefat lists such a name but cannot find it again.
+        probe.write("\xc3\xa9.txt", "");
+        if (disk().move(probe.wat("\xc3\xa9.txt"), probe.wat("e.txt"), false) != MoveError::Ok)
+            GTEST_SKIP() << "this file system cannot move a file whose name is not ASCII";
+    }
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.renamed);
+        DiskList l;
+        l.add(r.name, "P");
+        l.rules.casePolicy = r.policy;
+        l.preview();
+        ASSERT_EQ(l.rows.size(), 1u);
+        EXPECT_EQ(wideToUtf8(l.rows[0].newName), r.renamed);
+        EXPECT_FALSE(l.rows[0].conflicted());
+        l.run();
+        ASSERT_EQ(l.counters().renamed, 1) << wideToUtf8(planItemText(l.plan[0]));
+        EXPECT_EQ(l.dir.snapshot(), (std::map<std::string, std::string>{{r.renamed, "P"}}));
+    }
+}
+
 #ifndef _WIN32
 // A child runs the plan and is killed between the two moves of an item;
 // recovery puts the file back and the journal goes.

@@ -462,18 +462,20 @@ TEST(PaintFrame, OpenCaseListLiesOnTop) {
     t.changeRules([](RuleSettings& r) { r.casePolicy = static_cast<CasePolicy>(2); });
     t.click(WidgetId::CaseCombo);  // opens on the press, stays open on the release
     ASSERT_TRUE(t.win.view().caseListOpen);
-    ASSERT_FLOAT_EQ(t.win.view().comboDropRect.y, 450);
-    t.win.onMouseMove(t.cx(t.win.view().comboDropRect), int(450 + CaseListRowOrigin + CaseListRowHeight * 4.5f));
+    const float top = 416 - 204 - 4;  // nine choices: upward, within the panel
+    ASSERT_FLOAT_EQ(t.win.view().comboDropRect.y, top);
+    t.win.onMouseMove(t.cx(t.win.view().comboDropRect), int(top + CaseListRowOrigin + CaseListRowHeight * 4.5f));
     ASSERT_EQ(t.win.view().caseListHover, 4);
     ImageFrame& f = t.render("case-list-open");
     const Palette& p = t.win.palette();
     const RectF d = t.win.view().comboDropRect;
-    // Over the rule summary box at the panel's foot.
+    // Over the widgets above the box, the last choice too.
     EXPECT_TRUE(is(f.pixel(int(d.x + 150), int(d.y + 150)), p.surface));
+    EXPECT_GT(countNear(f, int(d.x + 15), int(d.y + 3 + 22 * 8), int(d.x + 150), int(d.y + 3 + 22 * 9), p.text, 50), 5);
     // Hovered item 4 filled, selected item 2 in accent.
     EXPECT_TRUE(is(f.pixel(int(d.x + 6), int(d.y + 3 + 22 * 4 + 11)), p.hoverFill));
     EXPECT_GT(countNear(f, int(d.x + 15), int(d.y + 3 + 44), int(d.x + 150), int(d.y + 3 + 66), p.accent, 50), 5);
-    // A short window: the list opens within what is left and cuts its last item.
+    // The smallest window: the list still opens within the panel.
     t.resize(860, 640);
     EXPECT_TRUE(t.win.view().caseListOpen);
     EXPECT_LE(t.win.view().comboDropRect.y + t.win.view().comboDropRect.h, t.win.layout().rulePanelRect.y +

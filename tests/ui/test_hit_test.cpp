@@ -139,17 +139,20 @@ TEST(HitTest, ConditionalWidgetsFollowTheirSwitch) {
     EXPECT_EQ(w.hitTest(120, 250), WidgetId::RangeCountNum);
 }
 
-TEST(HitTest, OpenCaseListLiesOverTheWidgetsBelow) {
+TEST(HitTest, OpenCaseListLiesOverTheWidgetsAbove) {
+    // Its nine choices (204 px) do not fit below the box in the panel of a
+    // 680 px window: it opens upward, over the extension checkbox.
     WindowFixture f;
     MainWindow& w = f.win;
-    EXPECT_EQ(w.hitTest(150, 460), WidgetId::AutoResolveCheck);
+    EXPECT_EQ(w.hitTest(150, 395), WidgetId::ExtensionCheck);
     w.onMouseDown(150, 430);  // opens the list
     w.onMouseUp(150, 430);
     ASSERT_TRUE(w.view().caseListOpen);
-    EXPECT_EQ(w.view().comboDropRect.y, 450);
-    EXPECT_EQ(w.hitTest(150, 460), WidgetId::CaseCombo);
-    EXPECT_EQ(w.hitTest(263, 609), WidgetId::CaseCombo);
-    EXPECT_EQ(w.hitTest(264, 460), WidgetId::AutoResolveCheck);  // right of the list
+    EXPECT_EQ(w.view().comboDropRect.y, 416 - 204 - 4);
+    EXPECT_EQ(w.hitTest(150, 395), WidgetId::CaseCombo);
+    EXPECT_EQ(w.hitTest(263, 209), WidgetId::CaseCombo);
+    EXPECT_EQ(w.hitTest(264, 395), WidgetId::ExtensionCheck);  // right of the list
+    EXPECT_EQ(w.hitTest(150, 470), WidgetId::AutoResolveCheck);  // below the box
 }
 
 TEST(HitTest, ListHeaderSplit) {

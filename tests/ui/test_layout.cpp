@@ -103,14 +103,17 @@ TEST(Layout, UnknownWidgetRectIsEmptyAndHoldsNothing) {
 
 TEST(Layout, ComboDropOpensBelowAboveOrOnTheLargerSide) {
     Layout l;
-    computeLayout(l, 900, 680);
-    expectRect(comboDropPlacement(l, {}), 104, 450, 160, 160);
-    // At the minimum height there is still room below: 44 + 544 − 446 − 6 = 136 < 160,
-    // above: 416 − 44 − 4 = 368 ≥ 160, so it opens upward.
+    // Nine choices of 22 px and 3 px above and below: 204 high.
+    // The panel ends 52 px above the window's bottom: below the box there
+    // are H − 52 − 446 − 6 px.
+    computeLayout(l, 900, 720);  // 216 below
+    expectRect(comboDropPlacement(l, {}), 104, 450, 160, 204);
+    computeLayout(l, 900, 680);  // 176 below, 368 above: it opens upward
+    expectRect(comboDropPlacement(l, {}), 104, 416 - 208, 160, 204);
     computeLayout(l, 860, 640);
-    expectRect(comboDropPlacement(l, {}), 104, 416 - 164, 160, 160);
+    expectRect(comboDropPlacement(l, {}), 104, 416 - 208, 160, 204);
 
-    // Neither side holds 160: the larger one, at least 30 high.
+    // Neither side holds 204: the larger one, at least 30 high.
     l.rulePanelRect = {0, 300, 340, 240};  // above = 112, below = 540 − 446 − 6 = 88
     expectRect(comboDropPlacement(l, {}), 104, 416 - 112 - 4, 160, 112);
     l.rulePanelRect = {0, 400, 340, 80};  // above = 12, below = 28: down, 30 high

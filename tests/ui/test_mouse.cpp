@@ -217,8 +217,10 @@ TEST(Mouse, CaseList) {
     EXPECT_TRUE(w.view().caseListOpen);
     w.onMouseUp(t.cx(combo), t.cy(combo));
     EXPECT_TRUE(w.view().caseListOpen);
-    EXPECT_FLOAT_EQ(w.view().comboDropRect.y, 450);
-    w.onMouseMove(150, 450 + 2 + 22 * 2 + 5);
+    // Nine choices do not fit below the box: the list opens upward.
+    const int top = 416 - 204 - 4;
+    EXPECT_FLOAT_EQ(w.view().comboDropRect.y, top);
+    w.onMouseMove(150, top + 2 + 22 * 2 + 5);
     EXPECT_EQ(w.view().caseListHover, 2);
     w.onMouseDown(t.cx(combo), t.cy(combo));
     w.onMouseUp(t.cx(combo), t.cy(combo));
@@ -229,21 +231,23 @@ TEST(Mouse, CaseList) {
     // The fourth row lower-cases name and extension.
     w.onMouseDown(t.cx(combo), t.cy(combo));
     w.onMouseUp(t.cx(combo), t.cy(combo));
-    const int row3 = 450 + 2 + 22 * 3 + 10;
+    const int row3 = top + 2 + 22 * 3 + 10;
     w.onMouseDown(150, row3);
     w.onMouseUp(150, row3);
     EXPECT_FALSE(w.view().caseListOpen);
     EXPECT_EQ(w.rules().casePolicy, CasePolicy::LowerBoth);
     EXPECT_EQ(w.preview()[0].newName, L"photo.jpg");
-    // Row 0 lies over "自动解决命名冲突": the release there, after the list
-    // closed, does not click the checkbox.
+    // The last row lies over the extension checkbox: the release there,
+    // after the list closed, does not click the checkbox.
     w.onMouseDown(t.cx(combo), t.cy(combo));
     w.onMouseUp(t.cx(combo), t.cy(combo));
-    w.onMouseDown(150, 460);
-    w.onMouseUp(150, 460);
-    EXPECT_EQ(w.rules().casePolicy, CasePolicy::KeepCase);
+    const int row8 = top + 2 + 22 * 8 + 11;
+    ASSERT_EQ(w.hitTest(150, row8), WidgetId::CaseCombo);
+    w.onMouseDown(150, row8);
+    w.onMouseUp(150, row8);
+    EXPECT_EQ(w.rules().casePolicy, CasePolicy::SentenceStem);
     EXPECT_EQ(w.preview()[0].newName, L"Photo.JPG");
-    EXPECT_EQ(w.rules().conflictPolicy, ConflictPolicy::Skip);
+    EXPECT_FALSE(w.rules().includeExtension);
 
     // A press on a tab closes the list and switches the page in one click.
     w.onMouseDown(t.cx(combo), t.cy(combo));
@@ -256,9 +260,9 @@ TEST(Mouse, CaseList) {
     t.click(WidgetId::TabWhole);
     w.onMouseDown(t.cx(combo), t.cy(combo));
     w.onMouseUp(t.cx(combo), t.cy(combo));
-    t.click(WidgetId::PadCheck);
+    t.click(WidgetId::AutoResolveCheck);
     EXPECT_FALSE(w.view().caseListOpen);
-    EXPECT_TRUE(w.rules().padDigits);
+    EXPECT_EQ(w.rules().conflictPolicy, ConflictPolicy::AutoNumber);
 }
 
 TEST(Mouse, ListSelectionAndHeaders) {

@@ -65,6 +65,7 @@ private:
 
 // Sends the paths to the copy listening in `place`, waiting a few seconds for
 // one that is still starting. True once the running copy confirmed them all.
+// Without paths the running copy is only asked to come to the front.
 bool sendPaths(const InstancePlace& place, const std::vector<std::string>& paths, const std::string& token);
 
 // The folder the lock and the channel live in: the per-user state folder; when

@@ -24,7 +24,8 @@ HANDLE createInstanceMutex(const std::string& name, bool& alreadyRunning);
 // A later copy hands its paths to the running one: WM_COPYDATA to the window
 // of the "TolvaneMainWnd" class (found on this desktop only, so only the same
 // user's session reaches it), waiting a few seconds for a window still being
-// made. True once the running window confirmed every message.
+// made. True once the running window confirmed every message. Without paths
+// the one message only asks the window to come to the front.
 bool sendPathsToRunningCopy(const std::vector<std::wstring>& paths);
 // The running window's side: the paths of a hand-over message, or false when
 // it is not one or malformed. Relative paths are left out.
