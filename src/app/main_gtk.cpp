@@ -143,6 +143,8 @@ int runWindow(const LaunchOptions& o, const std::vector<std::wstring>& paths, co
     MainWindow window(host, platformFileSystem());
     host.attach(&window);
     window.useFacts(platformFactsSource());
+    // The desktop's light or dark, until the user picks one with the toggle.
+    if (desktopPrefersDark()) window.setTheme(ThemeMode::Dark);
     window.initialize();
     host.show();
     int code = ExitOk;

@@ -28,6 +28,14 @@ namespace {
 
 constexpr size_t ShotListLimit = 60;
 
+// The personalisation setting "apps use the light theme" turned off.
+bool appsPreferDark() {
+    DWORD light = 1, size = sizeof light;
+    const LSTATUS got = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
+    return got == ERROR_SUCCESS && light == 0;
+}
+
 // Up to 60 files of the folder (not its sub-folders), in the order the file
 // search returns them, then sorted by full path. Folder and search pattern
 // are plain concatenations, as the option gave the folder.
@@ -116,6 +124,8 @@ int runWindow(HINSTANCE instance, int showCommand, const LaunchOptions& o, const
     window.setNameOrder(shellNaturalCompare);  // the list sorts as Explorer does
     window.useFacts(platformFactsSource());
     host.attach(&window);
+    // The apps' light or dark setting, until the user picks one with the toggle.
+    if (appsPreferDark()) window.setTheme(ThemeMode::Dark);
     window.initialize();
     host.show(showCommand);
 

@@ -8,10 +8,12 @@
 #    a name taken twice), and the start asks before a run that skips rows;
 #  - after a run, a file that went missing is named with its reason in the
 #    result column and in the result box.
-# Usage: everyday_test.sh TOLVANE SHOWN_TEXT   (needs DISPLAY)
+#  - a desktop that asks for dark windows gets the dark theme at start.
+# Usage: everyday_test.sh TOLVANE SHOWN_TEXT X_PROBE   (needs DISPLAY)
 set -uo pipefail
 prog=$1
 shown=$2
+probe=$3
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY"; exit 1; }
 
 tag=everyday
@@ -122,4 +124,25 @@ grep -q '^第一步失败：源文件不存在' "$tmp/painted.log" && pass "the 
 
 kill "${pids[-1]}" 2>/dev/null
 wait "${pids[-1]}" 2>/dev/null
+
+# ---------------------------------------------------------------- the desktop's dark
+label=theme
+theme_body() {  # prints the mean "R G B" of the rule panel's empty lower part
+  local w
+  w=$(wait_window "$title") || { echo "0 0 0"; return; }
+  sleep 0.5
+  "$probe" mean "$w" 20 580 240 40
+}
+unset SHOWN_TEXT_LOG SHOWN_TEXT_ALL
+GTK_THEME=Adwaita:dark "$prog" & pids+=($!)
+read -r r g b < <(theme_body)
+[ "$r" -lt 80 ] && [ "$g" -lt 80 ] && [ "$b" -lt 80 ] && pass "GTK_THEME=Adwaita:dark starts dark ($r $g $b)" ||
+  fail "GTK_THEME=Adwaita:dark started with $r $g $b"
+kill "${pids[-1]}" 2>/dev/null; wait "${pids[-1]}" 2>/dev/null
+"$prog" & pids+=($!)
+read -r r g b < <(theme_body)
+[ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ] && pass "a plain desktop starts light ($r $g $b)" ||
+  fail "a plain desktop started with $r $g $b"
+kill "${pids[-1]}" 2>/dev/null; wait "${pids[-1]}" 2>/dev/null
+
 [ "$failures" -eq 0 ]

@@ -25,6 +25,10 @@ bool showQuestionBox(GtkWindow* owner, const std::wstring& text, const std::wstr
                      const Palette* palette = nullptr);
 std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner);
 
+// appearance.cpp — the desktop's light or dark preference, for the theme
+// the window starts in.
+bool desktopPrefersDark();
+
 // clipboard.cpp — the CLIPBOARD selection as UTF-16 text.
 bool setClipboardText(const std::wstring& text);
 bool getClipboardText(std::wstring& text);
