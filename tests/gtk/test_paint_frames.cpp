@@ -360,8 +360,9 @@ TEST(PaintFrame, FileListScrollBar) {
 TEST(PaintFrame, PartlyScrolledRowsStayInsideTheBody) {
     PaintFixture t;
     t.fillList(40);
-    // Sixteen notches of 45 pixels: 22 rows and a half out of view.
-    t.win.onWheel(-WheelNotch * 16);
+    // Seven notches and a half of 96 pixels: 22 rows and a half out of view.
+    t.win.onWheel(-WheelNotch * 7);
+    t.win.onWheel(-WheelNotch / 2);
     ASSERT_EQ(t.win.view().scrollY, 22 * 32 + 16);
     const RectF body = t.win.layout().listBodyRect;
     t.click(int(body.x) + 20, int(body.y) + 5);
