@@ -108,8 +108,7 @@ void MainWindow::moveFocus(bool backwards) {
     viewState.focusShown = true;
 }
 
-bool MainWindow::controlKey(Key key, bool ctrl, bool shift) {
-    (void)shift;
+bool MainWindow::controlKey(Key key, bool ctrl) {
     const WidgetId id = viewState.focus;
     const WidgetRow* row = widgetRow(id);
     if (!row || isTextField(id) || ctrl) return false;

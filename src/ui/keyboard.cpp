@@ -45,7 +45,7 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         if (busyCard() == BusyCard::None) moveFocus(shift);
         return;
     }
-    if (controlKey(key, ctrl, shift)) return;
+    if (controlKey(key, ctrl)) return;
     if (key == Key::Enter && isTextField(viewState.focus)) {
         // Commits the field; a run starts only from its button or access key.
         commitIfFocused();

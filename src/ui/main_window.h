@@ -411,7 +411,7 @@ private:
     bool isTabStop(WidgetId id) const;
     // The keys of a focused control that is not a text field; false when
     // the key is not one of them.
-    bool controlKey(Key key, bool ctrl, bool shift);
+    bool controlKey(Key key, bool ctrl);
     bool comboKey(Key key);
     // Up, Down, PageUp, PageDown, Home, End on the list.
     bool listKey(Key key);
