@@ -151,7 +151,10 @@ std::wstring MainWindow::cellText(int32_t row, int32_t column) const {
         if (p.undecided() && p.newName.empty()) return painttext::NameUndecided;
         return p.newName;
     }
-    case 2: return e.renamedName;
+    case 2: {
+        bool marked = false;
+        return resultText(int32_t(at), marked);
+    }
     default: return {};
     }
 }
@@ -215,6 +218,7 @@ ListCounts MainWindow::counts() const {
     for (size_t i = 0; i < n; ++i) {
         const PreviewRow& row = previewRows[i];
         if (row.undecided()) ++c.undecided;
+        else if (row.conflict == ConflictKind::NameRefused) ++c.refused;
         else if (row.conflicted()) ++c.conflicts;
         else if (!row.newName.empty() && row.newName != fileNameQuick(entries[i].path, style)) ++c.willChange;
     }

@@ -105,9 +105,10 @@ struct ListTip {
 struct ListCounts {
     int32_t listed = 0;
     int32_t willChange = 0;
-    int32_t conflicts = 0;
-    int32_t undecided = 0;
-    int32_t marked() const { return conflicts + undecided; }
+    int32_t conflicts = 0;  // the name is taken, in the folder or by another row
+    int32_t refused = 0;    // no file may have the name
+    int32_t undecided = 0;  // the preview could not work it out
+    int32_t marked() const { return conflicts + refused + undecided; }
 };
 
 // What the window shows and where the user is in it.
@@ -351,7 +352,7 @@ public:
     // The list's figures for the status line, for the preview shown.
     ListCounts counts() const;
     // The text of a cell as the list paints it: 0 the name, 1 the new name,
-    // 2 the result.
+    // 2 the result or the reason a row is marked.
     std::wstring cellText(int32_t row, int32_t column) const;
     // The shown preview is of the rules and the list as they are now.
     bool previewCurrent() const {

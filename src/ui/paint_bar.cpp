@@ -1,6 +1,7 @@
 // The bottom button bar and the progress card of a run.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ui/main_window.h"
 #include "ui/paint_texts.h"
@@ -32,8 +33,13 @@ void paintCounts(const MainWindow& w, Canvas& c) {
     }
     std::wstring marked = std::to_wstring(n.marked()) + pt::CountMarked;
     std::wstring parts;
-    if (n.conflicts > 0) parts += pt::CountConflicts + std::to_wstring(n.conflicts);
-    if (n.undecided > 0) parts += (parts.empty() ? L"" : pt::CountSeparator) + (pt::CountUndecided + std::to_wstring(n.undecided));
+    const std::pair<const wchar_t*, int32_t> kinds[] = {
+        {pt::CountConflicts, n.conflicts}, {pt::CountRefused, n.refused}, {pt::CountUndecided, n.undecided}};
+    for (const auto& [word, count] : kinds) {
+        if (count == 0) continue;
+        if (!parts.empty()) parts += pt::CountSeparator;
+        parts += word + std::to_wstring(count);
+    }
     const float middle = leftButton.y + leftButton.h / 2;
     c.drawText(listed, {left, leftButton.y - 2, right, middle}, p.textMuted, 12, false, AlignLeading, ParaCenter);
     c.drawText(marked + parts, {left, middle, right, bottom + 2}, p.danger, 12, false, AlignLeading, ParaCenter);

@@ -276,13 +276,14 @@ TEST(ListCounts, ListedWillChangeAndMarked) {
     struct Case {
         const wchar_t* find;
         const wchar_t* replace;
-        int32_t willChange, conflicts;
+        int32_t willChange, conflicts, refused;
     };
     const Case cases[] = {
-        {L"move", L"new_move", 1, 1},  // new_move3.txt is taken
-        {L"keep", L"kept", 2, 0},
-        {L"keep0", L"keep1", 0, 2},    // two rows want keep1.txt (one of them has it)
-        {L"nothing", L"x", 0, 0},
+        {L"move", L"new_move", 1, 1, 0},  // new_move3.txt is taken
+        {L"keep", L"kept", 2, 0, 0},
+        {L"keep0", L"keep1", 0, 2, 0},    // two rows want keep1.txt (one of them has it)
+        {L"keep", L"k:", 0, 0, 2},        // no file may have a ':' in its name
+        {L"nothing", L"x", 0, 0, 0},
     };
     for (const Case& k : cases) {
         t.changeRules([&](RuleSettings& r) {
@@ -293,6 +294,8 @@ TEST(ListCounts, ListedWillChangeAndMarked) {
         EXPECT_EQ(c.listed, 4);
         EXPECT_EQ(c.willChange, k.willChange) << k.find;
         EXPECT_EQ(c.conflicts, k.conflicts) << k.find;
+        EXPECT_EQ(c.refused, k.refused) << k.replace;
+        EXPECT_EQ(c.marked(), k.conflicts + k.refused) << k.replace;
     }
     // Counted for the list as it is now.
     ASSERT_TRUE(t.pickRow(0));
