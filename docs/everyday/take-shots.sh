@@ -38,11 +38,11 @@ xdotool type --delay 20 '旅行_*'
 # Tab on from the field to the pad switch: its ring.
 xdotool key Tab Tab Tab Tab
 shot focus-checkbox-light
-# Tab on to the list: its ring; two notches of the wheel, and the pointer
-# resting on the long name (row 21, taken in by code point): its tip.
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Home
-xdotool mousemove $((X + 420)) $((Y + 400)) click 5 click 5
-xdotool mousemove $((X + 420)) $((Y + 540))
+# Tab on to the list: its ring; End, and the pointer resting on the long
+# name (second from the end in natural order): its tip.
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab End
+xdotool mousemove $((X + 420)) $((Y + 400))
+xdotool mousemove $((X + 420)) $((Y + 580))
 shot list-tip-light
 xdotool key ctrl+t
 xdotool mousemove $((X + 420)) $((Y + 20))
@@ -51,5 +51,5 @@ xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 shot focus-checkbox-dark
 xdotool key Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool mousemove $((X + 420)) $((Y + 400))
-xdotool mousemove $((X + 420)) $((Y + 541))
+xdotool mousemove $((X + 420)) $((Y + 581))
 shot list-tip-dark
