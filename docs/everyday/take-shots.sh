@@ -40,16 +40,16 @@ xdotool key Tab Tab Tab Tab
 shot focus-checkbox-light
 # Tab on to the list: its ring; End, and the pointer resting on the long
 # name (second from the end in natural order): its tip.
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab End
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab End
 xdotool mousemove $((X + 420)) $((Y + 400))
 xdotool mousemove $((X + 420)) $((Y + 580))
 shot list-tip-light
 xdotool key ctrl+t
 xdotool mousemove $((X + 420)) $((Y + 20))
 xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 shot focus-checkbox-dark
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool mousemove $((X + 420)) $((Y + 400))
 xdotool mousemove $((X + 420)) $((Y + 581))
 shot list-tip-dark

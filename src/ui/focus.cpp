@@ -7,6 +7,7 @@
 
 #include "ui/main_window.h"
 #include "ui/texts.h"
+#include "ui/token_menu.h"
 
 namespace zv {
 
@@ -72,6 +73,7 @@ void MainWindow::setFocus(WidgetId id) {
         viewState.caseListOpen = false;
         placeComboDrop();
     }
+    if (id != WidgetId::TokenMenu) viewState.tokenMenuOpen = false;
     if (isTextField(id)) {
         focusField(id);
     } else {
@@ -134,7 +136,7 @@ bool MainWindow::controlKey(Key key, bool ctrl) {
         if (key != Key::Space) return false;
         onClick(id);
         return true;
-    case WidgetKind::Combo: return comboKey(key);
+    case WidgetKind::Combo: return id == WidgetId::TokenMenu ? tokenMenuKey(key) : comboKey(key);
     case WidgetKind::BarButton:
     case WidgetKind::WindowButton:
     case WidgetKind::ColumnHeader:
@@ -143,6 +145,34 @@ bool MainWindow::controlKey(Key key, bool ctrl) {
     case WidgetKind::FileList: return listKey(key);
     default: return false;
     }
+}
+
+bool MainWindow::tokenMenuKey(Key key) {
+    const int32_t last = TokenMenuCount - 1;
+    int32_t& hover = viewState.tokenMenuHover;
+    if (!viewState.tokenMenuOpen) {
+        if (key != Key::Enter && key != Key::Space && key != Key::Down && key != Key::Up) return false;
+        viewState.tokenMenuOpen = true;
+        hover = 0;
+        hostRef.invalidate();
+        return true;
+    }
+    switch (key) {
+    case Key::Up: hover = hover < 0 ? last : std::max(hover - 1, 0); break;
+    case Key::Down: hover = hover < 0 ? 0 : std::min(hover + 1, last); break;
+    case Key::Home: hover = 0; break;
+    case Key::End: hover = last; break;
+    case Key::Enter:
+    case Key::Space:
+        viewState.tokenMenuOpen = false;
+        // The token goes into the template at its caret, and the typing goes on there.
+        if (hover >= 0 && hover <= last) insertToken(hover);
+        break;
+    case Key::Escape: viewState.tokenMenuOpen = false; break;
+    default: break;
+    }
+    hostRef.invalidate();
+    return true;
 }
 
 bool MainWindow::comboKey(Key key) {

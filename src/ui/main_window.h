@@ -414,6 +414,7 @@ private:
     // the key is not one of them.
     bool controlKey(Key key, bool ctrl);
     bool comboKey(Key key);
+    bool tokenMenuKey(Key key);
     // Up, Down, PageUp, PageDown, Home, End on the list.
     bool listKey(Key key);
     void moveListSelection(int32_t delta);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fakes.h"
+#include "ui/token_menu.h"
 #include "support/temp_dir.h"
 
 namespace zv::test {
@@ -73,11 +74,11 @@ TEST(Keyboard, TabReachesEveryControlAndShiftTabGoesBack) {
     const Case cases[] = {
         {"whole, empty list", Page::Whole, 0, false, false,
          {W::TemplateEdit, W::StartNum, W::StepNum, W::DigitsNum, W::PadCheck, W::LetterCheck, W::ExtensionCheck,
-          W::CaseCombo, W::AutoResolveCheck},
+          W::CaseCombo, W::AutoResolveCheck, W::TokenMenu},
          {W::AddButton}},
         {"whole, letter codes", Page::Whole, 2, true, false,
          {W::TemplateEdit, W::StartNum, W::StepNum, W::DigitsNum, W::PadCheck, W::LetterCheck, W::LowerRadio,
-          W::UpperRadio, W::ExtensionCheck, W::CaseCombo, W::AutoResolveCheck},
+          W::UpperRadio, W::ExtensionCheck, W::CaseCombo, W::AutoResolveCheck, W::TokenMenu},
          fullBar},
         {"replace", Page::Replace, 2, false, false,
          {W::FindEdit, W::ReplaceEdit, W::IgnoreCaseCheck, W::FirstOnlyCheck, W::RegexCheck}, fullBar},
@@ -205,6 +206,27 @@ TEST(Keyboard, FocusedComboOpensAndChoosesWithKeys) {
     EXPECT_FALSE(w.view().caseListOpen);
     EXPECT_EQ(w.view().focus, WidgetId::AutoResolveCheck);
     EXPECT_EQ(int32_t(w.rules().casePolicy), CasePolicyCount - 2);
+}
+
+TEST(Keyboard, FocusedTokenMenuInsertsAtTheTemplatesCaret) {
+    KeyFixture t;
+    MainWindow& w = t.win;
+    t.focus(WidgetId::TemplateEdit);
+    t.type(L"ab");
+    t.key(Key::Left);
+    w.setFocus(WidgetId::TokenMenu);
+    t.key(Key::Enter);
+    ASSERT_TRUE(w.view().tokenMenuOpen);
+    t.key(Key::Escape);
+    EXPECT_FALSE(w.view().tokenMenuOpen);
+    EXPECT_EQ(w.field(WidgetId::TemplateEdit).text, L"ab");
+    t.key(Key::Down);
+    t.key(Key::Down);  // the second item
+    t.key(Key::Space);
+    EXPECT_FALSE(w.view().tokenMenuOpen);
+    const std::wstring token = TokenMenuItems[1].token;
+    EXPECT_EQ(w.field(WidgetId::TemplateEdit).text, L"a" + token + L"b");
+    EXPECT_EQ(w.view().focus, WidgetId::TemplateEdit);
 }
 
 TEST(Keyboard, TabCommitsTheFieldLeftAndKeepsCarets) {
