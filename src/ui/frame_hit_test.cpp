@@ -4,7 +4,11 @@ namespace zv {
 
 FrameHit frameHitTest(const Layout& layout, int x, int y, int w, int h) {
     const bool left = x < ResizeBorder;
-    const bool right = x > w - ResizeBorder;
+    // Beside the list's body the right edge is its scroll bar, whose thumb
+    // a press must be able to take; the window resizes from the rest of it.
+    const RectF& body = layout.listBodyRect;
+    const bool besideList = float(y) >= body.y && float(y) < body.y + body.h;
+    const bool right = x > w - ResizeBorder && !besideList;
     const bool top = y < ResizeBorder;
     const bool bottom = y > h - ResizeBorder;
     if (top && left) return FrameHit::TopLeft;

@@ -25,6 +25,7 @@ inline constexpr int ResizeBorder = 6;
 
 // x, y in client pixels of a w × h client area. The header buttons stay
 // client area so they get their clicks; the rest of the header is caption.
+// The right edge beside the list's body is the list's scroll bar, not a border.
 FrameHit frameHitTest(const Layout& layout, int x, int y, int w, int h);
 
 }  // namespace zv

@@ -13,6 +13,9 @@ class Canvas;
 
 enum class MessageIcon { Information, Warning, Error };
 
+// The pointer's look over the client area.
+enum class PointerShape { Arrow, ColumnResize };
+
 // Timer ids given to setTimer.
 enum TimerId : int {
     CaretTimer = 1,
@@ -22,6 +25,8 @@ enum TimerId : int {
     // Takes the next part of a large walk's files into the list; a timer, so
     // that the window paints and answers between two parts.
     IntakeTimer = 4,
+    // The pointer has rested on a cut-off name long enough to show it whole.
+    TooltipTimer = 5,
 };
 
 class Host {
@@ -57,6 +62,8 @@ public:
     virtual void captureMouse() = 0;
     virtual void releaseMouse() = 0;
     virtual bool hasMouseCapture() = 0;
+    // The pointer's look from now on, until the next call.
+    virtual void setPointerShape(PointerShape) {}
 
     virtual void minimize() = 0;
     virtual void maximize() = 0;

@@ -17,11 +17,11 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         case Key::O: addFiles(); return;
         case Key::Z:
             // In a field, the field's own typing; elsewhere the last run.
-            if (viewState.focus != WidgetId::None) undoFieldEdit(shift);
+            if (isTextField(viewState.focus)) undoFieldEdit(shift);
             else askToUndo();
             return;
         case Key::Y:
-            if (viewState.focus != WidgetId::None) undoFieldEdit(true);
+            if (isTextField(viewState.focus)) undoFieldEdit(true);
             return;
         case Key::T: toggleTheme(); return;
         case Key::A:
@@ -39,7 +39,14 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         refreshPreview();
         return;
     }
-    if (key == Key::Enter && viewState.focus != WidgetId::None && isTextField(viewState.focus)) {
+    // Tab leaves a field as it leaves any control; a focused control takes
+    // its own keys before the window's.
+    if (key == Key::Tab && !ctrl) {
+        if (busyCard() == BusyCard::None) moveFocus(shift);
+        return;
+    }
+    if (controlKey(key, ctrl)) return;
+    if (key == Key::Enter && isTextField(viewState.focus)) {
         // Commits the field; a run starts only from its button or access key.
         commitIfFocused();
         hostRef.invalidate();
@@ -50,18 +57,12 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         return;
     }
 
-    if (viewState.focus != WidgetId::None) {
-        if (fieldKey(key, ctrl, shift)) return;
-        if (key == Key::Tab) tabToNextField();
+    if (isTextField(viewState.focus)) {
+        fieldKey(key, ctrl, shift);
         return;
     }
-
-    if (key == Key::Delete) {
-        if (!runState.running) removeSelected();
-        return;
-    }
-    if ((key == Key::Up || key == Key::Down) && !list.displayOrder().empty())
-        moveListSelection(key == Key::Up ? -1 : 1);
+    // Nothing focused: the list's keys.
+    listKey(key);
 }
 
 void MainWindow::onAccessKey(Key letter) {
@@ -75,49 +76,9 @@ void MainWindow::onAccessKey(Key letter) {
     }
 }
 
-void MainWindow::tabToNextField() {
-    // Tab goes through the text fields in the widget table's order, round
-    // from the last to the first, past the fields that are switched off.
-    std::vector<WidgetId> ring;
-    for (const WidgetRow& s : WidgetTable)
-        if (isTextField(s.id)) ring.push_back(s.id);
-    const auto at = std::find(ring.begin(), ring.end(), viewState.focus);
-    WidgetId next = ring.front();
-    if (at != ring.end()) {
-        const size_t from = size_t(at - ring.begin());
-        for (size_t step = 1; step <= ring.size(); ++step) {
-            const WidgetId candidate = ring[(from + step) % ring.size()];
-            if (isLive(candidate)) {
-                next = candidate;
-                break;
-            }
-        }
-    }
-    focusField(next);
-    // A field is only drawn on its own page: follow the focus there.
-    const int32_t page = pageOf(next);
-    if (page != AnyPage && page != int32_t(viewState.page)) {
-        viewState.page = Page(page);
-        viewState.caseListOpen = false;
-        placeComboDrop();
-    }
-    hostRef.invalidate();
-}
-
 void MainWindow::selectRow(int32_t row) {
     const int32_t rows = int32_t(list.displayOrder().size());
     viewState.selectedRow = row >= 0 && row < rows ? row : -1;
-    hostRef.invalidate();
-}
-
-void MainWindow::moveListSelection(int32_t delta) {
-    const int32_t rows = int32_t(list.displayOrder().size());
-    const int32_t next = std::clamp(viewState.selectedRow < 0 ? 0 : viewState.selectedRow + delta, 0, rows - 1);
-    viewState.selectedRow = next;
-    const int32_t top = next * int32_t(ListRowHeight);
-    const int32_t bodyH = int32_t(viewState.layout.listBodyRect.h);
-    if (viewState.scrollY > top) viewState.scrollY = top;
-    if (top + int32_t(ListRowHeight) > viewState.scrollY + bodyH) viewState.scrollY = top + int32_t(ListRowHeight) - bodyH;
     hostRef.invalidate();
 }
 
@@ -127,7 +88,8 @@ void MainWindow::switchPage(Page page) {
     viewState.caseListOpen = false;
     viewState.tokenMenuOpen = false;
     placeComboDrop();
-    if (viewState.focus != WidgetId::None && pageOf(viewState.focus) != int32_t(page)) viewState.focus = WidgetId::None;
+    const int32_t focusPage = pageOf(viewState.focus);
+    if (focusPage != AnyPage && focusPage != int32_t(page)) viewState.focus = WidgetId::None;
     hostRef.invalidate();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/texts.h"
 
@@ -24,7 +25,7 @@ RectF placeWidget(const Layout& l, const WidgetRow& s, float W, float H) {
     case Anchor::ListBody: return l.listBodyRect;
     case Anchor::ListColumn: {
         const RectF& h = l.listHeaderRect;
-        const ColumnSplit c = splitColumns(h.x, h.w);
+        const ColumnSplit c = splitColumns(h.x, h.w, l.columns);
         const float edges[4] = {c.x0, c.b1, c.b2, h.x + h.w};
         const size_t k = size_t(s.index);
         return {edges[k], h.y, edges[k + 1] - edges[k], h.h};
@@ -81,11 +82,43 @@ float progressFraction(int32_t done, int32_t total) {
     return float(done) / float(total);
 }
 
-ColumnSplit splitColumns(float x, float w) {
+ColumnSplit splitColumns(float x, float w, const ColumnShares& shares) {
     const float x0 = x + ListNumberColumn;
     const float r = w - ListNumberColumn;
-    const float b1 = x0 + 0.34f * r;
-    return {x0, b1, b1 + 0.33f * r};
+    return {x0, x0 + shares.first * r, x0 + shares.second * r};
+}
+
+ColumnShares dragDivider(const ColumnShares& shares, int32_t k, float px, float x, float w) {
+    const float r = w - ListNumberColumn;
+    if (r < 3 * MinColumnWidth) return shares;
+    const float at = (px - (x + ListNumberColumn)) / r;
+    const float least = MinColumnWidth / r;
+    ColumnShares s = shares;
+    if (k == 0) s.first = std::clamp(at, least, s.second - least);
+    else if (k == 1) s.second = std::clamp(at, s.first + least, 1 - least);
+    return s;
+}
+
+ScrollBarPlace listScrollBar(const RectF& body, int32_t rows, int32_t scrollY) {
+    ScrollBarPlace bar;
+    const float content = float(rows) * ListRowHeight, h = body.h;
+    if (content <= h || h <= 0) return bar;
+    bar.shown = true;
+    bar.maxScroll = int32_t(content - h);
+    const float x = body.x + body.w - 9;
+    bar.track = {x, body.y, ScrollBarWidth, h};
+    const float t = std::min(h, std::max(MinThumbHeight, h * h / content));
+    const float at = std::clamp(float(scrollY) / float(bar.maxScroll), 0.0f, 1.0f);
+    bar.thumb = {x, body.y + at * (h - t), ScrollBarWidth, t};
+    bar.grip = {body.x + body.w - ScrollBarGrip, body.y, ScrollBarGrip, h};
+    return bar;
+}
+
+int32_t scrollForThumb(const ScrollBarPlace& bar, float thumbTop) {
+    const float room = bar.track.h - bar.thumb.h;
+    if (!bar.shown || room <= 0) return 0;
+    const float at = std::clamp((thumbTop - bar.track.y) / room, 0.0f, 1.0f);
+    return int32_t(std::lround(at * float(bar.maxScroll)));
 }
 
 }  // namespace zv

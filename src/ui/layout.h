@@ -21,6 +21,13 @@ struct ProgressCardLayout {
 };
 ProgressCardLayout progressCardLayout(float w, float h);
 
+// Where the list's two column dividers stand, as shares of the width right of
+// the number column; the user moves them by dragging.
+struct ColumnShares {
+    float first = 0.34f;
+    float second = 0.67f;
+};
+
 struct Layout {
     RectF headerRect;
     RectF rulePanelRect;
@@ -32,6 +39,8 @@ struct Layout {
     ProgressCardLayout progressCard;
     // Every widget of the widget table, by id.
     std::array<RectF, size_t(WidgetCount) + 1> widgetRects{};
+    // Kept from one layout to the next.
+    ColumnShares columns;
 
     // All zero for None and ids outside the table (it then contains no point).
     RectF widgetRect(WidgetId id) const;
@@ -41,6 +50,8 @@ inline constexpr float HeaderHeight = 44;
 inline constexpr float BottomBarHeight = 52;
 inline constexpr float ListRowHeight = 32;
 inline constexpr float ListNumberColumn = 48;
+// The text size of the list's rows and header.
+inline constexpr float ListTextSize = 12.5f;
 inline constexpr int32_t InitialClientWidth = 900;
 inline constexpr int32_t InitialClientHeight = 680;
 inline constexpr int32_t MinClientWidth = 860;
@@ -64,6 +75,28 @@ float progressFraction(int32_t done, int32_t total);
 struct ColumnSplit {
     float x0, b1, b2;
 };
-ColumnSplit splitColumns(float x, float w);
+ColumnSplit splitColumns(float x, float w, const ColumnShares& shares);
+
+// A column is never dragged narrower than this.
+inline constexpr float MinColumnWidth = 64;
+// The shares with divider `k` (0 or 1) moved as near to `px` as the other
+// divider and the minimum widths allow, in a header at x, w pixels wide.
+ColumnShares dragDivider(const ColumnShares& shares, int32_t k, float px, float x, float w);
+
+// The list's scroll bar: its groove along the body's right edge, the thumb
+// in it, and the strip a press grabs it by (a little wider than it looks).
+struct ScrollBarPlace {
+    bool shown = false;
+    RectF track;
+    RectF thumb;
+    RectF grip;
+    int32_t maxScroll = 0;
+};
+inline constexpr float ScrollBarWidth = 8;
+inline constexpr float ScrollBarGrip = 14;
+inline constexpr float MinThumbHeight = 40;
+ScrollBarPlace listScrollBar(const RectF& body, int32_t rows, int32_t scrollY);
+// The scroll that puts the thumb's top at `thumbTop` (clamped to the groove).
+int32_t scrollForThumb(const ScrollBarPlace& bar, float thumbTop);
 
 }  // namespace zv

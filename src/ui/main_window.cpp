@@ -104,7 +104,13 @@ void MainWindow::onTimer(int id) {
         watchWork();
     } else if (id == IntakeTimer) {
         takeInPart();
-    } else if (id == CaretTimer && viewState.focus != WidgetId::None) {
+    } else if (id == TooltipTimer) {
+        hostRef.killTimer(TooltipTimer);
+        if (viewState.tip.row >= 0 && !viewState.tip.shown) {
+            viewState.tip.shown = true;
+            hostRef.invalidate();
+        }
+    } else if (id == CaretTimer && isTextField(viewState.focus)) {
         // The caret of the focused field blinks; typing shows it again at once.
         viewState.caretVisible = !viewState.caretVisible;
         hostRef.invalidate();

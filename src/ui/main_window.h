@@ -47,7 +47,12 @@ inline constexpr std::chrono::milliseconds ShowProgressAfter{300};
 inline constexpr float CaseListRowHeight = 22;
 inline constexpr float CaseListRowOrigin = 2;
 inline constexpr int32_t WheelNotch = 120;
-inline constexpr int32_t WheelStep = 45;
+// A notch of the wheel scrolls three rows; finer deltas (touchpads, smooth
+// wheels) scroll their share of that.
+inline constexpr int32_t WheelRows = 3;
+inline constexpr int32_t WheelStep = WheelRows * int32_t(ListRowHeight);
+// How long the pointer rests on a cut-off name before its whole text shows.
+inline constexpr int TipDelayMs = 500;
 // Passed as the point when the mouse leaves the window.
 inline constexpr int LeavePoint = -1000;
 
@@ -85,10 +90,35 @@ inline constexpr size_t UndoAsksAbove = 20;
 // The page the tabs show, in tab order.
 enum class Page : int32_t { Whole = 0, Replace = 1, Add = 2, Delete = 3, About = AboutPage };
 
+// A name the list cuts at its column's edge, shown whole near the pointer
+// once the pointer has rested on it.
+struct ListTip {
+    int32_t row = -1;     // display row, -1 for none
+    int32_t column = -1;  // 0..2
+    bool shown = false;
+    std::wstring text;
+    float x = 0, y = 0;   // where the pointer rested
+};
+
+// How many files the list holds, how many the run would rename, and how many
+// it would leave out, by reason.
+struct ListCounts {
+    int32_t listed = 0;
+    int32_t willChange = 0;
+    int32_t conflicts = 0;  // the name is taken, in the folder or by another row
+    int32_t refused = 0;    // no file may have the name
+    int32_t undecided = 0;  // the preview could not work it out
+    int32_t marked() const { return conflicts + refused + undecided; }
+};
+
 // What the window shows and where the user is in it.
 struct ViewState {
     Page page = Page::Whole;
+    // The control the keys go to: a text field, another tab stop, or none
+    // (then the list's keys act on the list).
     WidgetId focus = WidgetId::None;
+    // The focus was last moved by the keyboard: its ring is drawn.
+    bool focusShown = false;
     WidgetId hover = WidgetId::None;
     bool pressed = false;
     WidgetId pressedId = WidgetId::None;
@@ -102,6 +132,14 @@ struct ViewState {
     int32_t tokenMenuHover = -1;
     int32_t selectedRow = -1;
     int32_t scrollY = 0;
+    // Wheel units not yet turned into whole pixels.
+    int32_t wheelRest = 0;
+    // Dragging the list's scroll thumb: where in the thumb it was taken
+    // (-1: not dragging); or one of the column dividers (-1: none).
+    float thumbGrab = -1;
+    int32_t dividerDrag = -1;
+    ListTip tip;
+    PointerShape pointer = PointerShape::Arrow;
     bool caretVisible = true;
     ThemeMode theme = ThemeMode::Light;
     Palette palette;
@@ -291,6 +329,12 @@ public:
     void onAccessKey(Key letter);
     void toggleTheme();
 
+    // ---- keyboard focus ------------------------------------------------------
+    // The focus on this control (None: nowhere), with the page that shows it.
+    void setFocus(WidgetId id);
+    // False for a bar button that would do nothing now; the painters grey it.
+    bool isEnabled(WidgetId id) const;
+
     // ---- read-only views (painters, the platform, tests) -------------------
     const ViewState& view() const { return viewState; }
     const Palette& palette() const { return viewState.palette; }
@@ -305,6 +349,11 @@ public:
     // The run under way, or the last one; null before the first.
     const RenameRun* lastRun() const { return runState.run.get(); }
     bool previewOwed() const { return previewPending; }
+    // The list's figures for the status line, for the preview shown.
+    ListCounts counts() const;
+    // The text of a cell as the list paints it: 0 the name, 1 the new name,
+    // 2 the result or the reason a row is marked.
+    std::wstring cellText(int32_t row, int32_t column) const;
     // The shown preview is of the rules and the list as they are now.
     bool previewCurrent() const {
         return !previewPending && workState.previewShown == workState.previewAsked && workState.walks == 0;
@@ -354,8 +403,37 @@ private:
     bool fieldKey(Key key, bool ctrl, bool shift);
     // Select all, the clipboard, Back and Delete.
     bool editKey(TextField& f, Key key, bool ctrl);
-    void tabToNextField();
+    // Tab and Shift+Tab: the next or previous stop of tabStops, round.
+    void moveFocus(bool backwards);
+    // Every control Tab reaches now, in order: the page tabs, the shown
+    // page's live controls top to bottom, the list's column headers and
+    // body, the bar's enabled buttons, the theme button.
+    std::vector<WidgetId> tabStops() const;
+    bool isTabStop(WidgetId id) const;
+    // The keys of a focused control that is not a text field; false when
+    // the key is not one of them.
+    bool controlKey(Key key, bool ctrl);
+    bool comboKey(Key key);
+    bool tokenMenuKey(Key key);
+    // Up, Down, PageUp, PageDown, Home, End on the list.
+    bool listKey(Key key);
     void moveListSelection(int32_t delta);
+    void selectAndShowRow(int32_t row);
+    int32_t listRows() const { return int32_t(list.displayOrder().size()); }
+    // Rows that fit whole in the list's body (at least 1).
+    int32_t listPageRows() const;
+    void scrollListTo(int32_t y);
+    // The list's mouse: the scroll bar, the column dividers, the tip; true
+    // when the event was theirs.
+    bool listMouseDown(WidgetId id, int x, int y);
+    bool listMouseMove(int x, int y);
+    bool listMouseUp();
+    // The column divider within reach of the point, or -1.
+    int32_t dividerAt(int x, int y) const;
+    // The pointer moved (not dragging): its look over the dividers, and
+    // the tip over the cell under it.
+    void listHover(int x, int y);
+    void hideTip();
     void eraseSelection(TextField& f);
     // Keeps the focused field's state before an edit, for its undo; typing
     // and erasing go on growing one step.
@@ -405,6 +483,10 @@ private:
     UndoHistory undoHistory;
 
     bool mouseDebug = false;
+    // counts() of the preview pass last counted, for a list of that length.
+    mutable ListCounts countsMemo;
+    mutable uint64_t countsPass = ~uint64_t(0);
+    mutable size_t countsSize = 0;
     int caretTimer = 0;
     bool workTimer = false;
     bool intakeTimer = false;

@@ -59,6 +59,8 @@ void MainWindow::onMouseDown(int x, int y) {
     // A click acts on the list as it is shown once the last keystroke's
     // preview is in.
     flushPreview();
+    viewState.focusShown = false;
+    hideTip();
     const WidgetId id = hitTest(x, y);
     viewState.pressed = true;
     viewState.pressedId = id;
@@ -82,12 +84,11 @@ void MainWindow::onMouseDown(int x, int y) {
         hostRef.invalidate();
     }
 
+    // The scroll bar and the column dividers; then a press focuses what it lands on.
+    if (listMouseDown(id, x, y)) return;
+    if (!isTextField(id) && isTabStop(id)) setFocus(id);
     if (id == WidgetId::FileList) {
-        // The list takes the keys from the fields: Ctrl+Z then undoes a run.
-        if (viewState.focus != WidgetId::None) {
-            commitIfFocused();
-            viewState.focus = WidgetId::None;
-        }
+        // setFocus gave the list the keys and committed a field: Ctrl+Z now undoes a run.
         const RectF& body = viewState.layout.listBodyRect;
         int32_t row = int32_t(std::floor((float(viewState.scrollY) + float(y) - body.y) / ListRowHeight));
         if (row < 0 || row >= int32_t(list.displayOrder().size())) row = -1;
@@ -111,13 +112,14 @@ void MainWindow::onMouseDown(int x, int y) {
 }
 
 void MainWindow::onMouseMove(int x, int y) {
+    if (listMouseMove(x, y)) return;
     const WidgetId id = x < -100 ? WidgetId::None : hitTest(x, y);
     if (id != viewState.hover) {
         viewState.hover = id;
         hostRef.invalidate();
     }
 
-    if (viewState.pressed && viewState.dragAnchor >= 0 && viewState.focus != WidgetId::None) {
+    if (viewState.pressed && viewState.dragAnchor >= 0 && isTextField(viewState.focus)) {
         const int32_t n = caretFromMouse(viewState.focus, x);
         TextField& f = fieldRecord(viewState.focus);
         if (n != f.caret) {
@@ -138,9 +140,11 @@ void MainWindow::onMouseMove(int x, int y) {
             hostRef.invalidate();
         }
     }
+    listHover(x, y);
 }
 
 void MainWindow::onMouseUp(int x, int y) {
+    if (listMouseUp()) return;
     if (hostRef.hasMouseCapture()) hostRef.releaseMouse();
     viewState.dragAnchor = -1;
     if (!viewState.pressed) return;
@@ -155,10 +159,13 @@ void MainWindow::onMouseUp(int x, int y) {
 
 void MainWindow::onWheel(int delta) {
     if (list.entries().empty()) return;
-    const int32_t rows = int32_t(list.displayOrder().size());
-    const int32_t max = std::max(0, rows * int32_t(ListRowHeight) - int32_t(viewState.layout.listBodyRect.h));
-    viewState.scrollY = std::clamp(viewState.scrollY - (delta / WheelNotch) * WheelStep, 0, max);
-    hostRef.invalidate();
+    hideTip();
+    // Whole pixels now, the rest with the next delta, so fine steps add up
+    // to what whole notches give.
+    if ((viewState.wheelRest < 0) != (delta < 0)) viewState.wheelRest = 0;  // turned the other way
+    const int32_t units = viewState.wheelRest + delta * WheelStep;
+    viewState.wheelRest = units % WheelNotch;
+    scrollListTo(viewState.scrollY - units / WheelNotch);
 }
 
 void MainWindow::onClick(WidgetId id) {

@@ -1,6 +1,7 @@
 // The bottom button bar and the progress card of a run.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ui/main_window.h"
 #include "ui/paint_texts.h"
@@ -12,17 +13,50 @@ namespace zv {
 
 namespace pt = painttext;
 
+namespace {
+
+// How many files are listed, will change and are marked, between the
+// bar's left and right buttons.
+void paintCounts(const MainWindow& w, Canvas& c) {
+    if (w.files().entries().empty()) return;
+    const Palette& p = w.palette();
+    const RectF leftButton = w.widgetRect(WidgetId::ClearButton), rightButton = w.widgetRect(WidgetId::StartButton);
+    const float left = leftButton.x + leftButton.w + 16, right = rightButton.x - 16;
+    if (right - left < 80) return;
+    const ListCounts n = w.counts();
+    const std::wstring listed = pt::CountListed + std::to_wstring(n.listed) + pt::CountFiles +
+                                std::to_wstring(n.willChange) + pt::CountWillChange;
+    const float bottom = leftButton.y + leftButton.h;
+    if (n.marked() == 0) {
+        c.drawText(listed, {left, leftButton.y, right, bottom}, p.textMuted, 12, false, AlignLeading, ParaCenter);
+        return;
+    }
+    std::wstring marked = std::to_wstring(n.marked()) + pt::CountMarked;
+    std::wstring parts;
+    const std::pair<const wchar_t*, int32_t> kinds[] = {
+        {pt::CountConflicts, n.conflicts}, {pt::CountRefused, n.refused}, {pt::CountUndecided, n.undecided}};
+    for (const auto& [word, count] : kinds) {
+        if (count == 0) continue;
+        if (!parts.empty()) parts += pt::CountSeparator;
+        parts += word + std::to_wstring(count);
+    }
+    const float middle = leftButton.y + leftButton.h / 2;
+    c.drawText(listed, {left, leftButton.y - 2, right, middle}, p.textMuted, 12, false, AlignLeading, ParaCenter);
+    c.drawText(marked + parts, {left, middle, right, bottom + 2}, p.danger, 12, false, AlignLeading, ParaCenter);
+}
+
+}  // namespace
+
 void paintButtonBar(const MainWindow& w, Canvas& c) {
-    const bool hasFiles = !w.files().entries().empty();
-    const bool enabled[5] = {true, hasFiles, hasFiles, hasFiles && !w.running() && !w.planning(), w.running()};
     size_t i = 0;
     for (const WidgetRow& s : WidgetTable) {
         if (s.kind != WidgetKind::BarButton) continue;
         const WidgetId id = s.id;
         drawButton(c, w.palette(), w.widgetRect(id), uitext::ButtonLabels[i], id == WidgetId::StartButton,
-                   w.view().hover == id, w.view().pressed && w.view().pressedId == id, enabled[i]);
+                   w.view().hover == id, w.view().pressed && w.view().pressedId == id, w.isEnabled(id));
         ++i;
     }
+    paintCounts(w, c);
 }
 
 void paintProgressCard(const MainWindow& w, Canvas& c) {

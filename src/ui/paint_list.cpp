@@ -16,7 +16,7 @@ namespace {
 
 namespace pt = painttext;
 
-constexpr float RowTextSize = 12.5f;
+constexpr float RowTextSize = ListTextSize;
 constexpr float NumberTextSize = 12;
 
 void paintHeaderRow(const MainWindow& w, Canvas& c) {
@@ -25,7 +25,7 @@ void paintHeaderRow(const MainWindow& w, Canvas& c) {
     c.fillRoundRect(toBox(h), p.panel, 0);
     c.drawText(uitext::NumberColumnTitle, {h.x + 6, h.y, h.x + 42, h.y + h.h}, p.textMuted, NumberTextSize, false,
                AlignTrailing, ParaCenter);
-    const ColumnSplit s = splitColumns(h.x, h.w);
+    const ColumnSplit s = splitColumns(h.x, h.w, w.layout().columns);
     const float edges[4] = {s.x0, s.b1, s.b2, h.x + h.w};
     for (int32_t k = 0; k < 3; ++k) {
         const bool sorted = k == w.files().sortColumn();
@@ -73,7 +73,7 @@ void paintRow(const MainWindow& w, Canvas& c, int32_t i) {
     c.drawText(std::to_wstring(i + 1), {x + 6, y, x + 42, y + ListRowHeight}, p.textMuted, NumberTextSize, false,
                AlignTrailing, ParaCenter);
     // The row's columns follow the row width, 10 pixels narrower than the header's.
-    const ColumnSplit s = splitColumns(x, rw);
+    const ColumnSplit s = splitColumns(x, rw, w.layout().columns);
     auto cell = [&](const std::wstring& text, float left, float right, Color color) {
         if (!text.empty())
             c.drawText(text, {left + 12, y, right, y + ListRowHeight}, color, RowTextSize, false, AlignLeading,
@@ -114,13 +114,11 @@ void paintFileList(const MainWindow& w, Canvas& c) {
     }
     c.popClip();
 
-    const float content = float(rows) * ListRowHeight, h = body.h;
-    if (content > h && h > 0) {
-        const float max = content - h, bx = body.x + body.w - 9;
-        c.fillRoundRect({bx, body.y, bx + 8, body.y + h}, p.panel, 0);
-        const float t = std::max(40.0f, h * h / content);
-        const float top = body.y + std::clamp(float(w.view().scrollY) / max, 0.0f, 1.0f) * (h - t);
-        c.fillRoundRect({bx, top, bx + 8, top + t}, p.border, 2);
+    const ScrollBarPlace bar = listScrollBar(body, rows, w.view().scrollY);
+    if (bar.shown) {
+        c.fillRoundRect(toBox(bar.track), p.panel, 0);
+        // The thumb darkens while it is held.
+        c.fillRoundRect(toBox(bar.thumb), w.view().thumbGrab >= 0 ? p.textMuted : p.border, 2);
     }
 }
 

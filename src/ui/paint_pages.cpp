@@ -34,12 +34,14 @@ struct PagePainter {
                     w.view().caretVisible);
     }
 
+    bool ringed(WidgetId id) const { return w.view().focusShown && w.view().focus == id; }
+
     void check(WidgetId id, const wchar_t* text, bool checked) {
-        drawCheckbox(c, w.palette(), w.widgetRect(id), text, checked, w.view().hover == id);
+        drawCheckbox(c, w.palette(), w.widgetRect(id), text, checked, w.view().hover == id, ringed(id));
     }
 
     void option(WidgetId id, const wchar_t* text, bool selected) {
-        drawOption(c, w.palette(), w.widgetRect(id), text, selected, w.view().hover == id);
+        drawOption(c, w.palette(), w.widgetRect(id), text, selected, w.view().hover == id, ringed(id));
     }
 };
 

@@ -90,6 +90,17 @@ inline constexpr const wchar_t* SortDown = L" ↓";
 inline constexpr const wchar_t* EmptyHint1 = L"列表中没有文件；你可以通过以下方法添加文件：";
 inline constexpr const wchar_t* EmptyHint2 = L"① 点击“添加”选择文件  ② 将文件拖拽到窗口中";
 
+// The bar's figures: "共 120 个文件 · 98 个将改名", then, when there are,
+// "3 个已标记：冲突 1 · 无法使用 1 · 未算出 1".
+inline constexpr const wchar_t* CountListed = L"共 ";
+inline constexpr const wchar_t* CountFiles = L" 个文件 · ";
+inline constexpr const wchar_t* CountWillChange = L" 个将改名";
+inline constexpr const wchar_t* CountMarked = L" 个已标记：";
+inline constexpr const wchar_t* CountConflicts = L"冲突 ";
+inline constexpr const wchar_t* CountRefused = L"无法使用 ";
+inline constexpr const wchar_t* CountUndecided = L"未算出 ";
+inline constexpr const wchar_t* CountSeparator = L" · ";
+
 // Progress card ("已完成 3 / 10 项").
 inline constexpr const wchar_t* ProgressTitle = L"正在重命名…";
 inline constexpr const wchar_t* ProgressDone = L"已完成 ";

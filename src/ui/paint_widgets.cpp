@@ -60,7 +60,23 @@ void drawEditBox(Canvas& c, const Palette& p, const RectF& r, const std::wstring
     }
 }
 
-void drawCheckbox(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool checked, bool hovered) {
+namespace {
+
+// The ring round a mark 16 pixels wide and the label right of it.
+void ringMarkAndLabel(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label) {
+    const float right = std::min(r.x + r.w, r.x + 24 + textWidth(c, label) + 4);
+    drawFocusRing(c, p, {r.x - 2, r.y + 1, right - (r.x - 2), r.h - 2}, 4);
+}
+
+}  // namespace
+
+void drawFocusRing(Canvas& c, const Palette& p, const RectF& r, float radius, float gap) {
+    c.strokeRoundRect(box(r.x - gap, r.y - gap, r.x + r.w + gap, r.y + r.h + gap), p.accent, radius + gap, 2);
+}
+
+void drawCheckbox(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool checked, bool hovered,
+                  bool focused) {
+    if (focused) ringMarkAndLabel(c, p, r, label);
     const float left = r.x, top = r.y + (r.h - 16) / 2;
     const BoxF square = box(left, top, left + 16, top + 16);
     c.fillRoundRect(square, checked ? p.accent : p.surface, 2);
@@ -73,7 +89,9 @@ void drawCheckbox(Canvas& c, const Palette& p, const RectF& r, const std::wstrin
                ParaCenter);
 }
 
-void drawOption(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool selected, bool hovered) {
+void drawOption(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool selected, bool hovered,
+                bool focused) {
+    if (focused) ringMarkAndLabel(c, p, r, label);
     const Color ring = selected || hovered ? p.accent : p.border;
     const float cx = r.x + 8, cy = r.y + r.h / 2;
     c.drawEllipse(cx, cy, 8, 8, ring, 1.5f);

@@ -26,8 +26,13 @@ void drawButton(Canvas& c, const Palette& p, const RectF& r, const std::wstring&
 // phase: it hides the caret line only, never the selection.
 void drawEditBox(Canvas& c, const Palette& p, const RectF& r, const std::wstring& text, bool focused, int32_t caret,
                  int32_t anchor, bool disabled, bool caretShown = true);
-void drawCheckbox(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool checked, bool hovered);
-void drawOption(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool selected, bool hovered);
+// A focused check box or option has the ring round its mark and label.
+void drawCheckbox(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool checked, bool hovered,
+                  bool focused = false);
+void drawOption(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool selected, bool hovered,
+                bool focused = false);
+// The keyboard focus ring, `gap` pixels outside the rectangle.
+void drawFocusRing(Canvas& c, const Palette& p, const RectF& r, float radius, float gap = 2);
 void drawTab(Canvas& c, const Palette& p, const RectF& r, const std::wstring& label, bool selected, bool hovered);
 // The drop-down is drawn only when open and `drop` is given.
 void drawCombo(Canvas& c, const Palette& p, const RectF& r, const std::wstring& current, bool open,

@@ -71,6 +71,7 @@ void paintWindow(const MainWindow& w, Canvas& c, const WindowPictures& pictures)
     paintRulePanel(w, c, pictures);
     paintFileList(w, c);
     paintButtonBar(w, c);
+    paintFocusRing(w, c);
     // The open case list lies over the list and the bar; only the card is above it.
     if (w.view().caseListOpen && w.view().page == Page::Whole) {
         const std::vector<std::wstring> items = casePolicyItems();
@@ -79,6 +80,7 @@ void paintWindow(const MainWindow& w, Canvas& c, const WindowPictures& pictures)
                   w.view().caseListHover, &w.view().comboDropRect);
     }
     if (w.view().tokenMenuOpen && w.view().page == Page::Whole) paintTokenMenu(w, c, true);
+    paintListTip(w, c);
     if (w.busyCard() != BusyCard::None) paintProgressCard(w, c);
 }
 

@@ -34,6 +34,10 @@ void paintAboutPage(const MainWindow& w, Canvas& c, const WindowPictures& pictur
 void paintFileList(const MainWindow& w, Canvas& c);
 void paintButtonBar(const MainWindow& w, Canvas& c);
 void paintProgressCard(const MainWindow& w, Canvas& c);
+// The keyboard focus ring, for the controls that do not draw their own.
+void paintFocusRing(const MainWindow& w, Canvas& c);
+// A cut-off name of the list, whole, by the pointer resting on it.
+void paintListTip(const MainWindow& w, Canvas& c);
 
 // The case combo box's text for a case policy (empty for an unknown one).
 std::wstring casePolicyText(int32_t policy);

@@ -103,7 +103,7 @@ void MainWindow::endEditRun() {
 }
 
 void MainWindow::undoFieldEdit(bool redo) {
-    if (viewState.focus == WidgetId::None || !isLive(viewState.focus)) return;
+    if (!isTextField(viewState.focus) || !isLive(viewState.focus)) return;
     RuleEditor::FieldHistory& h = ruleEditor.history[viewState.focus];
     std::vector<TextField>& from = redo ? h.redo : h.undo;
     std::vector<TextField>& to = redo ? h.undo : h.redo;
@@ -121,7 +121,7 @@ void MainWindow::undoFieldEdit(bool redo) {
 
 void MainWindow::focusField(WidgetId id) {
     endEditRun();
-    if (viewState.focus != WidgetId::None) refreshPreview();
+    if (isTextField(viewState.focus)) refreshPreview();
     viewState.focus = id;
     endEditRun();  // typing after coming back is a step of its own
     viewState.caretVisible = true;
@@ -140,12 +140,12 @@ void MainWindow::setField(WidgetId id, const TextField& state) {
 }
 
 void MainWindow::commitIfFocused() {
-    if (viewState.focus != WidgetId::None) refreshPreview();
+    if (isTextField(viewState.focus)) refreshPreview();
 }
 
 void MainWindow::onChar(wchar_t u) {
     viewState.caretVisible = true;
-    if (viewState.focus == WidgetId::None || u < 32) return;
+    if (!isTextField(viewState.focus) || u < 32) return;
     if (!isLive(viewState.focus)) return;
     TextField& f = fieldRecord(viewState.focus);
     if (isNumericField(viewState.focus)) {
@@ -219,7 +219,7 @@ bool MainWindow::editKey(TextField& f, Key key, bool ctrl) {
 }
 
 void MainWindow::copySelection() {
-    if (viewState.focus == WidgetId::None) return;
+    if (!isTextField(viewState.focus)) return;
     const TextField& f = fieldRecord(viewState.focus);
     std::wstring text;
     if (f.anchor < 0) {
@@ -234,7 +234,7 @@ void MainWindow::copySelection() {
 }
 
 void MainWindow::cutSelection() {
-    if (viewState.focus == WidgetId::None) return;
+    if (!isTextField(viewState.focus)) return;
     copySelection();
     TextField& f = fieldRecord(viewState.focus);
     rememberEdit(f, RuleEditor::EditRun::None);
@@ -248,7 +248,7 @@ void MainWindow::cutSelection() {
 }
 
 void MainWindow::pasteClipboard() {
-    if (viewState.focus == WidgetId::None) return;
+    if (!isTextField(viewState.focus)) return;
     std::wstring clip;
     if (!hostRef.getClipboardText(clip)) return;
     // Control characters (line breaks, tabs) are dropped; the pieces close up.

@@ -67,6 +67,8 @@ inline constexpr const wchar_t* UndoDoneSuffix = L" 个文件的改名。";
 inline constexpr const char* MouseDebugFile = "mousedbg.txt";
 inline constexpr const char* MouseDownLine = "DOWN (%d,%d) -> %d\n";
 inline constexpr const char* MouseUpLine = "UP   (%d,%d) -> %d\n";
+// Where the keyboard focus went (widget id), in the same file.
+inline constexpr const char* FocusLine = "FOCUS %d\n";
 
 // Tabs, by page.
 inline constexpr const wchar_t* TabLabels[5] = {L"整体", L"替换", L"添加", L"删除", L"关于"};

@@ -147,7 +147,7 @@ TEST(PaintFrame, ConflictRowsAreTintedAndSelectionWins) {
     ASSERT_EQ(t.win.preview()[0].conflict, ConflictKind::ExistsInFolder);    // the name is taken in the folder
     ASSERT_EQ(t.win.preview()[1].conflict, ConflictKind::DuplicateInBatch);  // and twice in the batch
     const RectF body = t.win.layout().listBodyRect;
-    const ColumnSplit s = splitColumns(body.x, body.w - 10);
+    const ColumnSplit s = splitColumns(body.x, body.w - 10, t.win.layout().columns);
     ImageFrame& f = t.render("list-conflict");
     const Palette& p = t.win.palette();
     EXPECT_TRUE(is(f.pixel(int(body.x + 20), int(body.y + 4)), p.errorTint));
@@ -360,8 +360,9 @@ TEST(PaintFrame, FileListScrollBar) {
 TEST(PaintFrame, PartlyScrolledRowsStayInsideTheBody) {
     PaintFixture t;
     t.fillList(40);
-    // Sixteen notches of 45 pixels: 22 rows and a half out of view.
-    t.win.onWheel(-WheelNotch * 16);
+    // Seven notches and a half of 96 pixels: 22 rows and a half out of view.
+    t.win.onWheel(-WheelNotch * 7);
+    t.win.onWheel(-WheelNotch / 2);
     ASSERT_EQ(t.win.view().scrollY, 22 * 32 + 16);
     const RectF body = t.win.layout().listBodyRect;
     t.click(int(body.x) + 20, int(body.y) + 5);
@@ -389,7 +390,7 @@ TEST(PaintFrame, LongNamesAreCutAtTheColumnEdge) {
     ASSERT_EQ(t.win.preview()[0].newName, L"");
     ImageFrame& f = t.render();
     const RectF body = t.win.layout().listBodyRect;
-    const ColumnSplit s = splitColumns(body.x, body.w - 10);
+    const ColumnSplit s = splitColumns(body.x, body.w - 10, t.win.layout().columns);
     const Palette& p = t.win.palette();
     EXPECT_TRUE(inkIn(f, int(s.b1) - 8, int(body.y + 4), int(s.b1) - 1, int(body.y + 28), p.surface));
     EXPECT_FALSE(inkIn(f, int(s.b1) + 1, int(body.y + 2), int(s.b2), int(body.y + 30), p.surface));
@@ -416,7 +417,7 @@ TEST(PaintFrame, SortedColumnTitle) {
     ASSERT_FALSE(t.win.files().sortAscending());
     ImageFrame& f = t.render("list-sorted");
     const RectF h = t.win.layout().listHeaderRect;
-    const ColumnSplit s = splitColumns(h.x, h.w);
+    const ColumnSplit s = splitColumns(h.x, h.w, t.win.layout().columns);
     const Palette& p = t.win.palette();
     EXPECT_GT(countNear(f, int(s.b1), int(h.y), int(s.b2), int(h.y + h.h), p.accent, 40), 10);
     EXPECT_EQ(countNear(f, int(s.x0), int(h.y), int(s.b1), int(h.y + h.h), p.accent, 40), 0);

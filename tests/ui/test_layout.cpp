@@ -149,7 +149,9 @@ TEST(FrameHitTest, BordersCaptionAndButtons) {
     const Case cases[] = {
         {0, 0, FrameHit::TopLeft},       {899, 0, FrameHit::TopRight},   {0, 679, FrameHit::BottomLeft},
         {899, 679, FrameHit::BottomRight}, {5, 300, FrameHit::Left},     {6, 300, FrameHit::Client},
-        {895, 300, FrameHit::Right},     {894, 300, FrameHit::Client},   {400, 5, FrameHit::Top},
+        {895, 60, FrameHit::Right},      {894, 60, FrameHit::Client},    {400, 5, FrameHit::Top},
+        {895, 300, FrameHit::Client},    {899, 627, FrameHit::Client},   {899, 628, FrameHit::Right},
+        {899, 75, FrameHit::Right},      {899, 76, FrameHit::Client},
         {400, 675, FrameHit::Bottom},    {400, 674, FrameHit::Client},   {400, 20, FrameHit::Caption},
         {400, 43, FrameHit::Caption},    {400, 44, FrameHit::Client},    {700, 20, FrameHit::Client},
         {700, 8, FrameHit::Caption},     {870, 20, FrameHit::Client},    {820, 20, FrameHit::Client},

@@ -184,9 +184,13 @@ TEST(Mouse, PressingAnotherFieldCommitsAndMovesTheFocus) {
     t.focus(WidgetId::StartNum);
     EXPECT_EQ(w.view().focus, WidgetId::StartNum);
     EXPECT_TRUE(w.view().caretVisible);
-    // Pressing a button or the list leaves the field focused.
+    t.key(Key::End);
+    t.type(L"0");
+    // A press on a check box takes the focus there too, and commits the field.
     t.click(WidgetId::PadCheck);
-    EXPECT_EQ(w.view().focus, WidgetId::StartNum);
+    EXPECT_EQ(w.view().focus, WidgetId::PadCheck);
+    EXPECT_EQ(w.rules().startNumber, 10);
+    EXPECT_FALSE(w.view().focusShown);  // no ring for a press
 }
 
 TEST(Mouse, HoverFollowsTheMouseAndLeaving) {
@@ -274,12 +278,12 @@ TEST(Mouse, ListSelectionAndHeaders) {
     t.click(int(body.x) + 100, int(body.y) + 32 * 5 + 1);  // below the last row
     EXPECT_EQ(w.view().selectedRow, -1);
     {
-        // Scrolled by a notch: the press lands on row (45 + 30) / 32 = 2.
+        // Scrolled by a notch: the press lands on row (96 + 30) / 32 = 3.
         ListFixture longer(30);
         longer.win.onWheel(-WheelNotch);
-        ASSERT_EQ(longer.win.view().scrollY, 45);
+        ASSERT_EQ(longer.win.view().scrollY, 96);
         longer.click(int(body.x) + 100, int(body.y) + 30);
-        EXPECT_EQ(longer.win.view().selectedRow, 2);
+        EXPECT_EQ(longer.win.view().selectedRow, 3);
     }
 
     const RectF header = w.layout().listHeaderRect;
@@ -310,13 +314,13 @@ TEST(Mouse, Wheel) {
     MainWindow& w = t.win;
     ASSERT_FLOAT_EQ(w.layout().listBodyRect.h, 552);
     w.onWheel(-120);
-    EXPECT_EQ(w.view().scrollY, 45);
-    w.onWheel(-119);  // less than a notch
-    EXPECT_EQ(w.view().scrollY, 45);
+    EXPECT_EQ(w.view().scrollY, 96);  // three rows a notch
+    w.onWheel(-119);  // less than a notch: its share
+    EXPECT_EQ(w.view().scrollY, 191);
     w.onWheel(-120 * 20);
     EXPECT_EQ(w.view().scrollY, 408);
     w.onWheel(240);
-    EXPECT_EQ(w.view().scrollY, 318);
+    EXPECT_EQ(w.view().scrollY, 216);
     w.onWheel(120 * 50);
     EXPECT_EQ(w.view().scrollY, 0);
 }
@@ -333,7 +337,7 @@ TEST(Mouse, RangeSwitchedOffTakesTheFocusAway) {
     EXPECT_EQ(w.rules().rangeCount, 14);
     t.click(WidgetId::RangeCheck);
     EXPECT_FALSE(w.rules().rangeEnabled);
-    EXPECT_EQ(w.view().focus, WidgetId::None);
+    EXPECT_EQ(w.view().focus, WidgetId::RangeCheck);  // the press took it there
     EXPECT_EQ(w.rules().rangeCount, 14);
 }
 
@@ -394,6 +398,7 @@ TEST(Mouse, DiagnosticsLines) {
     const RectF body = w.layout().listBodyRect;
     w.onMouseDown(20, 650);
     w.onMouseUp(int(body.x) + 5, int(body.y) + 5);
+    // The first click, before the lines, focused the button already.
     EXPECT_EQ(t.host.diagnostics, (std::vector<std::string>{
                                       "mousedbg.txt: DOWN (20,650) -> 31\n",
                                       "mousedbg.txt: UP   (20,650) -> 31\n",
@@ -401,6 +406,10 @@ TEST(Mouse, DiagnosticsLines) {
                                       "mousedbg.txt: UP   (346,81) -> 40\n",
                                   }));
     EXPECT_EQ(t.host.dialogCalls, 2);  // the first click only, and the logged click
+    // Where the keyboard focus goes, in the same file: past the buttons an
+    // empty list leaves nothing to do to the theme button.
+    t.key(Key::Tab);
+    EXPECT_EQ(t.host.diagnostics.back(), "mousedbg.txt: FOCUS 36\n");
 }
 
 }  // namespace

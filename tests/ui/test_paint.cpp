@@ -328,8 +328,9 @@ TEST(FileListPainting, OnlyVisibleRowsAreDrawnAndNumbersCountDownTheView) {
     t.changeRules([](RuleSettings& r) { r.prefix = L"P_"; });
     t.win.sortByColumn(0);
     t.win.sortByColumn(0);  // descending: row i shows f(999 - i)
-    // 356 notches of 45 pixels: row 500 is the first in view, 20 pixels of it hidden.
-    t.win.onWheel(-WheelNotch * 356);
+    // 166 notches of 96 pixels and 84 more: row 500 is the first in view, 20 pixels of it hidden.
+    t.win.onWheel(-WheelNotch * 166);
+    t.win.onWheel(-105);
     ASSERT_EQ(t.win.view().scrollY, 32 * 500 + 20);
     RecordingCanvas c;
     paintFileList(t.win, c);
@@ -389,6 +390,106 @@ TEST(ButtonBarPainting, LabelsInOrder) {
     std::vector<std::wstring> labels;
     for (const Op& o : c.texts()) labels.push_back(o.text);
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"添加(A)", L"移除(R)", L"全部移除", L"开始重命名(B)", L"取消(C)"}));
+}
+
+TEST(ButtonBarPainting, CountsOfTheListBetweenTheButtons) {
+    test::WindowFixture t;
+    {
+        RecordingCanvas c;
+        paintButtonBar(t.win, c);
+        EXPECT_EQ(c.texts().size(), 5u);  // an empty list has no figures
+    }
+    test::TempDir dir;
+    std::vector<std::wstring> paths;
+    for (const char* name : {"a.txt", "b.txt", "z.txt"}) {
+        dir.write(name, "");
+        paths.push_back(dir.wat(name));
+    }
+    t.win.addPaths(paths);
+    t.changeRules([](RuleSettings& r) { r.prefix = L"x"; });
+    {
+        RecordingCanvas c;
+        paintButtonBar(t.win, c);
+        const Op* o = c.findText(L"共 3 个文件 · 3 个将改名");
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(same(o->color, t.win.palette().textMuted));
+        // Between the last button on the left and the first on the right.
+        EXPECT_GE(o->box.left, t.rect(WidgetId::ClearButton).x + t.rect(WidgetId::ClearButton).w);
+        EXPECT_LE(o->box.right, t.rect(WidgetId::StartButton).x);
+        EXPECT_EQ(c.texts().size(), 6u);
+    }
+    // a and b both become c.txt: the second is marked, in the danger colour.
+    t.changeRules([](RuleSettings& r) {
+        r.prefix.clear();
+        r.findText = L"[ab]";
+        r.replaceText = L"c";
+        r.useRegex = true;
+    });
+    RecordingCanvas c;
+    paintButtonBar(t.win, c);
+    EXPECT_NE(c.findText(L"共 3 个文件 · 1 个将改名"), nullptr);
+    const Op* marked = c.findText(L"1 个已标记：冲突 1");
+    ASSERT_NE(marked, nullptr);
+    EXPECT_TRUE(same(marked->color, t.win.palette().danger));
+}
+
+TEST(FocusRingPainting, AfterTheKeyboardMovedTheFocusOnly) {
+    test::WindowFixture t;
+    const Color accent = t.win.palette().accent;
+    auto ringAround = [&](const RecordingCanvas& c, const RectF& r) {
+        for (const Op& o : c.ops)
+            if (o.kind == "stroke" && same(o.color, accent) && o.box.left < r.x && o.box.top < r.y &&
+                o.box.right > r.x + r.w && o.box.bottom > r.y + r.h)
+                return true;
+        return false;
+    };
+    // Shift+Tab from nothing: the theme button, last of the round.
+    t.key(Key::Tab, false, true);
+    ASSERT_EQ(t.win.view().focus, WidgetId::ThemeButton);
+    {
+        RecordingCanvas c;
+        paintFocusRing(t.win, c);
+        EXPECT_TRUE(ringAround(c, t.rect(WidgetId::ThemeButton)));
+    }
+    // A check box rings its mark and label, not the whole row it may take.
+    t.win.setFocus(WidgetId::DigitsNum);
+    t.key(Key::Tab);
+    ASSERT_EQ(t.win.view().focus, WidgetId::PadCheck);
+    {
+        RecordingCanvas c;
+        paintRulePage(t.win, c);
+        const RectF pad = t.rect(WidgetId::PadCheck);
+        const RectF mark{pad.x, pad.y + 5, 24 + 5 * test::FixedCanvas::Advance, 16};  // "不足位补齐"
+        EXPECT_TRUE(ringAround(c, mark));
+        EXPECT_FALSE(ringAround(c, pad));
+    }
+    // The mouse hides the ring; the focus stays where the press put it.
+    t.click(WidgetId::ExtensionCheck);
+    EXPECT_EQ(t.win.view().focus, WidgetId::ExtensionCheck);
+    RecordingCanvas c;
+    paintFocusRing(t.win, c);
+    paintRulePage(t.win, c);
+    for (const Op& o : c.ops) EXPECT_FALSE(o.kind == "stroke" && same(o.color, accent) && o.size == 2);
+}
+
+TEST(ListTipPainting, TheWholeNameInsideTheWindow) {
+    test::WindowFixture t;
+    test::TempDir dir;
+    const std::string name = "s-a-name-too-long-for-its-column-to-hold.txt";
+    dir.write(name, "");
+    t.win.addPaths({dir.wat(name)});
+    const RectF body = t.win.layout().listBodyRect;
+    const RectF first = t.rect(WidgetId::HeaderOriginal);
+    // Rested on near the right edge of the window, the tip stays inside it.
+    t.win.onMouseMove(int(first.x + first.w - 20), int(body.y + 16));
+    t.win.onTimer(TooltipTimer);
+    ASSERT_TRUE(t.win.view().tip.shown);
+    RecordingCanvas c;
+    paintListTip(t.win, c);
+    const Op* o = c.findText(std::wstring(name.begin(), name.end()));
+    ASSERT_NE(o, nullptr);
+    EXPECT_GT(o->box.top, body.y + 16);
+    EXPECT_LE(o->box.right, float(t.win.view().width));
 }
 
 TEST(ProgressCardPainting, CountTextAndFillWidth) {

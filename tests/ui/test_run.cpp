@@ -36,7 +36,7 @@ struct RunFixture : WindowFixture {
     void undoKey() {
         const RectF body = win.layout().listBodyRect;
         click(int(body.x) + 20, int(body.y) + 5);
-        ASSERT_EQ(win.view().focus, WidgetId::None);
+        ASSERT_EQ(win.view().focus, WidgetId::FileList);
         key(Key::Z, true);
     }
     // Ticks until the run ends; returns how many items each tick executed.

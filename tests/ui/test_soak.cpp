@@ -446,7 +446,7 @@ private:
         const int batch = had ? int(w.history().newest().size()) : 0;
         const size_t boxes = t.host.boxes.size();
         // Away from the fields (as a click on the list leaves them), Ctrl+Z is the run's.
-        if (w.view().focus != WidgetId::None) {
+        if (isTextField(w.view().focus)) {
             const RectF body = w.layout().listBodyRect;
             t.click(int(body.x) + 20, int(body.y) + 5);
         }

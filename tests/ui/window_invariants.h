@@ -14,7 +14,8 @@ namespace zv::test {
 // Empty when every promise holds, else each broken one followed by "; ":
 // the list's own promises with its display order built; the selected row
 // is a row or none; the scroll is not negative; the page is a page; focus is
-// on a text field of the shown page or nowhere; every caret and anchor lies
+// on a control of the shown page, one shown on every page, or nowhere (never
+// on the window's own buttons); only the text fields have records; every caret and anchor lies
 // in its text; a run under way has done no more items than its plan holds.
 inline std::string windowProblems(const MainWindow& w) {
     std::ostringstream err;
@@ -25,8 +26,10 @@ inline std::string windowProblems(const MainWindow& w) {
     const int32_t page = int32_t(w.view().page);
     if (page < 0 || page >= PageCount) err << "page " << page << "; ";
     const WidgetId focus = w.view().focus;
-    if (focus != WidgetId::None && !isTextField(focus)) err << "focus on " << toInt(focus) << "; ";
-    if (focus != WidgetId::None && pageOf(focus) != page) err << "focus off the shown page; ";
+    if (focus == WidgetId::MinimizeButton || focus == WidgetId::MaximizeButton || focus == WidgetId::CloseButton)
+        err << "focus on " << toInt(focus) << "; ";
+    if (pageOf(focus) != AnyPage && pageOf(focus) != page) err << "focus off the shown page; ";
+    if (w.editor().fields.size() > 13) err << "a field record for a control that takes no text; ";
     for (const auto& [id, f] : w.editor().fields) {
         const int32_t n = int32_t(f.text.size());
         if (f.caret < 0 || f.caret > n) err << "field " << toInt(id) << " caret " << f.caret << "; ";

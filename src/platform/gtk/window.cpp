@@ -28,6 +28,9 @@ Key keyFromKeyval(guint keyval) {
         case GDK_KEY_Tab: case GDK_KEY_ISO_Left_Tab: case GDK_KEY_KP_Tab: return Key::Tab;
         case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: return Key::Enter;
         case GDK_KEY_Escape: return Key::Escape;
+        case GDK_KEY_space: case GDK_KEY_KP_Space: return Key::Space;
+        case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: return Key::PageUp;
+        case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: return Key::PageDown;
         case GDK_KEY_End: case GDK_KEY_KP_End: return Key::End;
         case GDK_KEY_Home: case GDK_KEY_KP_Home: return Key::Home;
         case GDK_KEY_Left: case GDK_KEY_KP_Left: return Key::Left;
@@ -148,7 +151,8 @@ bool GtkWindowHost::create() {
     area = gtk_drawing_area_new();
     gtk_widget_set_can_focus(area, TRUE);
     gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                    GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK);
+                                    GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK |
+                                    GDK_KEY_PRESS_MASK);
     gtk_container_add(GTK_CONTAINER(top), area);
 
     g_signal_connect(area, "draw", G_CALLBACK(drawCb), this);
@@ -380,6 +384,15 @@ void GtkWindowHost::setMaximized(bool now) {
     if (window) window->onMaximizedChanged(now);
 }
 
+void GtkWindowHost::setPointerShape(PointerShape shape) {
+    GdkWindow* gw = area ? gtk_widget_get_window(area) : nullptr;
+    if (!gw) return;
+    const char* name = shape == PointerShape::ColumnResize ? "col-resize" : "default";
+    GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(gw), name);
+    gdk_window_set_cursor(gw, cursor);
+    if (cursor) g_object_unref(cursor);
+}
+
 void GtkWindowHost::toggleMaximize() {
     if (maximized) restore();
     else maximize();
@@ -504,6 +517,9 @@ bool GtkWindowHost::onScroll(void* ev) {
     if (!window) return TRUE;
     if (e->direction == GDK_SCROLL_UP) window->onWheel(WheelNotch);
     else if (e->direction == GDK_SCROLL_DOWN) window->onWheel(-WheelNotch);
+    // A touchpad's or a smooth wheel's deltas: 1.0 is one notch, down positive.
+    else if (e->direction == GDK_SCROLL_SMOOTH && e->delta_y != 0)
+        window->onWheel(int(std::lround(-e->delta_y * WheelNotch)));
     return TRUE;
 }
 

@@ -47,6 +47,7 @@ public:
     void captureMouse() override { captured = true; }
     void releaseMouse() override { captured = false; }
     bool hasMouseCapture() override { return captured; }
+    void setPointerShape(PointerShape shape) override;
     void minimize() override;
     void maximize() override;
     void restore() override;

@@ -260,6 +260,11 @@ void Win32WindowHost::releaseMouse() {
     if (hwnd && GetCapture() == hwnd) ReleaseCapture();
 }
 
+void Win32WindowHost::setPointerShape(PointerShape shape) {
+    pointer = shape;
+    SetCursor(LoadCursorW(nullptr, shape == PointerShape::ColumnResize ? IDC_SIZEWE : IDC_ARROW));
+}
+
 bool Win32WindowHost::hasMouseCapture() { return hwnd && GetCapture() == hwnd; }
 
 void Win32WindowHost::minimize() {
@@ -359,7 +364,8 @@ LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
         return hitTest(lParam);
     case WM_SETCURSOR:
-        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        SetCursor(LoadCursorW(nullptr, LOWORD(lParam) == HTCLIENT && pointer == PointerShape::ColumnResize ? IDC_SIZEWE
+                                                                                                          : IDC_ARROW));
         return TRUE;
     case WM_PAINT:
         paint();

@@ -60,6 +60,7 @@ public:
     void captureMouse() override;
     void releaseMouse() override;
     bool hasMouseCapture() override;
+    void setPointerShape(PointerShape shape) override;
     void minimize() override;
     void maximize() override;
     void restore() override;
@@ -88,6 +89,7 @@ private:
     std::vector<std::wstring> handedPaths;  // from a later copy, taken in when posted
     MainWindow* window = nullptr;
     bool oleReady = false;
+    PointerShape pointer = PointerShape::Arrow;
 };
 
 }  // namespace zv
