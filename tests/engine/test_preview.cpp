@@ -53,12 +53,14 @@ TEST(Preview, NamesThatCannotBeHadAreMarkedWithTheirReason) {
     } cases[] = {
         {"a.txt", L"\u0001", NameProblem::ControlCharacter},
         {"b.txt", L"*", NameProblem::RefusedCharacter},
-        {"c.txt", std::wstring(200, L'\u00e9'), NameProblem::NameTooLong},  // 2 bytes each
+        {"c.txt", std::wstring(300, L'\u00e9'), NameProblem::NameTooLong},  // over 255 bytes and units
         {"d.txt", L"", NameProblem::None},
     };
     DiskList l;
     for (const auto& c : cases) l.add(c.file);
+#ifndef _WIN32  // a device there, not a file
     l.add("nul");
+#endif
     // One suffix for every file at a time: each pass refuses every row but
     // for the last, which changes no name.
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -78,8 +80,10 @@ TEST(Preview, NamesThatCannotBeHadAreMarkedWithTheirReason) {
         }
         EXPECT_EQ(l.fs.statusQueries - before, 0);  // a refused name is never looked up
     }
+#ifndef _WIN32
     // A reserved device name, spelled as the file already is, is no change and no mark.
     EXPECT_EQ(l.rows[4].conflict, ConflictKind::None);
+#endif
 }
 
 // Numbering follows the order given for it, not the order of the list.

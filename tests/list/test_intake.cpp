@@ -79,6 +79,7 @@ TEST(Intake, FolderFilesComeInNaturalOrderLevelByLevel) {
     }
 }
 
+#ifndef _WIN32  // a folder there cannot hold names equal but for case
 // Names equal but for letter case: the code units decide, whatever order
 // the sort met them in.
 TEST(Intake, NamesEqualButForCaseComeInTheOrderOfTheirUnits) {
@@ -90,6 +91,7 @@ TEST(Intake, NamesEqualButForCaseComeInTheOrderOfTheirUnits) {
     for (const std::wstring& f : files) names.push_back(wideToUtf8(fileNameOf(f, platformFileSystem().pathStyle())));
     EXPECT_EQ(names, (Strings{"A.txt", "a.txt", "B.txt", "b.txt"}));
 }
+#endif
 
 // The list's own name order, when the platform hands one in, orders the walk too.
 TEST(Intake, TheListsNameOrderOrdersTheWalk) {

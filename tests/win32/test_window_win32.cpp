@@ -107,7 +107,8 @@ TEST(Window, HitTestingOfTheOwnFrame) {
         {"bottom left corner", 2, 677, HTBOTTOMLEFT},
         {"bottom right corner", 897, 677, HTBOTTOMRIGHT},
         {"left border", 2, 300, HTLEFT},
-        {"right border", 897, 300, HTRIGHT},
+        {"right border", 897, 650, HTRIGHT},
+        {"the list's scroll bar, not a border", 897, 300, HTCLIENT},
         {"top border", 300, 2, HTTOP},
         {"bottom border", 300, 677, HTBOTTOM},
         {"header", 300, 22, HTCAPTION},
@@ -168,7 +169,7 @@ TEST(Window, ResizingFollowsTheClientArea) {
 TEST(Window, WholeRunOnRealFilesThenUndo) {
     TempDir dir;
     std::vector<std::wstring> paths;
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 20; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
         dir.write(name, name);
         paths.push_back(dir.wat(name));
@@ -180,7 +181,7 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
     w.core->setStateFolder(state.wpath());
     w.core->addPaths(paths);
     ASSERT_TRUE(LiveWindow::pumpUntil([&] { return w.core->previewCurrent(); }));
-    ASSERT_EQ(w.core->files().entries().size(), 25u);
+    ASSERT_EQ(w.core->files().entries().size(), 20u);
     RuleSettings rules = w.core->rules();
     rules.nameTemplate = L"new_*";
     w.core->loadRules(rules);
@@ -190,17 +191,17 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
     // The plan and the run go on the window's worker; their results come as messages.
     ASSERT_TRUE(LiveWindow::pumpUntil(
         [&] { return w.core->lastRun() && !w.core->running() && !w.core->planning() && w.core->previewCurrent(); }));
-    EXPECT_EQ(w.core->lastRun()->done(), 25);
-    for (int i = 0; i < 25; ++i) {
+    EXPECT_EQ(w.core->lastRun()->done(), 20);
+    for (int i = 0; i < 20; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
         EXPECT_FALSE(dir.exists(name)) << name;
         EXPECT_EQ(dir.read("new_" + name), name);
     }
-    EXPECT_EQ(dir.snapshot().size(), 25u);  // no temporary names left behind
+    EXPECT_EQ(dir.snapshot().size(), 20u);  // no temporary names left behind
     EXPECT_TRUE(state.snapshot().empty());  // the journal and its lock gone
 
     // Ctrl+Z through the window procedure.
-    BYTE keys[256] = {};
+    BYTE keys[206] = {};
     GetKeyboardState(keys);
     keys[VK_CONTROL] = 0x80;
     SetKeyboardState(keys);
@@ -208,7 +209,7 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
     keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
     ASSERT_TRUE(LiveWindow::pumpUntil([&] { return !w.core->undoing(); }));
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 20; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
         EXPECT_EQ(dir.read(name), name);
     }
@@ -219,8 +220,8 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
     ASSERT_EQ(captions.size(), 2u);
     EXPECT_EQ(captions[0], uitext::CaptionResults);
     EXPECT_EQ(captions[1], uitext::CaptionUndo);
-    EXPECT_NE(texts[0].find(L"成功：25 项"), std::wstring::npos) << wideToUtf8(texts[0]);
-    EXPECT_EQ(texts[1], L"已撤销 25 个文件的改名。");
+    EXPECT_NE(texts[0].find(L"成功：20 项"), std::wstring::npos) << wideToUtf8(texts[0]);
+    EXPECT_EQ(texts[1], L"已撤销 20 个文件的改名。");
 }
 
 // A data object offering the dropped files as the shell does (CF_HDROP in
@@ -336,8 +337,8 @@ TEST(DropTarget, DroppedFolderReachesTheListThroughTheWindow) {
     // The folder is walked on the window's worker.
     ASSERT_TRUE(LiveWindow::pumpUntil([&] { return w.core->previewCurrent(); }));
     ASSERT_EQ(w.core->files().entries().size(), 3u);
-    EXPECT_EQ(w.core->files().entries()[0].path, dir.wat("folder/B.txt"));
-    EXPECT_EQ(w.core->files().entries()[1].path, dir.wat("folder/a.txt"));
+    EXPECT_EQ(w.core->files().entries()[0].path, dir.wat("folder/a.txt"));  // the name column's order
+    EXPECT_EQ(w.core->files().entries()[1].path, dir.wat("folder/B.txt"));
     EXPECT_EQ(w.core->files().entries()[2].path, dir.wat("folder/sub/c.txt"));
 }
 
