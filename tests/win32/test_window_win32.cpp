@@ -201,7 +201,7 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
     EXPECT_TRUE(state.snapshot().empty());  // the journal and its lock gone
 
     // Ctrl+Z through the window procedure.
-    BYTE keys[206] = {};
+    BYTE keys[256] = {};
     GetKeyboardState(keys);
     keys[VK_CONTROL] = 0x80;
     SetKeyboardState(keys);
