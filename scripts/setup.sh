@@ -33,6 +33,7 @@ windows=(
   libgtest-dev
   xvfb xauth xdotool
   g++-mingw-w64-x86-64 wine64 wine
+  nsis
 )
 fuzz=(
   clang libclang-rt-14-dev
