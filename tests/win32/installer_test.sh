@@ -78,14 +78,15 @@ regtext() {  # KEY
   wine reg export "$1" "Z:${out//\//\\}" /y >/dev/null 2>&1 && iconv -f UTF-16 -t UTF-8 "$out" | tr -d '\r'
 }
 
-# Copies of the installed program running in this prefix.
-copies() {
-  local n=0 p
+# The copies of the installed program running in this prefix (other prefixes,
+# other tests' copies, are none of ours).
+our_pids() {
+  local p
   for p in $(pgrep -f 'Tolvane\\tolvane\.exe'); do
-    { tr '\0' '\n' </proc/"$p"/environ; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && n=$((n + 1))
+    { tr '\0' '\n' </proc/"$p"/environ; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
   done
-  echo "$n"
 }
+copies() { our_pids | wc -l; }
 windows() { xdotool search --onlyvisible --name '^Tolvane · ' 2>/dev/null | wc -l; }
 boxes() { xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | wc -l; }
 wait_window() {
@@ -102,7 +103,8 @@ close_all() {
     [ "$(copies)" -eq 0 ] && return 0
     sleep 0.5
   done
-  pkill -f 'Tolvane\\tolvane\.exe' 2>/dev/null
+  local p
+  for p in $(our_pids); do kill "$p" 2>/dev/null; done
   return 1
 }
 # Waits until the window reports N paths given and LISTED files in its list
@@ -237,6 +239,8 @@ selection() {  # NAME HOW EXACT-ORDER
   fi
   [ "$(windows)" -eq 1 ] || { ok=0; detail+=" $(windows) windows;"; }
   [ "$(boxes)" -eq 0 ] || { ok=0; detail+=" a box;"; }
+  # The copies that handed over end at once; only the window's is left.
+  for _ in $(seq 1 20); do [ "$(copies)" -le 1 ] && break; sleep 0.5; done
   [ "$(copies)" -eq 1 ] || { ok=0; detail+=" $(copies) copies running;"; }
   if [ $ok -eq 1 ]; then pass "$how: 200 paths given once each, in one window$detail"; else fail "$how:$detail"; fi
 }
