@@ -2,7 +2,7 @@
 # Installs the Debian packages one purpose needs, and only those:
 #   scripts/setup.sh [run]    build and run the program
 #   scripts/setup.sh test     run + the test suites, their X server and tools, bench/compare
-#   scripts/setup.sh windows  the Windows program: cross-compiler, Wine, its test tools
+#   scripts/setup.sh windows  the Windows program: cross-compiler, Wine, its test tools, NSIS
 #   scripts/setup.sh fuzz     the fuzz targets: clang and libFuzzer
 #   scripts/setup.sh package  run + building and checking the Debian package
 # Quiet when everything is already present; uses sudo when not root; waits
@@ -33,6 +33,7 @@ windows=(
   libgtest-dev
   xvfb xauth xdotool
   g++-mingw-w64-x86-64 wine64 wine
+  nsis
 )
 fuzz=(
   clang libclang-rt-14-dev

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Makes the pictures compiled into the program: the application icon as PNG
-images of 16, 32, 48 and 256 pixels, and the two QR-code pictures of the About
-page as SVG. Standard library only; the outputs are committed under resources/,
+images of every size Windows asks for (16, 20, 24, 32, 40, 48, 64, 96 and 256
+pixels; the Linux package installs 16, 32, 48 and 256), the same icon as a
+Windows icon file for the installer (resources/windows/tolvane.ico), and the
+two QR-code pictures of the About page as SVG. Standard library only; the outputs are committed under resources/,
 so the build never runs this. Run it again after changing a design:
 
     python3 tools/make_images.py
@@ -347,7 +349,13 @@ def icon_layers():
     ]
 
 
-def render_icon(size):
+# Every size Windows shows the icon at: small icons and the taskbar at 100 to
+# 250 % scaling (16, 20, 24, 32, 40), Explorer's views (48, 64, 96, 256).
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 96, 256)
+
+
+def render_icon_rows(size):
+    """The icon as rows of straight-alpha RGBA bytes, top row first."""
     layers = icon_layers()
     unit = 256 / size  # design units per pixel
     rows = []
@@ -370,7 +378,32 @@ def render_icon(size):
                 a = na
             row += bytes((round(r * 255), round(g * 255), round(b * 255), round(a * 255)))
         rows.append(bytes(row))
-    return png_bytes(size, size, rows)
+    return rows
+
+
+def render_icon(size):
+    return png_bytes(size, size, render_icon_rows(size))
+
+
+def dib_bytes(size, rows):
+    """An icon file's image as a device-independent bitmap: the header (height
+    doubled for the mask), BGRA rows bottom first, then an all-clear AND mask."""
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, size * size * 4, 0, 0, 0, 0)
+    pixels = b"".join(bytes(b for i in range(0, len(r), 4) for b in (r[i + 2], r[i + 1], r[i], r[i + 3]))
+                      for r in reversed(rows))
+    mask = b"\0" * (((size + 31) // 32) * 4 * size)
+    return header + pixels + mask
+
+
+def icon_file(images):
+    """A .ico file of (size, bytes) images: PNG at 256 pixels, bitmaps below,
+    as the tools that read icon files (the installer's builder) expect."""
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, data in images:
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return out + b"".join(data for _, data in images)
 
 
 def png_bytes(w, h, rows):
@@ -392,8 +425,13 @@ def write(path, data):
 
 
 def main():
-    for size in (16, 32, 48, 256):
-        write(os.path.join(RESOURCES, "icon", "tolvane-%d.png" % size), render_icon(size))
+    images = []
+    for size in ICON_SIZES:
+        rows = render_icon_rows(size)
+        png = png_bytes(size, size, rows)
+        write(os.path.join(RESOURCES, "icon", "tolvane-%d.png" % size), png)
+        images.append((size, png if size == 256 else dib_bytes(size, rows)))
+    write(os.path.join(RESOURCES, "windows", "tolvane.ico"), icon_file(images))
     write(os.path.join(RESOURCES, "about", "code1.svg"), code_picture_1())
     write(os.path.join(RESOURCES, "about", "code2.svg"), code_picture_2())
 

@@ -1,11 +1,14 @@
-// The Windows desktop program: options and paths, single instance (a later
-// copy hands its paths to the running one), the window and its message
-// loop, and the diagnostic modes.
+// The Windows desktop program: options and paths (from the command line, or
+// dropped by Explorer's right-click entry), single instance (a later copy
+// hands its paths to the running one, however many start at once), the
+// window and its message loop, and the diagnostic modes.
 #include "platform/win32/win32.h"
 
 #include <shellapi.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,11 @@
 #include "app/self_tests.h"
 #include "engine/fs.h"
 #include "engine/journal.h"
+#include "engine/text.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/natural_order.h"
 #include "platform/win32/screenshot.h"
+#include "platform/win32/verb.h"
 #include "platform/win32/window.h"
 #include "ui/main_window.h"
 #include "ui/texts.h"
@@ -27,6 +32,12 @@ namespace zv {
 namespace {
 
 constexpr size_t ShotListLimit = 60;
+// How long a start with paths keeps trying to hand them to the running copy
+// while that copy is still making its window or is busy.
+constexpr auto HandOverPatience = std::chrono::seconds(60);
+// How long a copy that COM started for Explorer's right-click entry waits
+// for Explorer's drop.
+constexpr auto VerbDropPatience = std::chrono::seconds(30);
 
 // The personalisation setting "apps use the light theme" turned off.
 bool appsPreferDark() {
@@ -98,24 +109,49 @@ int runScreenshot(const LaunchOptions& o, const std::vector<std::wstring>& paths
                                                                                               : ExitShotFailed;
 }
 
-// Another copy holds the single-instance mutex: it comes to the front and
-// gets our paths, or the user hears why not.
-int handOver(const std::vector<std::wstring>& paths) {
-    if (sendPathsToRunningCopy(paths)) return ExitOk;
-    if (paths.empty()) {
-        // Its window did not answer (still starting, or hung): at least say it runs.
-        showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
-        return ExitOk;
+// For the tests: with TOLVANE_LIST_REPORT naming a file, the window writes
+// there what it holds whenever that changes: "given N" (how many paths its
+// gathering gave the core, repeats included) and then the list's paths in
+// the list's order, one a line, UTF-8. Replaced whole each time.
+class ListReport {
+public:
+    ListReport() {
+        wchar_t buffer[MAX_PATH * 2];
+        const DWORD n = GetEnvironmentVariableW(L"TOLVANE_LIST_REPORT", buffer, DWORD(std::size(buffer)));
+        if (n > 0 && n < std::size(buffer)) file.assign(buffer, n);
     }
-    // Not taken: the user hears which paths, and can drop them later.
-    showMessageBox(nullptr, apptext::notHandedOverNotice(paths), uitext::CaptionNotice, MessageIcon::Warning);
-    return ExitPathsNotHandedOver;
-}
+    void update(const MainWindow& window, size_t given) {
+        if (file.empty() || (window.files().size() == listed && given == reported)) return;
+        listed = window.files().size();
+        reported = given;
+        std::string text = "given " + std::to_string(given) + "\n";
+        for (const auto& entry : window.files().entries()) text += wideToUtf8(entry.path) + "\n";
+        const std::wstring part = file + L".part";
+        HANDLE out = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (out == INVALID_HANDLE_VALUE) return;
+        DWORD written = 0;
+        const bool whole = WriteFile(out, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
+        CloseHandle(out);
+        if (whole) MoveFileExW(part.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
 
-// The window and its message loop (or a self test or a screenshot).
-int runWindow(HINSTANCE instance, int showCommand, const LaunchOptions& o, const std::vector<std::wstring>& paths) {
+private:
+    std::wstring file;
+    size_t listed = size_t(-1), reported = size_t(-1);
+};
+
+// The window and its message loop (or a self test or a screenshot). `ownStart`:
+// this start's count among the starts on their way, counted off once its
+// paths are with the window.
+int runWindow(HINSTANCE instance, int showCommand, const LaunchOptions& o, const std::vector<std::wstring>& paths,
+              PendingStarts* ownStart) {
+    const auto countOff = [&ownStart] {
+        if (ownStart) ownStart->remove();
+        ownStart = nullptr;
+    };
     Win32WindowHost host;
     if (!host.create(instance)) {
+        countOff();
         if (!o.screenshotMode())
             showMessageBox(nullptr, apptext::WindowCreateFailed, uitext::CaptionNotice, MessageIcon::Error);
         return ExitWindowFailed;
@@ -131,9 +167,11 @@ int runWindow(HINSTANCE instance, int showCommand, const LaunchOptions& o, const
 
     int code = ExitOk;
     if (o.hitDebug) {
+        countOff();
         window.switchPage(Page::Whole);
         code = runHitTestSelfTest(window) ? ExitOk : ExitHitTestFailed;
     } else if (o.clipDebug) {
+        countOff();
         window.switchPage(Page::Whole);
         code = runClipboardSelfTest(window) ? ExitOk : ExitClipboardFailed;
     } else {
@@ -142,14 +180,20 @@ int runWindow(HINSTANCE instance, int showCommand, const LaunchOptions& o, const
             code = runScreenshot(o, paths, host, window);
         } else {
             recoverInterruptedRunsAtStart(window);
-            if (!paths.empty()) window.onDrop(paths);
+            // After the recovery, so they find the files under their own names
+            // again; gathered with the paths of copies started with us.
+            host.takeOwnPaths(paths);
+            countOff();
+            ListReport report;
             MSG message;
             while (GetMessageW(&message, nullptr, 0, 0) > 0) {
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
+                report.update(window, host.givenPaths());
             }
         }
     }
+    countOff();
     window.teardown();
     host.attach(nullptr);
     return code;
@@ -158,13 +202,41 @@ int runWindow(HINSTANCE instance, int showCommand, const LaunchOptions& o, const
 int run(HINSTANCE instance, int showCommand) {
     const Arguments a = parseArguments(commandArguments(), platformFileSystem());
     const LaunchOptions& o = a.options;
-    const std::vector<std::wstring> paths = fullPaths(a.paths);
+    std::vector<std::wstring> paths;
+    if (o.embedding) {
+        // Started by COM for Explorer's right-click entry: the selection comes as a drop.
+        paths = receiveVerbDrop(VerbDropPatience);
+        if (paths.empty()) return ExitOk;
+    }
+    for (std::wstring& p : fullPaths(a.paths)) paths.push_back(std::move(p));
+    if (o.screenshotMode()) return runWindow(instance, showCommand, o, paths, nullptr);
 
-    bool alreadyRunning = false;
-    HANDLE mutex = createInstanceMutex(apptext::SingleInstanceName, alreadyRunning);
-    const int code = alreadyRunning && !o.screenshotMode() ? handOver(paths) : runWindow(instance, showCommand, o, paths);
-    if (mutex) CloseHandle(mutex);
-    return code;
+    InstanceLock lock(apptext::SingleInstanceName);
+    if (paths.empty()) {
+        if (lock.take(0)) return runWindow(instance, showCommand, o, paths, nullptr);
+        // Another copy runs: its window comes to the front.
+        if (sendPathsToRunningCopy(paths)) return ExitOk;
+        // Its window did not answer (still starting, or hung): at least say it runs.
+        showMessageBox(nullptr, apptext::AlreadyRunning, uitext::CaptionNotice, MessageIcon::Information);
+        return ExitOk;
+    }
+    // Counted as on its way until the window holds its paths: the window
+    // waits for every start made with it before it takes any in.
+    PendingStarts starts;
+    starts.add();
+    std::vector<std::wstring> rest;
+    switch (handOverOrClaim(lock, paths, HandOverPatience, rest)) {
+    case StartOutcome::HandedOver:
+        return ExitOk;  // the window counted us off with our last message
+    case StartOutcome::NotHandedOver:
+        // Not taken: the user hears which paths, and can drop them later.
+        starts.remove();
+        showMessageBox(nullptr, apptext::notHandedOverNotice(rest), uitext::CaptionNotice, MessageIcon::Warning);
+        return ExitPathsNotHandedOver;
+    case StartOutcome::OwnWindow:
+        break;
+    }
+    return runWindow(instance, showCommand, o, rest, &starts);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ constexpr FlagOption FlagOptions[] = {
     {L"--dark", &LaunchOptions::darkTheme},   {L"--combo", &LaunchOptions::comboOpen},
     {L"--hitdbg", &LaunchOptions::hitDebug},  {L"--clipdbg", &LaunchOptions::clipDebug},
     {L"--mousedbg", &LaunchOptions::mouseDebug},
+    // How COM starts a local server (Windows: Explorer's right-click entry).
+    {L"-Embedding", &LaunchOptions::embedding}, {L"/Embedding", &LaunchOptions::embedding},
 };
 
 const ValueOption* valueOption(const std::wstring& arg) {

@@ -5,6 +5,8 @@
 //
 //   --shot FILE   --dir FOLDER   --tab N   --hover ID   --w N   --h N
 //   --dark   --combo   --hitdbg   --clipdbg   --mousedbg
+//   -Embedding (or /Embedding): started by COM for Explorer's right-click
+//   entry, whose paths then come as a drop (Windows; elsewhere ignored)
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@ struct LaunchOptions {
     bool hitDebug = false;
     bool clipDebug = false;
     bool mouseDebug = false;
+    bool embedding = false;
     int32_t width = 0;
     int32_t height = 0;
 

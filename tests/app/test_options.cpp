@@ -76,6 +76,22 @@ TEST(Arguments, Flags) {
     }
 }
 
+// How COM starts the program for Explorer's right-click entry; a file of
+// that name is still a file.
+TEST(Arguments, EmbeddingAsCOMGivesIt) {
+    EXPECT_TRUE(parse({L"-Embedding"}).options.embedding);
+    EXPECT_TRUE(parse({L"/Embedding"}).options.embedding);
+    EXPECT_TRUE(parse({L"/Embedding"}).paths.empty());
+    for (const wchar_t* other : {L"-embedding", L"--Embedding", L"-Embedding ", L"C:\\x\\-Embedding"}) {
+        const Arguments a = parse({other});
+        EXPECT_FALSE(a.options.embedding) << wideToUtf8(other);
+        EXPECT_EQ(a.paths, std::vector<std::wstring>{std::wstring(other)});
+    }
+    const Arguments named = parseArguments({L"-Embedding"}, [](const std::wstring&) { return true; });
+    EXPECT_FALSE(named.options.embedding);
+    EXPECT_EQ(named.paths, std::vector<std::wstring>{L"-Embedding"});
+}
+
 TEST(Arguments, NumberValues) {
     struct Case {
         std::vector<std::wstring> args;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/win32/canvas_d2d.h"
 #include "platform/win32/d2d_svg.h"
@@ -39,16 +41,19 @@ struct GroupHeader {
 };
 #pragma pack(pop)
 
-TEST(Resources, IconGroupListsFourPngImages) {
+// Every size Windows shows the icon at (small icons and the taskbar at 100 to
+// 250 % scaling, Explorer's views), each a PNG image.
+TEST(Resources, IconGroupListsAPngImageOfEverySize) {
+    const int sizes[] = {16, 20, 24, 32, 40, 48, 64, 96, 256};
+    constexpr int count = int(std::size(sizes));
     const std::string group = resourceText(1, 14);
-    ASSERT_EQ(group.size(), sizeof(GroupHeader) + 4 * sizeof(GroupEntry));
+    ASSERT_EQ(group.size(), sizeof(GroupHeader) + count * sizeof(GroupEntry));
     GroupHeader header;
     std::memcpy(&header, group.data(), sizeof header);
     EXPECT_EQ(header.reserved, 0);
     EXPECT_EQ(header.type, 1);
-    ASSERT_EQ(header.count, 4);
-    const int sizes[] = {16, 32, 48, 256};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(header.count, count);
+    for (int i = 0; i < count; ++i) {
         GroupEntry e;
         std::memcpy(&e, group.data() + sizeof header + size_t(i) * sizeof e, sizeof e);
         EXPECT_EQ(e.width == 0 ? 256 : e.width, sizes[i]);
@@ -68,6 +73,38 @@ TEST(Resources, IconGroupListsFourPngImages) {
         EXPECT_EQ(be32(20), uint32_t(sizes[i]));
     }
     EXPECT_TRUE(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
+}
+
+// What Explorer, Task Manager and "Apps & features" show of the program:
+// its name, publisher, description and version, the project's version.
+TEST(Resources, VersionBlockNamesTheProgramAndTheProjectsVersion) {
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(self, &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(self, 0, size, block.data()));
+    const auto text = [&](const wchar_t* name) {
+        void* value = nullptr;
+        UINT length = 0;
+        const std::wstring query = std::wstring(L"\\StringFileInfo\\080404b0\\") + name;
+        if (!VerQueryValueW(block.data(), query.c_str(), &value, &length) || !value) return std::wstring();
+        return std::wstring(static_cast<const wchar_t*>(value));
+    };
+    const std::string version = TOLVANE_PROJECT_VERSION;
+    EXPECT_EQ(text(L"ProductName"), L"Tolvane");
+    EXPECT_EQ(text(L"CompanyName"), L"Tolvane");
+    EXPECT_EQ(text(L"ProductVersion"), std::wstring(version.begin(), version.end()));
+    EXPECT_EQ(text(L"FileVersion"), std::wstring(version.begin(), version.end()));
+    EXPECT_EQ(text(L"FileDescription"), L"Tolvane 批量文件改名");
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    const std::string numbers = std::to_string(HIWORD(fixed->dwProductVersionMS)) + "." +
+                                std::to_string(LOWORD(fixed->dwProductVersionMS)) + "." +
+                                std::to_string(HIWORD(fixed->dwProductVersionLS));
+    EXPECT_EQ(numbers, version);
 }
 
 TEST(Resources, TwoSvgPicturesTheSecondNested) {

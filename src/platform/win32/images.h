@@ -18,7 +18,7 @@ namespace zv {
 class D2DCanvas;
 
 enum ResourceIdNumber : int {
-    IconGroup = 1,     // RT_GROUP_ICON: PNG images of 16, 32, 48 and 256 pixels
+    IconGroup = 1,     // RT_GROUP_ICON: PNG images of 16, 20, 24, 32, 40, 48, 64, 96 and 256 pixels
     CodePicture1 = 100,  // RT_RCDATA: SVG text, not NUL-terminated
     CodePicture2 = 101,
 };

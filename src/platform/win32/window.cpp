@@ -18,8 +18,12 @@ namespace zv {
 namespace {
 
 constexpr int IconPictureSize = 48;
-// Posted to ourselves to take in what a later copy handed over.
+// Posted to ourselves to take in what later copies handed over.
 constexpr UINT TakeHandedPaths = WM_APP + 17;
+// While handed paths wait for starts still on their way: a look every 50 ms.
+// Far from the core's timer ids (ui/host.h).
+constexpr UINT_PTR GatherTimer = 0x4748;
+constexpr UINT GatherTimerMs = 50;
 constexpr int CodePictureSize = 256;
 
 LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -119,25 +123,6 @@ bool forwardInput(HWND hwnd, MainWindow* window, UINT message, WPARAM wParam, LP
     default:
         return false;
     }
-}
-
-// A later copy's paths: confirmed at once, taken in once the sender has its
-// answer (the posted TakeHandedPaths), so it never waits for the intake.
-LRESULT queueHandedPaths(HWND hwnd, std::vector<std::wstring>& queue, LPARAM lParam) {
-    std::vector<std::wstring> paths;
-    if (!readHandedPaths(reinterpret_cast<const COPYDATASTRUCT*>(lParam), paths)) return FALSE;
-    queue.insert(queue.end(), paths.begin(), paths.end());
-    PostMessageW(hwnd, TakeHandedPaths, 0, 0);
-    return TRUE;
-}
-
-// The window comes to the front and takes the queued paths in as a drop.
-void takeHandedPaths(HWND hwnd, MainWindow* window, std::vector<std::wstring>& queue) {
-    std::vector<std::wstring> paths;
-    paths.swap(queue);
-    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
-    SetForegroundWindow(hwnd);
-    if (window && !paths.empty()) window->onDrop(paths);
 }
 
 }  // namespace
@@ -293,6 +278,54 @@ void Win32WindowHost::appendDiagnostics(const std::string& fileName, const std::
     appendDiagnosticsFile(fileName, line);
 }
 
+// ---- paths from other starts ----------------------------------------------------------
+
+void Win32WindowHost::takeOwnPaths(const std::vector<std::wstring>& paths) {
+    if (paths.empty()) return;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    handoff::PartId own;
+    own.started = uint64_t(created.dwHighDateTime) << 32 | created.dwLowDateTime;
+    own.sender = GetCurrentProcessId();
+    gathered.add(own, paths, handoff::Gatherer::Clock::now());
+    gatherCheck();
+}
+
+// A later copy's paths: confirmed at once, taken in once the sender has its
+// answer (posted, or the gathering timer's), so it never waits for the intake.
+LRESULT Win32WindowHost::receiveHandedPaths(LPARAM lParam) {
+    std::vector<std::wstring> paths;
+    std::string token;
+    if (!readHandedPaths(reinterpret_cast<const COPYDATASTRUCT*>(lParam), paths, &token)) return FALSE;
+    const auto added = gathered.add(handoff::parsePartToken(token), std::move(paths), handoff::Gatherer::Clock::now());
+    // Its paths are in our hands: the sender is no longer on its way.
+    if (added == handoff::Gatherer::Added::SenderComplete) startsOnTheirWay.remove();
+    gatherCheck();
+    return TRUE;
+}
+
+void Win32WindowHost::gatherCheck() {
+    if (!hwnd) return;
+    if (gathered.due(startsOnTheirWay.count(), handoff::Gatherer::Clock::now())) {
+        KillTimer(hwnd, GatherTimer);
+        PostMessageW(hwnd, TakeHandedPaths, 0, 0);
+    } else if (!gathered.empty()) {
+        SetTimer(hwnd, GatherTimer, GatherTimerMs, nullptr);
+    }
+}
+
+// The window comes to the front (also for a later start without paths) and
+// takes the gathered paths in as a drop.
+void Win32WindowHost::takeGatheredPaths() {
+    if (gathered.empty()) return;
+    std::vector<std::wstring> paths = gathered.take();
+    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+    SetForegroundWindow(hwnd);
+    if (paths.empty()) return;
+    pathsGiven += paths.size();
+    if (window) window->onDrop(paths);
+}
+
 // ---- the window procedure ---------------------------------------------------------
 
 void Win32WindowHost::attach(MainWindow* core) {
@@ -373,12 +406,16 @@ LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_TIMER:
+        if (wParam == GatherTimer) {
+            gatherCheck();
+            return 0;
+        }
         if (window) window->onTimer(int(wParam));
         return 0;
     case WM_COPYDATA:
-        return queueHandedPaths(hwnd, handedPaths, lParam);
+        return receiveHandedPaths(lParam);
     case TakeHandedPaths:
-        takeHandedPaths(hwnd, window, handedPaths);
+        takeGatheredPaths();
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);

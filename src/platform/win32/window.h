@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "handoff/gather.h"
 #include "platform/win32/canvas_d2d.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
 #include "ui/host.h"
 #include "ui/paint_window.h"
@@ -70,6 +72,14 @@ public:
     void appendDiagnostics(const std::string& fileName, const std::string& line) override;
     Canvas& canvas() override { return canvasD2D; }
 
+    // This start's own paths (from its command line or Explorer's drop),
+    // gathered with those other starts hand over, so that starts made
+    // together are taken in together, in the order they were started.
+    void takeOwnPaths(const std::vector<std::wstring>& paths);
+    // How many paths the gathering has given the core so far (repeats
+    // included, were there any): for the list report of the tests.
+    size_t givenPaths() const { return pathsGiven; }
+
     // The window procedure's work, once the window knows its host.
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Called by the window procedure when the window is being made.
@@ -80,13 +90,20 @@ private:
     void tellSize();
     LRESULT hitTest(LPARAM lParam);
     void paint();
+    LRESULT receiveHandedPaths(LPARAM lParam);
+    // Takes the gathered paths in when no start is still on its way (posted),
+    // or looks again soon.
+    void gatherCheck();
+    void takeGatheredPaths();
 
     HWND hwnd = nullptr;
     HINSTANCE instance = nullptr;
     D2DCanvas canvasD2D;
     WindowPictures images;
     DropTarget* dropTarget = nullptr;
-    std::vector<std::wstring> handedPaths;  // from a later copy, taken in when posted
+    handoff::Gatherer gathered;       // paths from this and other starts, until taken in
+    PendingStarts startsOnTheirWay;  // shared by the copies of this session
+    size_t pathsGiven = 0;
     MainWindow* window = nullptr;
     bool oleReady = false;
     PointerShape pointer = PointerShape::Arrow;
