@@ -8,6 +8,8 @@
 #    a name taken twice), and the start asks before a run that skips rows;
 #  - after a run, a file that went missing is named with its reason in the
 #    result column and in the result box.
+#  - title case and upper case change accented letters and ß, in the preview
+#    and on disk;
 #  - a desktop that asks for dark windows gets the dark theme at start.
 # Usage: everyday_test.sh TOLVANE SHOWN_TEXT X_PROBE   (needs DISPLAY)
 set -uo pipefail
@@ -122,6 +124,38 @@ grep -q 'IMG_5.JPG：第一步失败：源文件不存在' "$tmp/boxes.log" && p
 grep -q '^第一步失败：源文件不存在' "$tmp/painted.log" && pass "the result column gives the reason" ||
   fail "no reason in the result column"
 
+kill "${pids[-1]}" 2>/dev/null
+wait "${pids[-1]}" 2>/dev/null
+
+# ---------------------------------------------------------------- letter case beyond ASCII
+label=case
+accents=$tmp/accents
+mkdir -p "$accents"
+echo one > "$accents/résumé été.txt"
+echo two > "$accents/straße.txt"
+: > "$tmp/painted.log"
+LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" "$accents" & pids+=($!)
+win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
+read -r wx wy < <(window_origin "$win")
+sleep 1
+choose_case() {  # KEYS...: opens the case list with a click, moves with KEYS, takes the row
+  xdotool mousemove $((wx + 182)) $((wy + 431)) click 1
+  sleep 0.3
+  xdotool key "$@" Return
+  sleep 0.5
+}
+choose_case End Up   # the last but one: every word's first letter
+painted 'Résumé Été.txt' && painted 'Straße.txt' && pass "title case shows Résumé Été.txt and Straße.txt" ||
+  fail "no title-case preview (painted: $(grep -c . "$tmp/painted.log") texts)"
+choose_case Home Down Down Down Down   # the name upper-cased
+painted 'RÉSUMÉ ÉTÉ.txt' && painted 'STRASSE.txt' && pass "upper case shows RÉSUMÉ ÉTÉ.txt and STRASSE.txt (ß becomes SS)" ||
+  fail "no upper-case preview"
+choose_case End Up
+start_run
+if wait_window 'Tolvane · 结果' 100 > /dev/null; then xdotool key Return; else fail "no result box"; fi
+sleep 0.3
+[ "$(cat "$accents/Résumé Été.txt" 2>/dev/null)" = one ] && [ "$(cat "$accents/Straße.txt" 2>/dev/null)" = two ] &&
+  pass "the run renamed them to Résumé Été.txt and Straße.txt" || fail "after the run: $(ls "$accents" | tr '\n' ' ')"
 kill "${pids[-1]}" 2>/dev/null
 wait "${pids[-1]}" 2>/dev/null
 
