@@ -17,10 +17,14 @@ inline constexpr const wchar_t* MessageBoxOk = L"确定";
 inline constexpr const wchar_t* MessageBoxYes = L"是";
 inline constexpr const wchar_t* MessageBoxNo = L"否";
 
-// The Add dialog: its title and its two buttons.
+// The Add dialog: its title and its buttons. The folder button takes the
+// folders (and files) selected, or the folder shown when nothing is.
 inline constexpr const wchar_t* AddDialogTitle = L"添加文件";
 inline constexpr const wchar_t* AddDialogAccept = L"添加";
 inline constexpr const wchar_t* AddDialogCancel = L"取消";
+inline constexpr const wchar_t* AddDialogFolder = L"添加文件夹";
+// The same with GTK's mnemonic (Alt+F).
+inline constexpr const wchar_t* AddDialogFolderMnemonic = L"添加文件夹(_F)";
 
 // "重命名完成\n\n成功：3 项\n跳过：1 项\n无变化：0 项\n失败：2 项"
 inline constexpr const wchar_t* ResultTitle = L"重命名完成\n\n成功：";

@@ -10,6 +10,7 @@
 #    result column and in the result box.
 #  - title case and upper case change accented letters and ß, in the preview
 #    and on disk;
+#  - the Add dialog's folder button takes in a folder's files;
 #  - a desktop that asks for dark windows gets the dark theme at start.
 # Usage: everyday_test.sh TOLVANE SHOWN_TEXT X_PROBE   (needs DISPLAY)
 set -uo pipefail
@@ -156,6 +157,43 @@ if wait_window 'Tolvane · 结果' 100 > /dev/null; then xdotool key Return; els
 sleep 0.3
 [ "$(cat "$accents/Résumé Été.txt" 2>/dev/null)" = one ] && [ "$(cat "$accents/Straße.txt" 2>/dev/null)" = two ] &&
   pass "the run renamed them to Résumé Été.txt and Straße.txt" || fail "after the run: $(ls "$accents" | tr '\n' ' ')"
+kill "${pids[-1]}" 2>/dev/null
+wait "${pids[-1]}" 2>/dev/null
+
+# ---------------------------------------------------------------- a folder from the Add dialog
+label=add
+pick=$tmp/pick
+mkdir -p "$pick/sub"
+echo a > "$pick/sub/picked_a.txt"
+echo b > "$pick/sub/picked_b.txt"
+echo c > "$pick/beside.txt"
+: > "$tmp/painted.log"
+# The file chooser keeps its settings through GSettings; no session bus here.
+GSETTINGS_BACKEND=memory LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+  "$prog" & pids+=($!)
+win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
+read -r wx wy < <(window_origin "$win")
+sleep 0.5
+xdotool mousemove $((wx + 55)) $((wy + 653)) click 1   # 添加(A)
+if dialog=$(wait_window '添加文件' 50); then
+  sleep 0.5
+  # The folder typed into the chooser's location, then its folder button.
+  xdotool key ctrl+l sleep 0.2 type --delay 20 "$pick/sub"
+  sleep 0.8
+  xdotool key alt+f   # 添加文件夹(F)
+  sleep 1.5
+  # What came in is what a run renames (the chooser paints names too).
+  type_template "$win" 'got_#'
+  sleep 0.5
+  start_run
+  if wait_window 'Tolvane · 结果' 100 > /dev/null; then xdotool key Return; else fail "no result box"; fi
+  sleep 0.3
+  [ "$(cat "$pick/sub/got_1.txt" 2>/dev/null)" = a ] && [ "$(cat "$pick/sub/got_2.txt" 2>/dev/null)" = b ] &&
+    [ -e "$pick/beside.txt" ] && pass "the dialog's folder button took in the folder's files, and only those" ||
+    fail "after the folder button and a run: $(cd "$pick" && find . -type f | tr '\n' ' ')"
+else
+  fail "the Add dialog did not open"
+fi
 kill "${pids[-1]}" 2>/dev/null
 wait "${pids[-1]}" 2>/dev/null
 

@@ -180,24 +180,49 @@ bool showQuestionBox(GtkWindow* owner, const std::wstring& text, const std::wstr
     return runBox(owner, text, caption, MessageIcon::Warning, palette, yesNoButtons(), 1, 1) == 0;
 }
 
-std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner) {
+namespace {
+constexpr int AddFolderResponse = 1;
+
+std::vector<std::wstring> chosenPaths(GtkFileChooser* chooser) {
     std::vector<std::wstring> paths;
-    GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(wideToUtf8(uitext::AddDialogTitle).c_str(), owner, GTK_FILE_CHOOSER_ACTION_OPEN,
-                                    wideToUtf8(uitext::AddDialogAccept).c_str(),
-                                    wideToUtf8(uitext::AddDialogCancel).c_str());
-    gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), TRUE);
-    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
-    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-        for (GSList* n = names; n; n = n->next) {
-            // File names are bytes; the escape in utf8ToWide keeps every one of them.
-            paths.push_back(utf8ToWide(static_cast<const char*>(n->data)));
-            g_free(n->data);
-        }
-        g_slist_free(names);
+    GSList* names = gtk_file_chooser_get_filenames(chooser);
+    for (GSList* n = names; n; n = n->next) {
+        // File names are bytes; the escape in utf8ToWide keeps every one of them.
+        paths.push_back(utf8ToWide(static_cast<const char*>(n->data)));
+        g_free(n->data);
     }
-    g_object_unref(dialog);
+    g_slist_free(names);
+    return paths;
+}
+}  // namespace
+
+// Files, or with the folder button folders: GTK's file chooser cannot pick
+// both with one button, and opening a selected folder only goes into it. Not
+// the native chooser, which takes no buttons of ours.
+std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner) {
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        wideToUtf8(uitext::AddDialogTitle).c_str(), owner, GTK_FILE_CHOOSER_ACTION_OPEN,
+        wideToUtf8(uitext::AddDialogCancel).c_str(), GTK_RESPONSE_CANCEL,
+        wideToUtf8(uitext::AddDialogFolderMnemonic).c_str(), AddFolderResponse,
+        wideToUtf8(uitext::AddDialogAccept).c_str(), GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_select_multiple(chooser, TRUE);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    std::vector<std::wstring> paths;
+    const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    if (response == GTK_RESPONSE_ACCEPT) {
+        paths = chosenPaths(chooser);
+    } else if (response == AddFolderResponse) {
+        paths = chosenPaths(chooser);
+        if (paths.empty()) {
+            if (gchar* shown = gtk_file_chooser_get_current_folder(chooser)) {
+                paths.push_back(utf8ToWide(shown));
+                g_free(shown);
+            }
+        }
+    }
+    gtk_widget_destroy(dialog);
     return paths;
 }
 
