@@ -65,9 +65,11 @@ else
   fail "the tabs did not answer within 1.5 s during the preview"
 fi
 xdotool key ctrl+2
-# Then the rows it could not work out are marked.
+# Then the rows it could not work out are marked, once the pass has spent
+# its budget of steps: about 2 s here, a minute or more in a sanitizer build.
 marked=0
-for _ in $(seq 1 300); do
+deadline=$((SECONDS + 180))
+while [ $SECONDS -lt $deadline ]; do
   marked=$("$probe" count "$win" 700 190 150 200 "$error_tint" 3)
   [ "$marked" -gt 100 ] && break
   sleep 0.1
