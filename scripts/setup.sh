@@ -32,6 +32,7 @@ test=(
 windows=(
   libgtest-dev
   xvfb xauth xdotool
+  libimage-exiftool-perl ffmpeg
   g++-mingw-w64-x86-64 wine64 wine
   nsis
 )

@@ -1,9 +1,9 @@
 // The files' facts on Windows: times from the file system (the creation
 // time is the birth time), metadata through WIC's metadata query reader
-// (JPEG and TIFF Exif), HEIF/AVIF sizes through our own box reader
-// (media/heif.h). Local time is the C runtime's (_localtime64_s, which
-// honours TZ). Videos' QuickTime dates are not read here: WIC has no reader
-// for them.
+// (JPEG and TIFF Exif), HEIF/AVIF sizes and videos' dates and sizes
+// through our own box reader (media/heif.h).
+// Local time is the C runtime's (_localtime64_s, which honours TZ). The Exif
+// inside a HEIF file is not read here: WIC takes no bare Exif block.
 #include "platform/win32/com.h"
 
 #include <propvarutil.h>
@@ -114,12 +114,15 @@ void readExif(IWICMetadataQueryReader* reader, const std::wstring& root, FileFac
     if (orientation >= 5 && orientation <= 8) std::swap(w, h);
 }
 
-bool readHeif(const std::wstring& path, FileFacts& facts) {
+// HEIF/AVIF stills and MP4/MOV/3GP videos, through our own box reader:
+// WIC has no HEIF without the system's extension and no reader of videos.
+// False when the file is not such a file.
+bool readBoxFile(const std::wstring& path, FileFacts& facts) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size{};
-    bool ok = false;
+    bool boxes = false;
     if (GetFileSizeEx(file, &size)) {
         const ReadAt read = [file](uint64_t offset, size_t n, std::string& out) {
             out.resize(n);
@@ -129,15 +132,22 @@ bool readHeif(const std::wstring& path, FileFacts& facts) {
             DWORD got = 0;
             return n <= 0xFFFFFFFFu && ReadFile(file, out.data(), DWORD(n), &got, &at) && got == n;
         };
+        const uint64_t bytes = uint64_t(size.QuadPart);
+        boxes = looksLikeBoxFile(read, bytes);
         HeifMetadata heif;
-        ok = readHeifMetadata(read, uint64_t(size.QuadPart), heif);
-        if (ok) {
+        MovieHeader movie;
+        if (boxes && readHeifMetadata(read, bytes, heif)) {
             facts.width = int32_t(heif.width);
             facts.height = int32_t(heif.height);
+        } else if (boxes && readMovieHeader(read, bytes, movie)) {
+            // Stored in UTC; shown as the clock on the wall.
+            if (auto unix = quickTimeToUnix(movie.created)) facts.taken = localCivil(*unix, -1);
+            facts.width = int32_t(movie.width);
+            facts.height = int32_t(movie.height);
         }
     }
     CloseHandle(file);
-    return ok;
+    return boxes;
 }
 
 class WicFacts final : public FactsSource {
@@ -156,7 +166,7 @@ public:
     }
 
     void readContents(const std::wstring& path, FileFacts& facts) override {
-        if (readHeif(path, facts)) return;  // WIC has no HEIF without the system's extension
+        if (readBoxFile(path, facts)) return;
         thread_local ComOnThread com;
         if (!com.ok) return;
         ComPtr<IWICImagingFactory> factory;
