@@ -12,6 +12,7 @@
 #include "app/app_texts.h"
 #include "app/options.h"
 #include "app/recovery.h"
+#include "app/remembered.h"
 #include "app/shot_state.h"
 #include "app/self_tests.h"
 #include "engine/fs.h"
@@ -141,7 +142,7 @@ int runWindow(HINSTANCE instance, int showCommand, const LaunchOptions& o, const
         if (o.screenshotMode()) {
             code = runScreenshot(o, paths, host, window);
         } else {
-            recoverInterruptedRunsAtStart(window);
+            openRememberedWork(window, recoverInterruptedRunsAtStart(window));
             if (!paths.empty()) window.onDrop(paths);
             MSG message;
             while (GetMessageW(&message, nullptr, 0, 0) > 0) {
