@@ -90,7 +90,7 @@ scenario() {
   shift 2
   local dir=$tmp/$label
   files=$dir/files
-  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run
+  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run XDG_CONFIG_HOME=$dir/config
   mkdir -p "$files" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
   local state=$XDG_STATE_HOME/tolvane
   local -A content=() owner=() planned=() hidden=()
@@ -159,7 +159,7 @@ undo_scenario() {
   label=case-only-undo-killed-between-moves
   local n=6 i dir=$tmp/case-only-undo-killed-between-moves
   files=$dir/files
-  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run
+  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run XDG_CONFIG_HOME=$dir/config
   mkdir -p "$files" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
   local state=$XDG_STATE_HOME/tolvane
   # Seen from the undo that is cut short: a file's old name is the one the
@@ -239,7 +239,7 @@ kill_round() {  # FS FOLDER ROUND ASCII DELAY_MS
   label="$fs $round"
   # The files on the file system under test; the rest on the temporary folder.
   local files=$2/$round/files dir=$tmp/rounds/$fs-$round
-  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run
+  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run XDG_CONFIG_HOME=$dir/config
   mkdir -p "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
   local state=$XDG_STATE_HOME/tolvane
   local -A content=() owner=() planned=() hidden=()
