@@ -68,14 +68,14 @@ later_start() {  # LOG [needed]
 }
 
 # What is left in the state folder besides journals: nothing but the
-# single-instance lock and its socket.
+# single-instance lock and its socket, and the undo history.
 check_state_folder() {  # STATE FOLDER
   local state=$1 temps journals
   temps=$(find "$2" -maxdepth 1 -name '.~zv_tmp_*' | wc -l)
   journals=$(ls "$state"/run-*.journal 2>/dev/null | wc -l)
   [ "$journals" -eq 0 ] || [ "$temps" -gt 0 ] && pass "no journal without an unsettled entry" ||
     fail "a journal is left with nothing unsettled: $(ls -A "$state")"
-  [ -z "$(ls "$state" 2>/dev/null | grep -v '\.journal$\|\.journal\.lock$\|^Tolvane_SingleInstance_Mutex\.')" ] ||
+  [ -z "$(ls "$state" 2>/dev/null | grep -v '\.journal$\|\.journal\.lock$\|^Tolvane_SingleInstance_Mutex\.\|^undo-history\.json$')" ] ||
     fail "stray state files: $(ls -A "$state")"
   [ "$(ls -A "$state" 2>/dev/null | grep -c 'part$')" -eq 0 ] || fail "a .part file is left"
 }
