@@ -113,7 +113,8 @@ std::vector<RuleSetMenuItem> MainWindow::ruleSetMenu() const {
     const bool can = store != nullptr && !runState.running;
     items.push_back({RuleSetAction::Save, name.empty() ? uitext::RuleSetSaveNoName : fillText(uitext::RuleSetSave, name),
                      name, can && !name.empty(), false});
-    const bool renames = can && !chosen.empty() && hasSet(sets, chosen) && !name.empty() && name != chosen;
+    // A rename never takes the name of another set: that set would be lost.
+    const bool renames = can && !chosen.empty() && hasSet(sets, chosen) && !name.empty() && !hasSet(sets, name);
     items.push_back({RuleSetAction::Rename, renames ? fillText(uitext::RuleSetRename, chosen, name)
                                                     : std::wstring(uitext::RuleSetRenameNone),
                      name, renames, false});
@@ -175,7 +176,7 @@ void MainWindow::runRuleSetAction(const RuleSetMenuItem& item) {
         tellStoreProblems();
         break;
     case RuleSetAction::Delete:
-        if (!store) break;
+        if (!store || !hostRef.askYesNo(fillText(uitext::RuleSetDeleteQuestion, item.name), uitext::CaptionNotice)) break;
         store->deleteRuleSet(item.name);
         if (rememberedWork.chosen == item.name) rememberedWork.chosen.clear();
         tellStoreProblems();

@@ -111,10 +111,22 @@ TEST(RuleSets, SavedInOneWindowLoadedInTheNext) {
     // Renamed, then deleted.
     t.typeName(L"扫描");
     ASSERT_TRUE(t.choose(RuleSetAction::Rename));
+    // Not onto another set's name: that set would be lost.
+    t.typeName(L"other");
+    for (const RuleSetMenuItem& item : t.win.ruleSetMenu())
+        if (item.action == RuleSetAction::Rename) EXPECT_FALSE(item.enabled);
+    t.typeName(L"扫描");
     std::vector<std::wstring> names;
     for (const NamedRules& s : t.win.remembered().store->ruleSets()) names.push_back(s.name);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"扫描", L"other"}));
+    // Deleting asks first; No keeps the set.
+    t.host.answer = false;
     ASSERT_TRUE(t.choose(RuleSetAction::Delete));
+    EXPECT_EQ(t.win.remembered().store->ruleSets().size(), 2u);
+    t.host.answer = true;
+    ASSERT_TRUE(t.choose(RuleSetAction::Delete));
+    ASSERT_EQ(t.host.questions.size(), 2u);
+    EXPECT_NE(t.host.questions[1].text.find(L"扫描"), std::wstring::npos);
     EXPECT_EQ(t.win.remembered().store->ruleSets().size(), 1u);
     EXPECT_TRUE(t.host.boxes.empty());
 }
