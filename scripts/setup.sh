@@ -17,6 +17,7 @@ build=(
 run=(
   libgtk-3-dev librsvg2-dev libpango1.0-dev libcairo2-dev libfontconfig-dev
   libexiv2-dev
+  nlohmann-json3-dev
   fonts-cantarell fonts-wqy-microhei fonts-dejavu-core fonts-symbola
 )
 test=(
@@ -35,10 +36,12 @@ windows=(
   libimage-exiftool-perl ffmpeg
   g++-mingw-w64-x86-64 wine64 wine
   nsis
+  nlohmann-json3-dev
 )
 fuzz=(
   clang libclang-rt-14-dev
   libexiv2-dev
+  nlohmann-json3-dev
 )
 package=(
   dpkg-dev fontconfig

@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/shot_state.h"
 #include "app/recovery.h"
+#include "app/remembered.h"
 #include "app/self_tests.h"
 #include "engine/fs.h"
 #include "engine/text.h"
@@ -160,7 +161,7 @@ int runWindow(const LaunchOptions& o, const std::vector<std::wstring>& paths, co
             PathChannel::open(place, [&](const std::vector<std::string>& names, const std::string& from) {
                 takeHandedPaths(host, window, names, from);
             });
-        recoverInterruptedRunsAtStart(window);
+        openRememberedWork(window, recoverInterruptedRunsAtStart(window));
         if (!paths.empty()) window.onDrop(paths);
         gtk_main();
         channel.reset();

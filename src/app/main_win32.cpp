@@ -15,6 +15,7 @@
 #include "app/app_texts.h"
 #include "app/options.h"
 #include "app/recovery.h"
+#include "app/remembered.h"
 #include "app/shot_state.h"
 #include "app/self_tests.h"
 #include "engine/fs.h"
@@ -179,7 +180,7 @@ int runWindow(HINSTANCE instance, int showCommand, const LaunchOptions& o, const
         if (o.screenshotMode()) {
             code = runScreenshot(o, paths, host, window);
         } else {
-            recoverInterruptedRunsAtStart(window);
+            openRememberedWork(window, recoverInterruptedRunsAtStart(window));
             // After the recovery, so they find the files under their own names
             // again; gathered with the paths of copies started with us.
             host.takeOwnPaths(paths);

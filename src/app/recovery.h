@@ -16,12 +16,13 @@ namespace zv {
 // run) and the window is up: the files an interrupted run left under
 // temporary names go back to their names and the user hears of it once; from
 // then on the window's runs keep their journal in the state folder.
-inline void recoverInterruptedRunsAtStart(MainWindow& window) {
+// Returns the state folder.
+inline std::wstring recoverInterruptedRunsAtStart(MainWindow& window) {
     const std::wstring stateFolder = userStateFolder();
     window.setStateFolder(stateFolder);
     FileSystem& fs = window.fileSystem();
     const RecoveryReport r = recoverInterruptedRuns(fs, stateFolder);
-    if (!r.anythingToTell()) return;
+    if (!r.anythingToTell()) return stateFolder;
     std::wstring details = leftoverNotice(r.unsettled, r.unreachable, fs);
     const std::wstring damage = damageNotice(r);
     if (!damage.empty()) details += (details.empty() ? L"" : L"\n\n") + damage;
@@ -31,6 +32,7 @@ inline void recoverInterruptedRunsAtStart(MainWindow& window) {
     window.host().messageBox(filesHandled ? apptext::recoveryNotice(r.restored, r.notRestored, r.completed, details)
                                         : details,
                            uitext::CaptionNotice, MessageIcon::Information);
+    return stateFolder;
 }
 
 }  // namespace zv

@@ -222,6 +222,16 @@ enum class FileIdentity {
                 // (a file system that numbers each name of a linked file apart)
 };
 
+// What tells one file apart from any other, as a run left it: the volume,
+// the file's own number there (inode; on Windows the file ID) and its size.
+struct FileMark {
+    uint64_t volume = 0;
+    uint64_t file = 0;
+    int64_t size = -1;
+    bool known() const { return size >= 0; }
+    bool operator==(const FileMark&) const = default;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -301,6 +311,13 @@ public:
     // Deletes a regular file only while it is empty. False when nothing was deleted.
     virtual bool removeEmptyFile(const std::wstring& /*path*/) { return false; }
 
+    // The stamp of a regular file, not through a link at the last component.
+    // False (stamp unknown) for anything else or when it cannot be read.
+    virtual bool fileMark(const std::wstring& /*path*/, FileMark& stamp) {
+        stamp = FileMark{};
+        return false;
+    }
+
     // Bytes that tell this folder apart from any other that may later be
     // found at the same path (another volume mounted there, the folder
     // replaced): the volume and the folder's own number. False (id empty)
@@ -319,6 +336,11 @@ FileSystem& platformFileSystem();
 // ~/.local/state/tolvane on Linux, %LOCALAPPDATA%\Tolvane on Windows.
 // Empty when there is none or it is not safely ours.
 std::wstring userStateFolder();
+
+// The per-user folder of the program's settings and rule sets, made when
+// missing: $XDG_CONFIG_HOME/tolvane or ~/.config/tolvane on Linux,
+// %APPDATA%\Tolvane on Windows. Empty when there is none or it cannot be made.
+std::wstring userConfigFolder();
 
 // Folder part of a full path (empty when there is none).
 std::wstring parentPath(const std::wstring& path, const PathStyle& style);

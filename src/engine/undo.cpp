@@ -33,15 +33,44 @@ bool caseOnlyPair(const std::wstring& current, const std::wstring& former, const
            asciiLowerCopy(fileNameOf(current, style)) == asciiLowerCopy(fileNameOf(former, style));
 }
 
+// Whether the file at the pair's current name is still the one the run
+// left there; a stamp the file system could not give at the run passes.
+UndoCheck checkStamp(FileSystem& fs, const UndoPair& pair) {
+    if (!pair.stamp.known()) return UndoCheck::None;
+    FileMark now;
+    if (!fs.fileMark(pair.currentPath, now)) {
+        const PathKind kind = fs.status(pair.currentPath);
+        if (kind == PathKind::Missing || kind == PathKind::Unknown)
+            return fs.status(parentPath(pair.currentPath, fs.pathStyle())) == PathKind::Folder ? UndoCheck::Gone
+                                                                                                : UndoCheck::Unreachable;
+        return UndoCheck::Replaced;
+    }
+    if (now.volume != pair.stamp.volume || now.file != pair.stamp.file) return UndoCheck::Replaced;
+    return now.size == pair.stamp.size ? UndoCheck::None : UndoCheck::Changed;
+}
+
 }  // namespace
 
-void UndoHistory::recordBatch(const std::vector<PlanItem>& plan) {
+void UndoHistory::recordBatch(const std::vector<PlanItem>& plan, FileSystem* fs) {
     UndoBatch batch;
-    for (const PlanItem& item : plan)
-        if (item.status == PlanStatus::Done) batch.push_back(UndoPair{item.target, item.source});
+    for (const PlanItem& item : plan) {
+        if (item.status != PlanStatus::Done) continue;
+        UndoPair pair{item.target, item.source, {}};
+        if (fs) fs->fileMark(item.target, pair.stamp);
+        batch.push_back(std::move(pair));
+    }
+    pushBatch(std::move(batch));
+}
+
+void UndoHistory::pushBatch(UndoBatch batch) {
     if (batch.empty()) return;
     if (batches.size() >= MaxBatches) batches.erase(batches.begin(), batches.begin() + (batches.size() - MaxBatches + 1));
     batches.push_back(std::move(batch));
+}
+
+void UndoHistory::replaceAll(std::vector<UndoBatch> kept) {
+    batches.clear();
+    for (UndoBatch& batch : kept) pushBatch(std::move(batch));
 }
 
 std::vector<UndoPair> UndoHistory::undoLast(FileSystem& fs, TemporaryNames& temps, JournalFile* journal,
@@ -61,19 +90,35 @@ std::vector<UndoPair> undoBatch(const UndoBatch& batch, FileSystem& fs, Temporar
     std::vector<UndoPair> undone;
     if (batch.empty()) return undone;
 
+    // Each file is checked first: one changed or replaced since the run
+    // stays where it is, and nothing is journaled for it.
+    std::vector<UndoCheck> checks;
+    checks.reserve(batch.size());
+    for (auto it = batch.rbegin(); it != batch.rend(); ++it) checks.push_back(checkStamp(fs, *it));
+
     // A pair that differs only in case goes the way the run went, through a
     // temporary name. Those moves are told to the journal before the first
     // of them, so that a file never sits under a name nothing records.
     std::vector<JournalEntry> twoSteps;
-    for (auto it = batch.rbegin(); it != batch.rend(); ++it)
-        if (caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle()))
+    size_t k = 0;
+    for (auto it = batch.rbegin(); it != batch.rend(); ++it, ++k)
+        if (checks[k] == UndoCheck::None && caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle()))
             twoSteps.push_back({it->currentPath, temps.takeFreeBeside(it->currentPath), it->formerPath});
     if (!twoSteps.empty() && journal) journal->add(twoSteps);
     const ReservationNote* note = journal ? journal->note() : nullptr;
 
     undone.reserve(batch.size());
     size_t nextTwoStep = 0;
-    for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
+    k = 0;
+    for (auto it = batch.rbegin(); it != batch.rend(); ++it, ++k) {
+        if (checks[k] != UndoCheck::None) {
+            if (failed)
+                failed->push_back({*it, checks[k] == UndoCheck::Replaced || checks[k] == UndoCheck::Changed
+                                           ? MoveError::Unknown
+                                           : MoveError::SourceMissing,
+                                   checks[k]});
+            continue;
+        }
         // No temporary name otherwise: the run vacated the former names, and
         // a name that is taken again is never replaced.
         MoveError code = caseOnlyPair(it->currentPath, it->formerPath, fs.pathStyle())

@@ -134,21 +134,34 @@ void MainWindow::undo() {
         // goes to its end: each move is quick, and half a batch back is
         // worse than none.
         JournalFile journal(fs, folder);
-        std::vector<UndoPair> pairs = undoBatch(batch, fs, engine.temporaryNames(), &journal);
+        std::vector<UndoFailure> failed;
+        std::vector<UndoPair> pairs = undoBatch(batch, fs, engine.temporaryNames(), &journal, &failed);
         std::vector<JournalEntry> unsettled = journal.endKeepingPresent();
-        post([this, pairs = std::move(pairs), unsettled = std::move(unsettled)] { undoArrived(pairs, unsettled); });
+        post([this, pairs = std::move(pairs), unsettled = std::move(unsettled), failed = std::move(failed)] {
+            undoArrived(pairs, unsettled, failed);
+        });
     });
     watchWork();
 }
 
-void MainWindow::undoArrived(const std::vector<UndoPair>& pairs, const std::vector<JournalEntry>& unsettled) {
+void MainWindow::undoArrived(const std::vector<UndoPair>& pairs, const std::vector<JournalEntry>& unsettled,
+                             const std::vector<UndoFailure>& failed) {
     runState.undoing = false;
     runState.notes.clear();
     list.applyUndo(pairs, fs.pathStyle());
+    // Files whose folder cannot be reached now stay in the history, as the
+    // newest batch, for a later undo; the rest of the batch is done with.
+    UndoBatch unreached;
+    for (auto it = failed.rbegin(); it != failed.rend(); ++it)
+        if (it->check == UndoCheck::Unreachable) unreached.push_back(it->pair);
+    undoHistory.pushBatch(std::move(unreached));
+    keepUndoHistory();
     forgetFolders();
     refreshPreview();
-    hostRef.messageBox(undoResultText(pairs.size(), leftoverNotice(unsettled, {}, fs)), uitext::CaptionUndo,
-                       MessageIcon::Information);
+    std::wstring notice = leftoverNotice(unsettled, {}, fs);
+    if (const std::wstring left = undoFailureNotice(failed, fs.pathStyle()); !left.empty())
+        notice += (notice.empty() ? L"" : L"\n\n") + left;
+    hostRef.messageBox(undoResultText(pairs.size(), notice), uitext::CaptionUndo, MessageIcon::Information);
 }
 
 }  // namespace zv

@@ -57,6 +57,9 @@ std::vector<WidgetId> MainWindow::tabStops() const {
     stops.push_back(WidgetId::FileList);
     for (const WidgetRow& s : WidgetTable)
         if (s.kind == WidgetKind::BarButton && isEnabled(s.id)) stops.push_back(s.id);
+    // The header's controls left to right.
+    stops.push_back(WidgetId::RuleSetName);
+    stops.push_back(WidgetId::RuleSetMenu);
     stops.push_back(WidgetId::ThemeButton);
     return stops;
 }
@@ -74,6 +77,7 @@ void MainWindow::setFocus(WidgetId id) {
         placeComboDrop();
     }
     if (id != WidgetId::TokenMenu) viewState.tokenMenuOpen = false;
+    if (id != WidgetId::RuleSetMenu) rememberedWork.menuOpen = false;
     if (isTextField(id)) {
         focusField(id);
     } else {
@@ -136,7 +140,9 @@ bool MainWindow::controlKey(Key key, bool ctrl) {
         if (key != Key::Space) return false;
         onClick(id);
         return true;
-    case WidgetKind::Combo: return id == WidgetId::TokenMenu ? tokenMenuKey(key) : comboKey(key);
+    case WidgetKind::Combo:
+        if (id == WidgetId::RuleSetMenu) return ruleSetMenuKey(key);
+        return id == WidgetId::TokenMenu ? tokenMenuKey(key) : comboKey(key);
     case WidgetKind::BarButton:
     case WidgetKind::WindowButton:
     case WidgetKind::ColumnHeader:

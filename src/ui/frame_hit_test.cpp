@@ -22,7 +22,7 @@ FrameHit frameHitTest(const Layout& layout, int x, int y, int w, int h) {
 
     const float px = float(x), py = float(y);
     for (const WidgetRow& s : WidgetTable)
-        if (s.kind == WidgetKind::WindowButton && layout.widgetRect(s.id).contains(px, py)) return FrameHit::Client;
+        if (inHeaderBand(s) && layout.widgetRect(s.id).contains(px, py)) return FrameHit::Client;
     if (py < layout.headerRect.y + layout.headerRect.h) return FrameHit::Caption;
     return FrameHit::Client;
 }

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/paint_window.h"
 
 namespace zv {
 
@@ -24,6 +25,8 @@ WidgetId MainWindow::hitTest(int x, int y) const {
     // The header answers only for its own buttons, whatever a small window
     // lays out behind it.
     const bool inHeader = viewState.layout.headerRect.contains(px, py);
+    // The rule sets' menu opens from the header over everything below it.
+    if (rememberedWork.menuOpen && ruleSetMenuDrop(*this).contains(px, py)) return WidgetId::RuleSetMenu;
     if (!inHeader && viewState.tokenMenuOpen && tokenMenuDrop(viewState.layout).contains(px, py))
         return WidgetId::TokenMenu;
     if (!inHeader && viewState.caseListOpen && viewState.comboDropRect.contains(px, py)) {
@@ -31,7 +34,7 @@ WidgetId MainWindow::hitTest(int x, int y) const {
         return WidgetId::CaseCombo;
     }
     for (const WidgetRow& s : WidgetTable) {
-        if (inHeader != (s.kind == WidgetKind::WindowButton)) continue;
+        if (inHeader != inHeaderBand(s)) continue;
         if (s.page != AnyPage && (s.page != int32_t(viewState.page) || !isLive(s.id))) continue;
         if (viewState.layout.widgetRect(s.id).contains(px, py)) return s.id;
     }

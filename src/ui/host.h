@@ -53,6 +53,11 @@ public:
 
     // Several existing files; empty when cancelled or unavailable.
     virtual std::vector<std::wstring> openFilesDialog() = 0;
+    // One file to read a rule set from, and a place to write one (the
+    // dialog asks before an existing file is replaced); empty when cancelled
+    // or unavailable.
+    virtual std::wstring openRuleSetDialog() { return {}; }
+    virtual std::wstring saveRuleSetDialog(const std::wstring& /*suggestedName*/) { return {}; }
 
     // Repeating timer delivered back as MainWindow::onTimer(id). false on failure.
     virtual bool setTimer(int id, int periodMs) = 0;

@@ -46,6 +46,11 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         return;
     }
     if (controlKey(key, ctrl)) return;
+    if (key == Key::Enter && viewState.focus == WidgetId::RuleSetName) {
+        // Return in the name field keeps the rules under that name.
+        saveRuleSet();
+        return;
+    }
     if (key == Key::Enter && isTextField(viewState.focus)) {
         // Commits the field; a run starts only from its button or access key.
         commitIfFocused();

@@ -2,8 +2,6 @@
 
 namespace zv {
 
-namespace {
-
 RuleSettings windowRuleDefaults() {
     RuleSettings r;
     // The window starts with zero-padding off, conflicting entries skipped,
@@ -13,8 +11,6 @@ RuleSettings windowRuleDefaults() {
     r.lowerLetters = true;
     return r;
 }
-
-}  // namespace
 
 MainWindow::MainWindow(Host& h, FileSystem& fileSystem)
     : hostRef(h), fs(fileSystem), engine(fileSystem), previewWorker(h.threadsWork()), taskWorker(h.threadsWork()) {
@@ -93,6 +89,7 @@ void MainWindow::setNameOrder(NameOrder order) {
 }
 
 void MainWindow::teardown() {
+    keepSettings();
     if (caretTimer != 0) hostRef.killTimer(caretTimer);
     caretTimer = 0;
 }

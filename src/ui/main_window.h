@@ -19,6 +19,7 @@
 #include "engine/journal.h"
 #include "engine/run.h"
 #include "engine/model.h"
+#include "engine/store.h"
 #include "engine/undo.h"
 #include "list/file_list.h"
 #include "ui/canvas.h"
@@ -86,6 +87,9 @@ struct RuleEditor {
 inline constexpr size_t FieldUndoSteps = 100;
 // An undo of more files than this asks first.
 inline constexpr size_t UndoAsksAbove = 20;
+
+// The rules a window starts with when it has none to restore.
+RuleSettings windowRuleDefaults();
 
 // The page the tabs show, in tab order.
 enum class Page : int32_t { Whole = 0, Replace = 1, Add = 2, Delete = 3, About = AboutPage };
@@ -226,6 +230,25 @@ struct WorkState {
     std::shared_ptr<FolderIndex> folders;
 };
 
+// What the rule-set menu can do, one row each.
+enum class RuleSetAction : int32_t { Load, Save, Rename, Delete, Export, Import, Defaults, RestoreOption };
+struct RuleSetMenuItem {
+    RuleSetAction action = RuleSetAction::Load;
+    std::wstring label;
+    std::wstring name;  // of Load: the set
+    bool enabled = true;
+    bool checked = false;  // of RestoreOption
+};
+
+// What is kept between runs: the files (null until the window's creator
+// opens them), the set last loaded or saved, and the menu.
+struct RememberedWork {
+    std::unique_ptr<Store> store;
+    std::wstring chosen;
+    bool menuOpen = false;
+    int32_t menuHover = -1;
+};
+
 // What the progress card shows, if anything.
 enum class BusyCard { None, Walk, Plan, Run, Undo };
 
@@ -255,6 +278,22 @@ public:
     void setMouseDebug(bool on) { mouseDebug = on; }
     // The order of the name column (the platform's own where it has one).
     void setNameOrder(NameOrder order);
+
+    // ---- what is kept between runs (rule_sets.cpp) --------------------------
+    // Reads the rule sets, the settings and the undo history kept in these
+    // folders (either may be empty): the last rules come back when the
+    // option is on, the undo history is offered again, and what could not
+    // be read is said once.
+    void openStore(std::wstring configFolder, std::wstring stateFolder);
+    void runRuleSetAction(const RuleSetMenuItem& item);
+    // The saved rule set of that name into every rule field, then a preview.
+    bool loadRuleSet(const std::wstring& name);
+    // The current rules kept under the name field's text.
+    void saveRuleSet();
+    void restoreDefaultRules();
+    // The menu's rows as they stand now.
+    std::vector<RuleSetMenuItem> ruleSetMenu() const;
+    const RememberedWork& remembered() const { return rememberedWork; }
 
     // ---- input, in client pixels --------------------------------------
     void onMouseDown(int x, int y);
@@ -464,7 +503,19 @@ private:
     // Applies what the run's worker has done so far; true once it has ended.
     bool drainRun();
     void endRun();
-    void undoArrived(const std::vector<UndoPair>& pairs, const std::vector<JournalEntry>& unsettled);
+    void undoArrived(const std::vector<UndoPair>& pairs, const std::vector<JournalEntry>& unsettled,
+                     const std::vector<UndoFailure>& failed);
+    // The rule-set menu: a press it takes returns true; keys while focused.
+    bool ruleSetMenuPress(WidgetId id, int y);
+    void ruleSetMenuMove(int y);
+    bool ruleSetMenuKey(Key key);
+    void closeRuleSetMenu();
+    // What the store could not read or write, in one box.
+    void tellStoreProblems();
+    // The undo history as it now is, on the disk.
+    void keepUndoHistory();
+    // The rules and the option, when the window goes.
+    void keepSettings();
 
     Host& hostRef;
     FileSystem& fs;
@@ -481,6 +532,7 @@ private:
     std::unique_ptr<FactsCache> factsCache;
     RenameEngine engine;
     UndoHistory undoHistory;
+    RememberedWork rememberedWork;
 
     bool mouseDebug = false;
     // counts() of the preview pass last counted, for a list of that length.

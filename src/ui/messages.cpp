@@ -97,4 +97,67 @@ std::wstring undoResultText(size_t movedBack, const std::wstring& leftoverNotice
     return text;
 }
 
+namespace {
+
+// The text with its "%s" (and "%t") put in.
+std::wstring fill(const wchar_t* format, const std::wstring& s, const std::wstring& t = {}) {
+    std::wstring out = format;
+    if (const size_t at = out.find(L"%s"); at != std::wstring::npos) out.replace(at, 2, s);
+    if (const size_t at = out.find(L"%t"); at != std::wstring::npos) out.replace(at, 2, t);
+    return out;
+}
+
+}  // namespace
+
+std::wstring fillText(const wchar_t* format, const std::wstring& s, const std::wstring& t) { return fill(format, s, t); }
+
+std::wstring undoFailureNotice(const std::vector<UndoFailure>& failed, const PathStyle& style) {
+    constexpr size_t Shown = 8;
+    if (failed.empty()) return {};
+    std::wstring out = uitext::UndoLeftHead;
+    size_t count = 0;
+    for (const UndoFailure& f : failed) {
+        if (count++ >= Shown) continue;
+        std::wstring why;
+        switch (f.check) {
+            case UndoCheck::Changed: why = uitext::UndoLeftChanged; break;
+            case UndoCheck::Replaced: why = uitext::UndoLeftReplaced; break;
+            case UndoCheck::Gone: why = uitext::UndoLeftGone; break;
+            case UndoCheck::Unreachable: why = uitext::UndoLeftUnreachable; break;
+            case UndoCheck::None: why = moveErrorText(f.error); break;
+        }
+        out += L"\n  " + fileNameOf(f.pair.currentPath, style) + uitext::FailureSeparator + why + L"（" +
+               f.pair.currentPath + L"）";
+    }
+    if (failed.size() > Shown)
+        out += L"\n" + std::wstring(uitext::FailuresMorePrefix) + to_wstring(failed.size() - Shown) +
+               uitext::FailuresMoreSuffix;
+    return out;
+}
+
+std::wstring storeProblemText(const std::vector<StoreProblem>& problems) {
+    std::wstring out;
+    for (const StoreProblem& p : problems) {
+        std::wstring line;
+        if (p.cannotWrite) {
+            line = p.path.empty() ? std::wstring(uitext::StoreNoFolder)
+                   : p.file == StoreFile::UndoHistory ? fill(uitext::StoreCannotWriteUndo, p.path)
+                                                      : fill(uitext::StoreCannotWrite, p.path);
+        } else {
+            switch (p.status) {
+                case StoredStatus::Foreign: line = fill(uitext::StoreForeign, p.path); break;
+                case StoredStatus::WrongVersion: line = fill(uitext::StoreWrongVersion, p.path); break;
+                case StoredStatus::Partly: line = fill(uitext::StorePartly, p.path); break;
+                case StoredStatus::NotAFile: line = fill(uitext::StoreNotAFile, p.path); break;
+                default: line = fill(uitext::StoreUnreadable, p.path); break;
+            }
+            if (!p.keptAs.empty()) line += fill(uitext::StoreKeptAs, p.keptAs);
+            if (p.status != StoredStatus::NotAFile) line += uitext::StoreStartsWith;
+        }
+        if (!out.empty()) out += L"\n\n";
+        out += line;
+    }
+    return out;
+}
+
 }  // namespace zv

@@ -9,6 +9,8 @@
 
 #include "engine/fs.h"
 #include "engine/model.h"
+#include "engine/store.h"
+#include "engine/undo.h"
 #include "list/file_list.h"
 
 namespace zv {
@@ -47,5 +49,12 @@ std::wstring intakeReportText(const IntakeReport& report);
 // The box after an undo: how many files went back, and the notice of any
 // left under a temporary name.
 std::wstring undoResultText(size_t movedBack, const std::wstring& leftoverNotice);
+// The files an undo left where they are, each by name with the reason (a
+// few, then how many in all); empty when there are none.
+std::wstring undoFailureNotice(const std::vector<UndoFailure>& failed, const PathStyle& style);
+// The format with "%s" (and "%t") replaced by the texts.
+std::wstring fillText(const wchar_t* format, const std::wstring& s, const std::wstring& t = {});
+// What a person hears of the kept files that could not be read or written.
+std::wstring storeProblemText(const std::vector<StoreProblem>& problems);
 
 }  // namespace zv

@@ -66,6 +66,7 @@ void MainWindow::onMouseDown(int x, int y) {
     viewState.pressedId = id;
     mouseDebugLine(uitext::MouseDownLine, x, y, id);
 
+    if (ruleSetMenuPress(id, y)) return;
     if (tokenMenuPress(id, y)) return;
     if (viewState.caseListOpen) {
         viewState.caseListOpen = false;
@@ -133,6 +134,7 @@ void MainWindow::onMouseMove(int x, int y) {
     }
 
     tokenMenuMove(y);
+    ruleSetMenuMove(y);
     if (viewState.caseListOpen) {
         const int32_t row = caseListRow(viewState.comboDropRect, y);
         if (row != viewState.caseListHover) {

@@ -80,6 +80,7 @@ void paintWindow(const MainWindow& w, Canvas& c, const WindowPictures& pictures)
                   w.view().caseListHover, &w.view().comboDropRect);
     }
     if (w.view().tokenMenuOpen && w.view().page == Page::Whole) paintTokenMenu(w, c, true);
+    paintRuleSetMenu(w, c);
     paintListTip(w, c);
     if (w.busyCard() != BusyCard::None) paintProgressCard(w, c);
 }
@@ -93,7 +94,8 @@ void paintHeader(const MainWindow& w, Canvas& c, const WindowPictures& pictures)
         c.fillRoundRect(iconBox, p.accent, 4);
         c.drawText(pt::IconPlaceholder, iconBox, White, 12, true, AlignCenter, ParaCenter);
     }
-    c.drawText(uitext::WindowTitle, {44, 0, 364, 44}, p.text, 15, true, AlignLeading, ParaCenter);
+    c.drawText(uitext::WindowTitle, {44, 0, 244, 44}, p.text, 15, true, AlignLeading, ParaCenter);
+    paintRuleSetBar(w, c);
 
     const WidgetId theme = WidgetId::ThemeButton;
     drawButton(c, p, w.widgetRect(theme), w.view().theme == ThemeMode::Dark ? pt::ThemeToLight : pt::ThemeToDark, false,

@@ -28,6 +28,10 @@ void paintHeader(const MainWindow& w, Canvas& c, const WindowPictures& pictures)
 void paintRulePanel(const MainWindow& w, Canvas& c, const WindowPictures& pictures);
 // The template page's menu of tokens: its button, and its list when `open`.
 void paintTokenMenu(const MainWindow& w, Canvas& c, bool open);
+// The rule sets' name field and menu button in the header, and the open menu.
+void paintRuleSetBar(const MainWindow& w, Canvas& c);
+void paintRuleSetMenu(const MainWindow& w, Canvas& c);
+RectF ruleSetMenuDrop(const MainWindow& w);
 // Pages 0..3; page 4 is paintAboutPage.
 void paintRulePage(const MainWindow& w, Canvas& c);
 void paintAboutPage(const MainWindow& w, Canvas& c, const WindowPictures& pictures);

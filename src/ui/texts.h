@@ -67,6 +67,51 @@ inline constexpr const wchar_t* ResultCancelledSuffix = L" 项未执行。";
 inline constexpr const wchar_t* UndoDonePrefix = L"已撤销 ";
 inline constexpr const wchar_t* UndoDoneSuffix = L" 个文件的改名。";
 
+// The files an undo left where they are, each with its reason.
+inline constexpr const wchar_t* UndoLeftHead = L"以下文件未改回原名：";
+inline constexpr const wchar_t* UndoLeftChanged = L"重命名后已被修改";
+inline constexpr const wchar_t* UndoLeftReplaced = L"该名称下已是另一个文件";
+inline constexpr const wchar_t* UndoLeftGone = L"已被移动或删除";
+inline constexpr const wchar_t* UndoLeftUnreachable = L"所在文件夹目前无法访问，稍后可再次撤销";
+
+// The kept files (rule sets, settings, undo history) that could not be read or written.
+inline constexpr const wchar_t* StoreUnreadable = L"无法读取“%s”：文件已损坏或不完整。";
+inline constexpr const wchar_t* StoreForeign = L"“%s”不是 Tolvane 的文件。";
+inline constexpr const wchar_t* StoreWrongVersion = L"“%s”是另一版本的 Tolvane 写的，本版本无法读取。";
+inline constexpr const wchar_t* StorePartly = L"“%s”有部分内容已损坏，已读取其余部分。";
+inline constexpr const wchar_t* StoreNotAFile = L"“%s”处不是普通文件（例如一个文件夹），无法读取，也无法保存。";
+inline constexpr const wchar_t* StoreKeptAs = L"原文件已另存为“%s”。";
+inline constexpr const wchar_t* StoreCannotWrite = L"无法写入“%s”：规则集和设置将不会被保存。";
+inline constexpr const wchar_t* StoreCannotWriteUndo = L"无法写入“%s”：重启后将无法撤销本次之前的重命名。";
+inline constexpr const wchar_t* StoreNoFolder = L"找不到可用的设置文件夹：规则集和设置将不会被保存。";
+inline constexpr const wchar_t* StoreStartsWith = L"程序将从能读取的内容开始。";
+
+// The rule-set menu.
+inline constexpr const wchar_t* RuleSetMenuLabel = L"规则集";
+inline constexpr const wchar_t* RuleSetNoSets = L"（尚无保存的规则集）";
+inline constexpr const wchar_t* RuleSetSave = L"保存当前规则为“%s”";
+inline constexpr const wchar_t* RuleSetSaveNoName = L"保存当前规则（先在左侧输入名称）";
+inline constexpr const wchar_t* RuleSetRename = L"将“%s”改名为“%t”";
+inline constexpr const wchar_t* RuleSetRenameNone = L"改名（先载入一个规则集并输入未用过的新名称）";
+inline constexpr const wchar_t* RuleSetDelete = L"删除“%s”";
+inline constexpr const wchar_t* RuleSetDeleteNone = L"删除（先输入或载入一个规则集）";
+inline constexpr const wchar_t* RuleSetDeleteQuestion = L"要删除规则集“%s”吗？";
+inline constexpr const wchar_t* RuleSetExport = L"导出当前规则…";
+inline constexpr const wchar_t* RuleSetImport = L"导入规则集…";
+inline constexpr const wchar_t* RuleSetDefaults = L"恢复默认规则";
+inline constexpr const wchar_t* RuleSetRestoreOption = L"启动时恢复上次的规则";
+inline constexpr const wchar_t* RuleSetNamePlaceholder = L"规则集名称";
+inline constexpr const wchar_t* RuleSetDefaultName = L"规则集";
+inline constexpr const wchar_t* RuleSetImportFailed = L"无法导入“%s”：它不是 Tolvane 导出的规则集，或已损坏。";
+inline constexpr const wchar_t* RuleSetExportFailed = L"无法写入“%s”。";
+inline constexpr const wchar_t* RuleSetSaveFailed = L"规则集未能保存到磁盘（见前面的提示）。";
+inline constexpr const wchar_t* ExportDialogTitle = L"导出规则集";
+inline constexpr const wchar_t* ImportDialogTitle = L"导入规则集";
+inline constexpr const wchar_t* ExportDialogAccept = L"导出";
+inline constexpr const wchar_t* ImportDialogAccept = L"导入";
+inline constexpr const wchar_t* RuleSetFileFilter = L"Tolvane 规则集 (*.json)";
+inline constexpr const wchar_t* RuleSetFileSuffix = L".tolvane-rules.json";
+
 // Mouse diagnostics (printf formats: x, y, widget id).
 inline constexpr const char* MouseDebugFile = "mousedbg.txt";
 inline constexpr const char* MouseDownLine = "DOWN (%d,%d) -> %d\n";

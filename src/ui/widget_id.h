@@ -55,6 +55,8 @@ enum class WidgetId : int32_t {
     HeaderPreview = 42,
     HeaderResult = 43,
     TokenMenu = 44,
+    RuleSetName = 45,
+    RuleSetMenu = 46,
 };
 
 inline constexpr int32_t PageCount = 5;
@@ -162,8 +164,21 @@ inline constexpr WidgetRow WidgetTable[] = {
 
     // The template page's menu of tokens, below its last row.
     {WidgetId::TokenMenu, 0, WidgetKind::Combo, {Anchor::RulePanel, 20, 480, 150, 28}},
+
+    // The rule sets: the name a set is saved, renamed or exported under, and
+    // the menu of the saved sets and what can be done with them. In the
+    // header above the rules: the rule panel has no free row at the
+    // window's least height, and the bottom bar's middle holds the counts.
+    {WidgetId::RuleSetName, AnyPage, WidgetKind::TextEdit, {Anchor::Client, 250, 8, 140, 28}},
+    {WidgetId::RuleSetMenu, AnyPage, WidgetKind::Combo, {Anchor::Client, 396, 8, 92, 28}},
 };
 inline constexpr int32_t WidgetCount = int32_t(std::size(WidgetTable));
+
+// A widget in the header's band (44 high) answers there; the rest of the
+// band is the window's caption.
+inline constexpr bool inHeaderBand(const WidgetRow& s) {
+    return (s.place.anchor == Anchor::Client || s.place.anchor == Anchor::ClientTopRight) && s.place.y + s.place.h <= 44;
+}
 
 // The table's row of an id; null for None and for values outside the table.
 const WidgetRow* widgetRow(WidgetId id);

@@ -310,7 +310,8 @@ void MainWindow::endRun() {
     // for the user.
     const std::vector<JournalEntry> unsettled = runState.run->finish();
     // A cancelled run keeps the way back for the files it did rename.
-    undoHistory.recordBatch(runState.run->plan());
+    undoHistory.recordBatch(runState.run->plan(), &fs);
+    keepUndoHistory();
     runState.notes.clear();
     for (const PlanItem& item : runState.run->plan())
         if (item.status == PlanStatus::Failed || item.status == PlanStatus::Skipped)

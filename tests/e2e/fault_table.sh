@@ -68,14 +68,14 @@ later_start() {  # LOG [needed]
 }
 
 # What is left in the state folder besides journals: nothing but the
-# single-instance lock and its socket.
+# single-instance lock and its socket, and the undo history.
 check_state_folder() {  # STATE FOLDER
   local state=$1 temps journals
   temps=$(find "$2" -maxdepth 1 -name '.~zv_tmp_*' | wc -l)
   journals=$(ls "$state"/run-*.journal 2>/dev/null | wc -l)
   [ "$journals" -eq 0 ] || [ "$temps" -gt 0 ] && pass "no journal without an unsettled entry" ||
     fail "a journal is left with nothing unsettled: $(ls -A "$state")"
-  [ -z "$(ls "$state" 2>/dev/null | grep -v '\.journal$\|\.journal\.lock$\|^Tolvane_SingleInstance_Mutex\.')" ] ||
+  [ -z "$(ls "$state" 2>/dev/null | grep -v '\.journal$\|\.journal\.lock$\|^Tolvane_SingleInstance_Mutex\.\|^undo-history\.json$')" ] ||
     fail "stray state files: $(ls -A "$state")"
   [ "$(ls -A "$state" 2>/dev/null | grep -c 'part$')" -eq 0 ] || fail "a .part file is left"
 }
@@ -90,7 +90,7 @@ scenario() {
   shift 2
   local dir=$tmp/$label
   files=$dir/files
-  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run
+  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run XDG_CONFIG_HOME=$dir/config
   mkdir -p "$files" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
   local state=$XDG_STATE_HOME/tolvane
   local -A content=() owner=() planned=() hidden=()
@@ -159,7 +159,7 @@ undo_scenario() {
   label=case-only-undo-killed-between-moves
   local n=6 i dir=$tmp/case-only-undo-killed-between-moves
   files=$dir/files
-  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run
+  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run XDG_CONFIG_HOME=$dir/config
   mkdir -p "$files" "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
   local state=$XDG_STATE_HOME/tolvane
   # Seen from the undo that is cut short: a file's old name is the one the
@@ -239,7 +239,7 @@ kill_round() {  # FS FOLDER ROUND ASCII DELAY_MS
   label="$fs $round"
   # The files on the file system under test; the rest on the temporary folder.
   local files=$2/$round/files dir=$tmp/rounds/$fs-$round
-  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run
+  export XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/run XDG_CONFIG_HOME=$dir/config
   mkdir -p "$XDG_STATE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
   local state=$XDG_STATE_HOME/tolvane
   local -A content=() owner=() planned=() hidden=()

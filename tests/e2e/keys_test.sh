@@ -30,10 +30,11 @@ bar_x=$((ww - 5))
 
 # ---------------------------------------------------------------- Tab and Shift+Tab
 # Page 整体 with 10 000 files: the five tabs, the page's ten controls, the
-# three column headers and the list, the four buttons that can act, the theme
-# button; the next Tab is round at the first tab again.
-forward=(1 2 3 4 5 6 7 8 9 10 11 14 15 16 44 41 42 43 40 31 32 33 34 36 1)
-backward=(36 34 33 32 31 40 43 42 41 44 16 15 14 11 10 9 8 7 6 5 4 3 2 1 36)
+# three column headers and the list, the four buttons that can act, the
+# header's rule-set name and menu, the theme button; the next Tab is round at
+# the first tab again.
+forward=(1 2 3 4 5 6 7 8 9 10 11 14 15 16 44 41 42 43 40 31 32 33 34 45 46 36 1)
+backward=(36 46 45 34 33 32 31 40 43 42 41 44 16 15 14 11 10 9 8 7 6 5 4 3 2 1 36)
 focus_lines() { grep -c '^FOCUS ' "$log" 2>/dev/null || echo 0; }
 before=$(focus_lines)
 xdotool windowfocus --sync "$win" 2>/dev/null

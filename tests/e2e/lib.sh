@@ -96,6 +96,13 @@ type_template() {  # WINDOW TEXT
   xdotool type --delay 30 "$2"
 }
 
+# The same, over whatever the field holds (a start shows the last rules).
+set_template() {  # WINDOW TEXT
+  type_template "$1" ''
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 30 "$2"
+}
+
 # Starts a run with the start button's access key (Enter in a field only
 # commits the field).
 start_run() {

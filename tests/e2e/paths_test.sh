@@ -42,10 +42,11 @@ layout() {  # DIR: every file as "relative path=content", sorted bytewise
   (cd "$1" && find . -type f -printf '%P=' -exec cat {} \; -printf '\n' | LC_ALL=C sort)
 }
 
-# Types "#-*" into the template field, runs, closes the result box, then
-# closes the window. Numbers follow the list's order: they show what it held.
+# Puts "#-*" in the template field (the start before left its own there),
+# runs, closes the result box, then closes the window. Numbers follow the
+# list's order: they show what it held.
 rename_and_close() {  # WINDOW PID
-  type_template "$1" '#-*'
+  set_template "$1" '#-*'
   start_run
   if wait_window 'Tolvane · 结果' >/dev/null; then xdotool key Return; else fail "no result box"; fi
   sleep 0.3

@@ -45,14 +45,14 @@ run_case() {
   local ok=1
   for round in 1 2 3 4; do
     read -r x y w h < <("$probe" geometry "$win")
-    xdotool mousemove $((x + 420)) $((y + 20)) click --repeat 2 --delay 60 1
+    xdotool mousemove $((x + 560)) $((y + 20)) click --repeat 2 --delay 60 1
     got=$(wait_geometry "$win" "$work")
     [ "$got" = "$work" ] || { fail "$wm: double click $round did not maximise onto the work area ($got)"; ok=0; break; }
     if [ "$wm" = openbox ] && [ "$("$probe" state "$win")" != maximized ]; then
       fail "$wm: maximised without the manager knowing"; ok=0; break
     fi
     sleep 0.6   # no triple click
-    xdotool mousemove 420 20 click --repeat 2 --delay 60 1
+    xdotool mousemove 560 20 click --repeat 2 --delay 60 1
     got=$(wait_geometry "$win" "$g0")
     [ "$got" = "$g0" ] || { fail "$wm: double click $round did not restore $g0 ($got)"; ok=0; break; }
     sleep 0.6

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/stored.h"
 #include "engine/undo.h"
 #include "engine_fixture.h"
 #include "support/temp_dir.h"
@@ -207,6 +208,66 @@ TEST(Undo, APairFoundToNeedTwoStepsOnTheWayIsJournaledFirst) {
     // Every file is back: the journal goes with its lock.
     EXPECT_TRUE(journal.endKeepingPresent().empty());
     EXPECT_TRUE(state.snapshot().empty());
+}
+
+// A history kept on the disk and read back by a later start: each file is
+// moved back only while it is still the very file the run left there.
+TEST(Undo, AfterARestartOnlyTheFilesTheRunLeftGoBack) {
+    DiskList l;
+    for (const char* name : {"keep.txt", "grown.txt", "swapped.txt", "gone.txt", "sub/away.txt"}) l.add(name, name);
+    l.rules.prefix = L"new_";
+    l.run();
+    ASSERT_EQ(l.counters().renamed, 5);
+    UndoHistory session;
+    session.recordBatch(l.plan, &l.fs);
+    const std::string kept = undoHistoryToJson(session.all());
+
+    // Meanwhile: one file grew, one was replaced by another of the same
+    // size, one was deleted, and one folder went away (a card taken out).
+    l.dir.write("new_grown.txt", "grown.txt and more");
+    // (made before the old one goes, so it cannot get its number)
+    l.dir.write("other.txt", "swapped.txX");
+    std::filesystem::rename(l.dir.at("other.txt"), l.dir.at("new_swapped.txt"));
+    std::filesystem::remove(l.dir.at("new_gone.txt"));
+    std::filesystem::rename(l.dir.at("sub"), l.dir.at("sub-elsewhere"));
+
+    std::vector<UndoBatch> read;
+    ASSERT_EQ(undoHistoryFromJson(kept, read), StoredStatus::Ok);
+    UndoHistory later;
+    later.replaceAll(read);
+    std::vector<UndoFailure> failed;
+    const auto back = later.undoLast(l.fs, l.engine.temporaryNames(), nullptr, &failed);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].formerPath, l.dir.wat("keep.txt"));
+    EXPECT_EQ(l.dir.read("keep.txt"), "keep.txt");
+    std::map<std::wstring, UndoCheck> why;
+    for (const UndoFailure& f : failed) why[fileNameOf(f.pair.currentPath, l.fs.pathStyle())] = f.check;
+    EXPECT_EQ(why, (std::map<std::wstring, UndoCheck>{{L"new_grown.txt", UndoCheck::Changed},
+                                                      {L"new_swapped.txt", UndoCheck::Replaced},
+                                                      {L"new_gone.txt", UndoCheck::Gone},
+                                                      {L"new_away.txt", UndoCheck::Unreachable}}));
+    // Nothing was moved or replaced but the one file.
+    EXPECT_EQ(l.dir.read("new_grown.txt"), "grown.txt and more");
+    EXPECT_EQ(l.dir.read("new_swapped.txt"), "swapped.txX");
+    EXPECT_FALSE(l.dir.exists("grown.txt"));
+    EXPECT_FALSE(l.dir.exists("swapped.txt"));
+    EXPECT_EQ(l.dir.read("sub-elsewhere/new_away.txt"), "sub/away.txt");
+}
+
+// A history written before files carried marks (or by a file system that
+// gives none) is undone as before.
+TEST(Undo, PairsWithoutAMarkMoveBackAsBefore) {
+    DiskList l;
+    l.add("a.txt", "A");
+    l.rules.prefix = L"x";
+    l.run();
+    UndoHistory history;
+    history.recordBatch(l.plan);  // no file system: no marks
+    ASSERT_FALSE(history.newest()[0].stamp.known());
+    l.dir.write("xa.txt", "changed, but nothing knew its size");
+    std::vector<UndoFailure> failed;
+    EXPECT_EQ(history.undoLast(l.fs, l.engine.temporaryNames(), nullptr, &failed).size(), 1u);
+    EXPECT_TRUE(failed.empty());
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(PaintFrame, LightAndDarkBackgrounds) {
         Color Palette::*role;
     };
     const Probe probes[] = {
-        {400, 20, &Palette::background},  // header strip
+        {560, 20, &Palette::background},  // header strip
         {5, 100, &Palette::panel},        // rule panel
         {600, 60, &Palette::panel},       // list header
         {700, 300, &Palette::surface},    // list body
@@ -132,7 +132,7 @@ TEST(PaintFrame, LightAndDarkBackgrounds) {
         EXPECT_EQ(t.win.palette().dark, mode == 1);
         for (const Probe& k : probes) EXPECT_TRUE(is(f.pixel(k.x, k.y), p.*(k.role))) << mode << " " << k.x << "," << k.y;
     }
-    EXPECT_TRUE(is(t.frame->pixel(400, 20), rgb(0x20242E)));
+    EXPECT_TRUE(is(t.frame->pixel(560, 20), rgb(0x20242E)));
 }
 
 TEST(PaintFrame, ConflictRowsAreTintedAndSelectionWins) {
@@ -197,7 +197,7 @@ TEST(PaintFrame, ProgressCardInTheMiddleOverADimmedWindow) {
     EXPECT_FLOAT_EQ(t.win.layout().progressCard.cancel.x, 400);
     EXPECT_FLOAT_EQ(t.win.layout().progressCard.cancel.y, 378);
     EXPECT_TRUE(is(f.pixel(260, 300), p.surface));              // card
-    EXPECT_TRUE(is(f.pixel(400, 20), dimmed(p.background), 4)); // overlay on the header
+    EXPECT_TRUE(is(f.pixel(560, 20), dimmed(p.background), 4)); // overlay on the header
     EXPECT_TRUE(is(f.pixel(240, 300), dimmed(p.panel), 4));     // overlay just left of the card
     // Fill: 10/13 × 356 = 273.8 pixels from x = 272, on the track.
     EXPECT_TRUE(is(f.pixel(300, 321), p.accent));
@@ -576,7 +576,7 @@ TEST(Screenshot, WritesAnOpaquePngOfTheWindow) {
             if (data[y * stride + x * 4 + 3] != 255) ++transparent;
     EXPECT_EQ(transparent, 0);
     // Dark background in the header: 20242E.
-    const uint32_t px = *reinterpret_cast<const uint32_t*>(data + 20 * stride + 400 * 4);
+    const uint32_t px = *reinterpret_cast<const uint32_t*>(data + 20 * stride + 560 * 4);
     EXPECT_EQ(px, 0xFF20242Eu);
     cairo_surface_destroy(s);
     EXPECT_TRUE(t.host.diagnostics.empty());
@@ -616,7 +616,7 @@ TEST(Screenshot, ReplacesOnlyItsOwnEarlierShots) {
     ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
     cairo_surface_flush(s);
     EXPECT_EQ(*reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + 20 * cairo_image_surface_get_stride(s) +
-                                                 400 * 4),
+                                                 560 * 4),
               0xFF20242Eu);  // the second, dark shot
     cairo_surface_destroy(s);
 

@@ -101,6 +101,7 @@ public:
         return inner.compareFiles(a, b);
     }
     int64_t fileSize(const std::wstring& path) override { return inner.fileSize(path); }
+    bool fileMark(const std::wstring& path, FileMark& mark) override { return inner.fileMark(path, mark); }
     bool removeEmptyFile(const std::wstring& path) override {
         if (removeFault && removeFault(path)) return false;
         return inner.removeEmptyFile(path);

@@ -103,6 +103,14 @@ public:
         ++dialogCalls;
         return dialogResult;
     }
+    // The rule-set file dialogs: what they answer, and the name the save
+    // dialog was offered.
+    std::wstring ruleSetOpenResult, ruleSetSaveResult, ruleSetSuggested;
+    std::wstring openRuleSetDialog() override { return ruleSetOpenResult; }
+    std::wstring saveRuleSetDialog(const std::wstring& suggestedName) override {
+        ruleSetSuggested = suggestedName;
+        return ruleSetSaveResult;
+    }
     bool setTimer(int id, int periodMs) override {
         timers[id] = periodMs;
         timersSet.push_back(id);

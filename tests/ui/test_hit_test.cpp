@@ -17,7 +17,7 @@ TEST(WidgetIds, TextAndNumericFields) {
             EXPECT_TRUE(isTextField(id)) << v;
         }
     }
-    EXPECT_EQ(text, 13);
+    EXPECT_EQ(text, 14);  // the rule pages' 13 and the rule sets' name
     EXPECT_EQ(numeric, 6);
     EXPECT_TRUE(isTextField(WidgetId::DeleteTextEdit));
     EXPECT_FALSE(isTextField(WidgetId::RangeCheck));
@@ -31,9 +31,11 @@ TEST(WidgetIds, TextAndNumericFields) {
 }
 
 TEST(WidgetIds, PagesAndTabs) {
-    // Every text field sits on the rule page its tab opens; the About page has none.
+    // Every rule field sits on the rule page its tab opens; the About page
+    // has none. The rule sets' name is in the header, on every page.
+    EXPECT_EQ(pageOf(WidgetId::RuleSetName), AnyPage);
     for (const WidgetRow& s : WidgetTable) {
-        if (!isTextField(s.id)) continue;
+        if (!isTextField(s.id) || s.id == WidgetId::RuleSetName) continue;
         SCOPED_TRACE(toInt(s.id));
         ASSERT_GE(s.page, 0);
         EXPECT_LT(s.page, AboutPage);

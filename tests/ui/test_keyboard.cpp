@@ -103,6 +103,9 @@ TEST(Keyboard, TabReachesEveryControlAndShiftTabGoesBack) {
         expected.insert(expected.end(), c.pageStops.begin(), c.pageStops.end());
         expected.insert(expected.end(), list.begin(), list.end());
         expected.insert(expected.end(), c.bar.begin(), c.bar.end());
+        // Then the header left to right: the rule sets, the theme.
+        expected.push_back(W::RuleSetName);
+        expected.push_back(W::RuleSetMenu);
         expected.push_back(W::ThemeButton);
 
         EXPECT_EQ(tabRound(t, false), expected);

@@ -152,8 +152,9 @@ TEST(FrameHitTest, BordersCaptionAndButtons) {
         {895, 60, FrameHit::Right},      {894, 60, FrameHit::Client},    {400, 5, FrameHit::Top},
         {895, 300, FrameHit::Client},    {899, 627, FrameHit::Client},   {899, 628, FrameHit::Right},
         {899, 75, FrameHit::Right},      {899, 76, FrameHit::Client},
-        {400, 675, FrameHit::Bottom},    {400, 674, FrameHit::Client},   {400, 20, FrameHit::Caption},
-        {400, 43, FrameHit::Caption},    {400, 44, FrameHit::Client},    {700, 20, FrameHit::Client},
+        {400, 675, FrameHit::Bottom},    {400, 674, FrameHit::Client},   {520, 20, FrameHit::Caption},
+        {400, 43, FrameHit::Caption},    {300, 20, FrameHit::Client},    {450, 20, FrameHit::Client},
+        {245, 20, FrameHit::Caption},    {400, 44, FrameHit::Client},    {700, 20, FrameHit::Client},
         {700, 8, FrameHit::Caption},     {870, 20, FrameHit::Client},    {820, 20, FrameHit::Client},
         {770, 20, FrameHit::Client},     {760, 20, FrameHit::Caption},
     };

@@ -407,9 +407,9 @@ TEST(Mouse, DiagnosticsLines) {
                                   }));
     EXPECT_EQ(t.host.dialogCalls, 2);  // the first click only, and the logged click
     // Where the keyboard focus goes, in the same file: past the buttons an
-    // empty list leaves nothing to do to the theme button.
+    // empty list leaves nothing to do to the header, the rule sets' name first.
     t.key(Key::Tab);
-    EXPECT_EQ(t.host.diagnostics.back(), "mousedbg.txt: FOCUS 36\n");
+    EXPECT_EQ(t.host.diagnostics.back(), "mousedbg.txt: FOCUS 45\n");
 }
 
 }  // namespace

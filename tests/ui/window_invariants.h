@@ -29,7 +29,7 @@ inline std::string windowProblems(const MainWindow& w) {
     if (focus == WidgetId::MinimizeButton || focus == WidgetId::MaximizeButton || focus == WidgetId::CloseButton)
         err << "focus on " << toInt(focus) << "; ";
     if (pageOf(focus) != AnyPage && pageOf(focus) != page) err << "focus off the shown page; ";
-    if (w.editor().fields.size() > 13) err << "a field record for a control that takes no text; ";
+    if (w.editor().fields.size() > 14) err << "a field record for a control that takes no text; ";
     for (const auto& [id, f] : w.editor().fields) {
         const int32_t n = int32_t(f.text.size());
         if (f.caret < 0 || f.caret > n) err << "field " << toInt(id) << " caret " << f.caret << "; ";

@@ -111,7 +111,8 @@ TEST(Window, HitTestingOfTheOwnFrame) {
         {"the list's scroll bar, not a border", 897, 300, HTCLIENT},
         {"top border", 300, 2, HTTOP},
         {"bottom border", 300, 677, HTBOTTOM},
-        {"header", 300, 22, HTCAPTION},
+        {"header", 560, 22, HTCAPTION},
+        {"the rule sets' name field in the header", 300, 22, HTCLIENT},
         {"close button", close.x + close.w / 2, close.y + close.h / 2, HTCLIENT},
         {"theme switch", theme.x + 3, theme.y + 3, HTCLIENT},
         {"file list", 600, 300, HTCLIENT},
@@ -405,7 +406,7 @@ TEST(Screenshot, WritesTheWindowAsPngOfTheClientSize) {
     bool opaque = true;
     for (size_t i = 3; i < pixels.size(); i += 4) opaque = opaque && pixels[i] == 255;
     EXPECT_TRUE(opaque);
-    const uint8_t* header = &pixels[(20 * 900 + 400) * 4];  // BGRA
+    const uint8_t* header = &pixels[(20 * 900 + 560) * 4];  // BGRA, an empty part of the header
     EXPECT_EQ(header[2], 0xF3);
     EXPECT_EQ(header[1], 0xF4);
     EXPECT_EQ(header[0], 0xF6);

@@ -24,6 +24,9 @@ void showMessageBox(GtkWindow* owner, const std::wstring& text, const std::wstri
 bool showQuestionBox(GtkWindow* owner, const std::wstring& text, const std::wstring& caption,
                      const Palette* palette = nullptr);
 std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner);
+// One rule-set file to read, or where to write one (suggestedName first;
+// replacing a file is asked first). Empty when cancelled.
+std::wstring runRuleSetFileDialog(GtkWindow* owner, bool save, const std::wstring& suggestedName);
 
 // appearance.cpp — the desktop's light or dark preference, for the theme
 // the window starts in.

@@ -226,4 +226,31 @@ std::vector<std::wstring> runOpenFilesDialog(GtkWindow* owner) {
     return paths;
 }
 
+std::wstring runRuleSetFileDialog(GtkWindow* owner, bool save, const std::wstring& suggestedName) {
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        wideToUtf8(save ? uitext::ExportDialogTitle : uitext::ImportDialogTitle).c_str(), owner,
+        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+        wideToUtf8(save ? uitext::ExportDialogAccept : uitext::ImportDialogAccept).c_str(),
+        wideToUtf8(uitext::AddDialogCancel).c_str());
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    if (save) {
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        gtk_file_chooser_set_current_name(chooser, wideToUtf8(suggestedName).c_str());
+    }
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, wideToUtf8(uitext::RuleSetFileFilter).c_str());
+    gtk_file_filter_add_pattern(filter, "*.json");
+    gtk_file_chooser_add_filter(chooser, filter);
+    std::wstring path;
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        if (char* name = gtk_file_chooser_get_filename(chooser)) {
+            path = utf8ToWide(name);
+            g_free(name);
+        }
+    }
+    g_object_unref(dialog);
+    return path;
+}
+
 }  // namespace zv

@@ -249,6 +249,12 @@ std::vector<std::wstring> GtkWindowHost::openFilesDialog() {
     return runOpenFilesDialog(top ? GTK_WINDOW(top) : nullptr);
 }
 
+std::wstring GtkWindowHost::openRuleSetDialog() { return runRuleSetFileDialog(top ? GTK_WINDOW(top) : nullptr, false, {}); }
+
+std::wstring GtkWindowHost::saveRuleSetDialog(const std::wstring& suggestedName) {
+    return runRuleSetFileDialog(top ? GTK_WINDOW(top) : nullptr, true, suggestedName);
+}
+
 bool GtkWindowHost::setTimer(int id, int periodMs) {
     killTimer(id);
     GSource* s = g_source_new(&periodicFuncs, sizeof(PeriodicSource));

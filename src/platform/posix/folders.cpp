@@ -96,4 +96,24 @@ std::wstring userStateFolder() {
     return makePrivateFolder(folder) ? utf8ToWide(folder) : std::wstring();
 }
 
+std::wstring userConfigFolder() {
+    std::string base;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
+        base = config;
+    } else {
+        base = homeFolder();
+        if (base.empty()) return {};
+        base += "/.config";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (!makeFolders(base)) return {};
+    const std::string folder = (base == "/" ? "" : base) + "/tolvane";
+    // Not private like the state folder: settings are the user's to copy.
+    // A folder of someone else's (or a link) is not ours to write in.
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return {};
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return {};
+    return utf8ToWide(folder);
+}
+
 }  // namespace zv

@@ -431,6 +431,14 @@ public:
         return static_cast<int64_t>(st.st_size);
     }
 
+    bool fileMark(const std::wstring& path, FileMark& stamp) override {
+        stamp = FileMark{};
+        struct stat st;
+        if (lstat(pathBytes(path, fromBuffer), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        stamp = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size)};
+        return true;
+    }
+
     bool removeEmptyFile(const std::wstring& path) override {
         const char* p = pathBytes(path, fromBuffer);
         struct stat st;

@@ -110,6 +110,9 @@ bool readHandedPaths(const COPYDATASTRUCT* data, std::vector<std::wstring>& path
 void showMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon);
 bool showQuestionBox(HWND owner, const std::wstring& text, const std::wstring& caption);
 std::vector<std::wstring> runOpenFilesDialog(HWND owner);
+// One rule-set file to read, or where to write one (suggestedName first;
+// replacing a file is asked first). Empty when cancelled.
+std::wstring runRuleSetFileDialog(HWND owner, bool save, const std::wstring& suggestedName);
 
 // clipboard.cpp — CF_UNICODETEXT, opened and closed within each call.
 bool setClipboardText(HWND owner, const std::wstring& text);

@@ -121,4 +121,32 @@ std::vector<std::wstring> runOpenFilesDialog(HWND owner) {
     return paths;
 }
 
+std::wstring runRuleSetFileDialog(HWND owner, bool save, const std::wstring& suggestedName) {
+    ComPtr<IFileDialog> dialog;
+    const HRESULT made =
+        save ? CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.ReleaseAndGetAddressOf()))
+             : CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.ReleaseAndGetAddressOf()));
+    if (FAILED(made) || !dialog) return {};
+    FILEOPENDIALOGOPTIONS options = 0;
+    if (SUCCEEDED(dialog->GetOptions(&options)))
+        dialog->SetOptions(options | FOS_PATHMUSTEXIST | FOS_FORCEFILESYSTEM |
+                           (save ? FOS_OVERWRITEPROMPT : FOS_FILEMUSTEXIST));
+    dialog->SetTitle(save ? uitext::ExportDialogTitle : uitext::ImportDialogTitle);
+    const COMDLG_FILTERSPEC filter{uitext::RuleSetFileFilter, L"*.json"};
+    dialog->SetFileTypes(1, &filter);
+    if (save) {
+        dialog->SetFileName(suggestedName.c_str());
+        dialog->SetDefaultExtension(L"json");
+    }
+    if (FAILED(dialog->Show(owner))) return {};
+    ComPtr<IShellItem> item;
+    std::wstring path;
+    if (SUCCEEDED(dialog->GetResult(&item)) && item) {
+        PWSTR name = nullptr;
+        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &name)) && name) path = name;
+        if (name) CoTaskMemFree(name);
+    }
+    return path;
+}
+
 }  // namespace zv

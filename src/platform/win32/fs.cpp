@@ -227,6 +227,17 @@ public:
         return static_cast<int64_t>((uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     }
 
+    bool fileMark(const std::wstring& path, FileMark& stamp) override {
+        stamp = FileMark{};
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!fileIdentity(path, info) ||
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            return false;
+        stamp = {info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                 static_cast<int64_t>((uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow)};
+        return true;
+    }
+
     bool removeEmptyFile(const std::wstring& path) override {
         return fileSize(path) == 0 && DeleteFileW(path.c_str()) != 0;
     }
@@ -261,6 +272,22 @@ std::wstring userStateFolder() {
     folder += L"\\Tolvane";
     if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return {};
     // A real folder, not a link planted to send the state elsewhere.
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return {};
+    return folder;
+}
+
+std::wstring userConfigFolder() {
+    wchar_t base[MAX_PATH + 1];
+    const DWORD n = GetEnvironmentVariableW(L"APPDATA", base, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) return {};
+    std::wstring folder(base, n);
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    if (folder.empty()) return {};
+    folder += L"\\Tolvane";
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return {};
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT))

@@ -228,6 +228,10 @@ bool Win32WindowHost::setClipboardText(const std::wstring& text) { return zv::se
 bool Win32WindowHost::getClipboardText(std::wstring& text) { return zv::getClipboardText(hwnd, text); }
 
 std::vector<std::wstring> Win32WindowHost::openFilesDialog() { return runOpenFilesDialog(hwnd); }
+std::wstring Win32WindowHost::openRuleSetDialog() { return runRuleSetFileDialog(hwnd, false, {}); }
+std::wstring Win32WindowHost::saveRuleSetDialog(const std::wstring& suggestedName) {
+    return runRuleSetFileDialog(hwnd, true, suggestedName);
+}
 
 bool Win32WindowHost::setTimer(int id, int periodMs) {
     return hwnd && SetTimer(hwnd, UINT_PTR(id), UINT(std::max(periodMs, 1)), nullptr) != 0;

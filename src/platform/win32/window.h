@@ -57,6 +57,8 @@ public:
     bool setClipboardText(const std::wstring& text) override;
     bool getClipboardText(std::wstring& text) override;
     std::vector<std::wstring> openFilesDialog() override;
+    std::wstring openRuleSetDialog() override;
+    std::wstring saveRuleSetDialog(const std::wstring& suggestedName) override;
     bool setTimer(int id, int periodMs) override;
     void killTimer(int id) override;
     void captureMouse() override;
