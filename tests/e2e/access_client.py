@@ -218,4 +218,10 @@ check(wait_for(lambda: [r[3] for r in rows()] == ["命名冲突，已跳过", "b
       f"the result column says what the run did: {rows()}")
 check(t.getAccessibleAt(0, 1).description == "命名冲突，已跳过", "and the skipped row says why in its description")
 
+# ---- the window's close from the keyboard, with no window manager to do it ------
+if win:
+    subprocess.run(["xdotool", "windowfocus", "--sync", win[0]])
+subprocess.run(["xdotool", "key", "alt+F4"])
+check(wait_for(lambda: frame("Tolvane · 批量文件改名") is None, 10), "Alt+F4 closes the window")
+
 sys.exit(1 if failures else 0)

@@ -26,9 +26,20 @@ for n in a b c a_new; do echo "$n" > "$tmp/files/$n.txt"; done
 "$launcher" --launch-immediately 2>/dev/null & pids+=($!)
 # The bridge needs the bus, and no NO_AT_BRIDGE (the other tests set it).
 unset NO_AT_BRIDGE
-GTK_A11Y=atk "$prog" "$tmp/files/a.txt" "$tmp/files/b.txt" "$tmp/files/c.txt" & pids+=($!)
+GTK_A11Y=atk "$prog" "$tmp/files/a.txt" "$tmp/files/b.txt" "$tmp/files/c.txt" & app=$!
+pids+=($app)
 wait_window "$title" >/dev/null || { fail "the window did not appear"; exit 1; }
 
 timeout 120 /usr/bin/python3 "$here/access_client.py" "$tmp/files" || fail "the client's checks"
+# The client closed the window last: the program ends, and cleanly (in the
+# sanitizer build that includes its leak check).
+for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then
+  fail "the program is still running after its window closed"
+else
+  wait "$app"
+  rc=$?
+  [ "$rc" -eq 0 ] && pass "the program ended cleanly" || fail "the program ended with $rc"
+fi
 [ "$failures" -eq 0 ] && echo "access: all passed"
 exit $((failures > 0))

@@ -534,6 +534,12 @@ bool GtkWindowHost::onKeyPress(void* ev) {
     const bool ctrl = (e->state & GDK_CONTROL_MASK) != 0;
     const bool shift = (e->state & GDK_SHIFT_MASK) != 0;
     const Key key = keyFromEvent(e);
+    // Alt+F4 closes as the close button does, as Windows' own system keys
+    // do there; a window manager that takes the key first does the same.
+    if ((e->state & GDK_MOD1_MASK) != 0 && e->keyval == GDK_KEY_F4) {
+        window->requestClose();
+        return TRUE;
+    }
     if ((e->state & GDK_MOD1_MASK) != 0 && !ctrl) {
         // Alt and a letter: the access key of a button; nothing is typed.
         if (key >= Key::A && key <= Key::Z) window->onAccessKey(key);
