@@ -218,6 +218,13 @@ check(wait_for(lambda: [r[3] for r in rows()] == ["命名冲突，已跳过", "b
       f"the result column says what the run did: {rows()}")
 check(t.getAccessibleAt(0, 1).description == "命名冲突，已跳过", "and the skipped row says why in its description")
 
+# ---- another page through its tab's action: its controls replace the first page's
+press(tabs.getChildAtIndex(1))
+check(wait_for(lambda: find(panel, "text", "把") is not None and find(panel, "text", "命名规则") is None),
+      "the replace page's fields are there, the template's gone")
+check(wait_for(lambda: "selected" in states(tabs.getChildAtIndex(1))), "and its tab is the selected one")
+check(find(panel, "check box", "使用正则表达式") is not None, "with the page's check boxes")
+
 # ---- the window's close from the keyboard, with no window manager to do it ------
 if win:
     subprocess.run(["xdotool", "windowfocus", "--sync", win[0]])
