@@ -294,7 +294,6 @@ struct Bridge {
             if (parent && !first) g_signal_emit_by_name(parent, "children-changed::remove", index, obj);
             forget(key);
         }
-        const AccessTree before = std::move(tree);
         tree = std::move(now);
         const int32_t oldRows = rows, oldSelected = selectedRow;
         rows = tree.rows;
@@ -330,7 +329,6 @@ struct Bridge {
             if (selectedRow != oldSelected) g_signal_emit_by_name(table, "selection-changed");
         }
         moveFocus(first);
-        (void)before;
     }
 
     void moveFocus(bool first) {
