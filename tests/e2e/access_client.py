@@ -194,6 +194,17 @@ wait_for(lambda: len(focused) >= 3, 3)
 # The typing above left the focus in the template: Tab goes on to the numbers.
 check(focused[-3:] == [("text", "开始于"), ("text", "增量"), ("text", "位数")], f"focus events follow Tab: {focused}")
 
+# ---- a row selected through the table interface, the list's focus on its name
+selection_events = []
+pyatspi.Registry.registerEventListener(lambda e: selection_events.append(e.type), "object:selection-changed")
+focused.clear()
+t.addRowSelection(2)
+check(wait_for(lambda: t.isRowSelected(2) and "selected" in states(t.getAccessibleAt(2, 1))), "a row selected through the bus")
+check(wait_for(lambda: selection_events, 3), "the selection change is announced")
+check(wait_for(lambda: ("table cell", "c.txt") in focused, 3), f"the focus is on the row's name: {focused}")
+subprocess.run(["xdotool", "key", "Up"])
+check(wait_for(lambda: ("table cell", "b.txt") in focused, 3), f"and follows the arrow keys: {focused}")
+
 # ---- a run through the start button's action ------------------------------------
 press(start)
 question = wait_for(lambda: frame("Tolvane"), 10)
