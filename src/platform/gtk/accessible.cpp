@@ -215,7 +215,6 @@ struct Bridge {
             d->selEnd = f.hasSelection() ? f.selectionEnd() : f.caret;
         }
         if (!announce || !obj) return;
-        atk_object_set_role(obj, atkRole(n.role));
         if (named) g_object_notify(G_OBJECT(obj), "accessible-name");
         if (described) g_object_notify(G_OBJECT(obj), "accessible-description");
         if (valued) g_object_notify(G_OBJECT(obj), "accessible-value");
@@ -280,8 +279,8 @@ struct Bridge {
             NodeData* rd = rootData(root);
             rd->bridge = this;
             tell(rd, now.nodes[0], !first);
-            atk_object_set_role(root, atkRole(now.nodes[0].role));
-            atk_object_set_name(root, rd->name.c_str());
+            // The root's name is answered from its node; only its role is GTK's field.
+            if (atk_object_get_role(root) != atkRole(now.nodes[0].role)) atk_object_set_role(root, atkRole(now.nodes[0].role));
         }
         // Nodes that went: their parents lose them.
         std::vector<AccessKey> gone;
