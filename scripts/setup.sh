@@ -28,6 +28,7 @@ test=(
   libimage-exiftool-perl libheif-examples ffmpeg
   nodejs
   openbox
+  dbus at-spi2-core python3-pyatspi
   fuse3 libfuse3-dev fusefat exfat-fuse exfatprogs ntfs-3g dosfstools btrfs-progs xfsprogs
 )
 windows=(

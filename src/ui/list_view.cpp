@@ -7,6 +7,7 @@
 
 #include "engine/fs.h"
 #include "engine/naming.h"
+#include "engine/report.h"
 #include "ui/main_window.h"
 #include "ui/paint_texts.h"
 
@@ -149,6 +150,7 @@ std::wstring MainWindow::cellText(int32_t row, int32_t column) const {
         if (at >= previewRows.size()) return {};
         const PreviewRow& p = previewRows[at];
         if (p.undecided() && p.newName.empty()) return painttext::NameUndecided;
+        if (p.conflict == ConflictKind::NoValue) return missingFactText(p.missing);
         return p.newName;
     }
     case 2: {

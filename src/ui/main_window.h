@@ -66,6 +66,8 @@ void filterNumeric(TextField& field);
 // selection, without it Left and Right first collapse it to its start or end.
 // False, and the field untouched, for any other key.
 bool moveCaret(TextField& field, Key key, bool shift);
+// The rule a check box switches on and off by itself; null for the rest.
+bool RuleSettings::*toggledFlag(WidgetId id);
 
 // The rule pages' text fields and the rules they commit to. Fields become
 // rules in one place (commitFields); rules become fields in one place
@@ -373,6 +375,9 @@ public:
     void setFocus(WidgetId id);
     // False for a bar button that would do nothing now; the painters grey it.
     bool isEnabled(WidgetId id) const;
+    // False for a widget its switch has turned off: the letter-case options
+    // without letter codes, the range fields without the range.
+    bool isLive(WidgetId id) const;
 
     // ---- read-only views (painters, the platform, tests) -------------------
     const ViewState& view() const { return viewState; }
@@ -482,9 +487,6 @@ private:
     // How many rows the run would skip or fail as the preview stands, and
     // the question that says so (empty: none).
     std::wstring skippedRowsQuestion() const;
-    // False for a widget its switch has turned off: the letter-case options
-    // without letter codes, the range fields without the range.
-    bool isLive(WidgetId id) const;
     void mouseDebugLine(const char* format, int x, int y, WidgetId id);
 
     // Runs `task` on the window's thread, unless the window is gone by then.

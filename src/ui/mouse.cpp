@@ -31,13 +31,13 @@ constexpr RuleToggle RuleToggles[] = {
     {WidgetId::RangeCheck, &RuleSettings::rangeEnabled},
 };
 
+}  // namespace
+
 bool RuleSettings::*toggledFlag(WidgetId id) {
     for (const RuleToggle& t : RuleToggles)
         if (t.id == id) return t.flag;
     return nullptr;
 }
-
-}  // namespace
 
 void MainWindow::mouseDebugLine(const char* format, int x, int y, WidgetId id) {
     if (!mouseDebug) return;

@@ -24,14 +24,26 @@ void paintCounts(const MainWindow& w, Canvas& c) {
     const float left = leftButton.x + leftButton.w + 16, right = rightButton.x - 16;
     if (right - left < 80) return;
     const ListCounts n = w.counts();
-    const std::wstring listed = pt::CountListed + std::to_wstring(n.listed) + pt::CountFiles +
-                                std::to_wstring(n.willChange) + pt::CountWillChange;
+    const std::wstring listed = countsText(n), marked = markedText(n);
     const float bottom = leftButton.y + leftButton.h;
-    if (n.marked() == 0) {
+    if (marked.empty()) {
         c.drawText(listed, {left, leftButton.y, right, bottom}, p.textMuted, 12, false, AlignLeading, ParaCenter);
         return;
     }
-    std::wstring marked = std::to_wstring(n.marked()) + pt::CountMarked;
+    const float middle = leftButton.y + leftButton.h / 2;
+    c.drawText(listed, {left, leftButton.y - 2, right, middle}, p.textMuted, 12, false, AlignLeading, ParaCenter);
+    c.drawText(marked, {left, middle, right, bottom + 2}, p.danger, 12, false, AlignLeading, ParaCenter);
+}
+
+}  // namespace
+
+std::wstring countsText(const ListCounts& n) {
+    return pt::CountListed + std::to_wstring(n.listed) + pt::CountFiles + std::to_wstring(n.willChange) +
+           pt::CountWillChange;
+}
+
+std::wstring markedText(const ListCounts& n) {
+    if (n.marked() == 0) return {};
     std::wstring parts;
     const std::pair<const wchar_t*, int32_t> kinds[] = {
         {pt::CountConflicts, n.conflicts}, {pt::CountRefused, n.refused}, {pt::CountUndecided, n.undecided}};
@@ -40,12 +52,32 @@ void paintCounts(const MainWindow& w, Canvas& c) {
         if (!parts.empty()) parts += pt::CountSeparator;
         parts += word + std::to_wstring(count);
     }
-    const float middle = leftButton.y + leftButton.h / 2;
-    c.drawText(listed, {left, leftButton.y - 2, right, middle}, p.textMuted, 12, false, AlignLeading, ParaCenter);
-    c.drawText(marked + parts, {left, middle, right, bottom + 2}, p.danger, 12, false, AlignLeading, ParaCenter);
+    return std::to_wstring(n.marked()) + pt::CountMarked + parts;
 }
 
-}  // namespace
+ProgressCardText progressCardText(const MainWindow& w) {
+    ProgressCardText t;
+    const BusyCard kind = w.busyCard();
+    t.title = kind == BusyCard::Walk   ? pt::WalkTitle
+              : kind == BusyCard::Plan ? pt::PlanTitle
+              : kind == BusyCard::Undo ? pt::UndoTitle
+                                       : pt::ProgressTitle;
+    if (kind == BusyCard::Walk) {
+        // How far a walk is cannot be known: the bar runs round.
+        const int64_t found = w.filesFound();
+        t.fraction = float(found % 1000) / 1000.0f;
+        t.count = pt::WalkFound + std::to_wstring(found) + pt::WalkFiles;
+    } else if (kind == BusyCard::Plan) {
+        t.count = pt::PlanCount + std::to_wstring(w.files().size()) + pt::ProgressItems;
+    } else if (kind == BusyCard::Undo) {
+        t.count = pt::PlanCount + std::to_wstring(w.undoCount()) + pt::ProgressItems;
+    } else {
+        const int32_t total = w.runTotal(), done = w.runDone();
+        t.fraction = progressFraction(done, total);
+        t.count = pt::ProgressDone + std::to_wstring(done) + pt::ProgressOf + std::to_wstring(total) + pt::ProgressItems;
+    }
+    return t;
+}
 
 void paintButtonBar(const MainWindow& w, Canvas& c) {
     size_t i = 0;
@@ -68,35 +100,16 @@ void paintProgressCard(const MainWindow& w, Canvas& c) {
     c.fillRoundRect(toBox(card.card), p.surface, 6);
     c.strokeRoundRect(toBox(card.card), p.border, 6, 1);
     const BusyCard kind = w.busyCard();
-    const wchar_t* title = kind == BusyCard::Walk   ? pt::WalkTitle
-                           : kind == BusyCard::Plan ? pt::PlanTitle
-                           : kind == BusyCard::Undo ? pt::UndoTitle
-                                                    : pt::ProgressTitle;
-    c.drawText(title, toBox(card.title), p.text, 15, true, AlignLeading, ParaNear);
-
-    std::wstring count;
-    float f = 0;
-    if (kind == BusyCard::Walk) {
-        // How far a walk is cannot be known: the bar runs round.
-        const int64_t found = w.filesFound();
-        f = float(found % 1000) / 1000.0f;
-        count = pt::WalkFound + std::to_wstring(found) + pt::WalkFiles;
-    } else if (kind == BusyCard::Plan) {
-        count = pt::PlanCount + std::to_wstring(w.files().size()) + pt::ProgressItems;
-    } else if (kind == BusyCard::Undo) {
-        count = pt::PlanCount + std::to_wstring(w.undoCount()) + pt::ProgressItems;
-    } else {
-        const int32_t total = w.runTotal(), done = w.runDone();
-        f = progressFraction(done, total);
-        count = pt::ProgressDone + std::to_wstring(done) + pt::ProgressOf + std::to_wstring(total) + pt::ProgressItems;
-    }
+    const ProgressCardText text = progressCardText(w);
+    c.drawText(text.title, toBox(card.title), p.text, 15, true, AlignLeading, ParaNear);
+    const float f = text.fraction;
     c.fillRoundRect(toBox(card.track), p.border, 4);
     if (f > 0.001f) {
         RectF fill = card.fill;
         fill.w *= std::min(1.0f, f);
         c.fillRoundRect(toBox(fill), p.accent, 3);
     }
-    c.drawText(count, toBox(card.count), p.textMuted, 12.5f, false, AlignLeading, ParaNear);
+    c.drawText(text.count, toBox(card.count), p.textMuted, 12.5f, false, AlignLeading, ParaNear);
 
     const WidgetId cancel = WidgetId::CancelButton;
     // An undo, once begun, goes to its end.

@@ -29,11 +29,7 @@ void paintHeaderRow(const MainWindow& w, Canvas& c) {
     const float edges[4] = {s.x0, s.b1, s.b2, h.x + h.w};
     for (int32_t k = 0; k < 3; ++k) {
         const bool sorted = k == w.files().sortColumn();
-        std::wstring title = uitext::ColumnTitles[k];
-        if (sorted) title += w.files().sortAscending() ? pt::SortUp : pt::SortDown;
-        if (k == 1 && w.waitingToStart()) title += pt::PreviewWaitsForStart;
-        else if (k == 1 && w.previewBusy()) title += pt::PreviewWorking;
-        c.drawText(title, {edges[k] + 12, h.y, edges[k + 1], h.y + h.h}, sorted ? p.accent : p.textMuted, RowTextSize,
+        c.drawText(columnTitle(w, k), {edges[k] + 12, h.y, edges[k + 1], h.y + h.h}, sorted ? p.accent : p.textMuted, RowTextSize,
                    sorted, AlignLeading, ParaCenter);
         if (k > 0) c.drawLine(edges[k], h.y + 5, edges[k], h.y + h.h - 5, p.border, 1);
     }
@@ -89,6 +85,14 @@ void paintRow(const MainWindow& w, Canvas& c, int32_t i) {
 }
 
 }  // namespace
+
+std::wstring columnTitle(const MainWindow& w, int32_t k) {
+    std::wstring title = uitext::ColumnTitles[k];
+    if (k == w.files().sortColumn()) title += w.files().sortAscending() ? pt::SortUp : pt::SortDown;
+    if (k == 1 && w.waitingToStart()) title += pt::PreviewWaitsForStart;
+    else if (k == 1 && w.previewBusy()) title += pt::PreviewWorking;
+    return title;
+}
 
 void paintFileList(const MainWindow& w, Canvas& c) {
     const Palette& p = w.palette();

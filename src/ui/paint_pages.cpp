@@ -84,18 +84,8 @@ void paintReplacePage(PagePainter& g) {
     g.check(WidgetId::RegexCheck, pt::UseRegex, r.useRegex);
     // What the last preview made of the pattern, so that a wrong pattern, a
     // runaway one and one that matches nothing do not look alike.
-    const PatternReport& pattern = g.w.pattern();
-    std::wstring said;
-    Color color = p.danger;
-    switch (pattern.state) {
-    case PatternState::Invalid: said = pt::PatternInvalid + pattern.reason; break;
-    case PatternState::GaveUp: said = pt::PatternGaveUp; break;
-    case PatternState::NoMatch:
-        said = pt::PatternNoMatch;
-        color = p.textMuted;
-        break;
-    default: break;
-    }
+    const std::wstring said = patternNotice(g.w.pattern());
+    const Color color = g.w.pattern().state == PatternState::NoMatch ? p.textMuted : p.danger;
     if (!said.empty())
         g.c.drawText(said, {g.px + 20, g.py + 282, g.px + 320, g.py + 320}, color, 11.5f, false, AlignLeading, ParaNear);
 }
@@ -139,6 +129,15 @@ void drawCodePicture(PagePainter& g, const Bitmap* picture, float x, const wchar
 }
 
 }  // namespace
+
+std::wstring patternNotice(const PatternReport& pattern) {
+    switch (pattern.state) {
+    case PatternState::Invalid: return pt::PatternInvalid + pattern.reason;
+    case PatternState::GaveUp: return pt::PatternGaveUp;
+    case PatternState::NoMatch: return pt::PatternNoMatch;
+    default: return {};
+    }
+}
 
 void paintRulePage(const MainWindow& w, Canvas& c) {
     PagePainter g(w, c);

@@ -12,6 +12,8 @@
 namespace zv {
 
 class MainWindow;
+struct ListCounts;
+struct PatternReport;
 
 // The three pictures made at start-up on the window's canvas; any may be
 // missing, and then its placeholder is drawn.
@@ -45,6 +47,22 @@ void paintListTip(const MainWindow& w, Canvas& c);
 
 // The case combo box's text for a case policy (empty for an unknown one).
 std::wstring casePolicyText(int32_t policy);
+
+// A sortable column's title as its header shows it (k: 0..2), with the sort
+// arrow and what the preview is doing.
+std::wstring columnTitle(const MainWindow& w, int32_t k);
+// What the progress card says: its title, its count line, how far its bar is.
+struct ProgressCardText {
+    std::wstring title, count;
+    float fraction = 0;
+};
+ProgressCardText progressCardText(const MainWindow& w);
+// The bar's figures: how many files are listed and will change; how many
+// are marked and why (empty when none is).
+std::wstring countsText(const ListCounts& counts);
+std::wstring markedText(const ListCounts& counts);
+// What the last preview made of the find field's pattern (empty: nothing to say).
+std::wstring patternNotice(const PatternReport& pattern);
 
 // The one-line summary of the active page's rules (without the gear sign).
 std::wstring ruleSummary(const MainWindow& w);

@@ -126,6 +126,15 @@ inline constexpr const wchar_t* TabLabels[5] = {L"整体", L"替换", L"添加",
 inline constexpr const wchar_t* ButtonLabels[5] = {L"添加(A)", L"移除(R)", L"全部移除", L"开始重命名(B)", L"取消(C)"};
 inline constexpr const wchar_t* CardCancelLabel = L"取消";
 
+// What a screen reader calls the controls that show a picture, not a word,
+// and the list itself.
+inline constexpr const wchar_t* MinimizeName = L"最小化";
+inline constexpr const wchar_t* MaximizeName = L"最大化";
+inline constexpr const wchar_t* RestoreName = L"还原";
+inline constexpr const wchar_t* CloseName = L"关闭";
+inline constexpr const wchar_t* FileListName = L"文件列表";
+inline constexpr const wchar_t* PageTabsName = L"规则页";
+
 // The file list's header: number column, then the three sortable columns.
 inline constexpr const wchar_t* NumberColumnTitle = L"序号";
 inline constexpr const wchar_t* ColumnTitles[3] = {L"原文件名", L"预览", L"结果"};

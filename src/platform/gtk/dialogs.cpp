@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/text.h"
+#include "platform/gtk/accessible.h"
 #include "platform/gtk/canvas_cairo.h"
 #include "platform/gtk/desktop.h"
+#include "ui/accessibility.h"
 #include "ui/paint_message_box.h"
 #include "ui/texts.h"
 
@@ -31,6 +33,29 @@ struct BoxState {
 };
 
 BoxState* state(gpointer p) { return static_cast<BoxState*>(p); }
+
+void closeBox(BoxState* s, int answer);
+
+// The box as a screen reader sees it: its text and its buttons.
+class BoxAccess final : public AccessModel {
+public:
+    explicit BoxAccess(BoxState& box) : s(box) {}
+    AccessTree tree() const override { return messageBoxTree(s.layout, s.caption, s.icon, s.focused); }
+    bool act(const AccessKey& key) override {
+        if (key.part != AccessPart::BoxButton || key.b < 0 || key.b >= int(s.layout.buttons.size())) return false;
+        closeBox(&s, key.b);
+        return true;
+    }
+    bool focus(const AccessKey& key) override {
+        if (key.part != AccessPart::BoxButton || key.b < 0 || key.b >= int(s.layout.buttons.size())) return false;
+        s.focused = key.b;
+        if (s.window) gtk_widget_queue_draw(s.window);
+        return true;
+    }
+
+private:
+    BoxState& s;
+};
 
 gboolean boxDraw(GtkWidget*, cairo_t* cr, gpointer p) {
     BoxState* s = state(p);
@@ -89,6 +114,7 @@ gboolean boxKey(GtkWidget* w, GdkEventKey* e, gpointer p) {
             if (n > 1) {
                 s->focused = (s->focused + (e->keyval == GDK_KEY_Left || e->keyval == GDK_KEY_ISO_Left_Tab ? n - 1 : 1)) % n;
                 gtk_widget_queue_draw(w);
+                accessibleChanged(w);
             }
             break;
         default: break;
@@ -144,7 +170,8 @@ int runBox(GtkWindow* owner, const std::wstring& text, const std::wstring& capti
         gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
     }
 
-    GtkWidget* area = gtk_drawing_area_new();
+    BoxAccess access(s);
+    GtkWidget* area = newAccessibleArea(&access);
     gtk_widget_set_can_focus(area, TRUE);
     gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                     GDK_KEY_PRESS_MASK);

@@ -6,8 +6,10 @@
 #include <malloc.h>
 
 #include "engine/text.h"
+#include "platform/gtk/accessible.h"
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/images.h"
+#include "ui/accessibility.h"
 #include "ui/frame_hit_test.h"
 #include "ui/main_window.h"
 #include "ui/paint_window.h"
@@ -148,7 +150,7 @@ bool GtkWindowHost::create() {
     hints.min_height = MinClientHeight;
     gtk_window_set_geometry_hints(GTK_WINDOW(top), nullptr, &hints, GDK_HINT_MIN_SIZE);
 
-    area = gtk_drawing_area_new();
+    area = newAccessibleArea(nullptr);
     gtk_widget_set_can_focus(area, TRUE);
     gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                     GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK |
@@ -207,6 +209,7 @@ void GtkWindowHost::show() {
 }
 
 void GtkWindowHost::invalidate() {
+    accessibleChanged(area);
     // What the core changes while a frame is being painted is in that frame.
     if (area && !painting) gtk_widget_queue_draw(area);
 }
@@ -380,6 +383,8 @@ bool GtkWindowHost::onConfigure(void* ev) {
 
 void GtkWindowHost::attach(MainWindow* core) {
     window = core;
+    access = window ? std::make_unique<WindowAccess>(*window) : nullptr;
+    if (area) setAccessibleModel(area, access.get());
     if (!window) return;
     window->onResize(width, height);
     window->onMaximizedChanged(maximized);
@@ -535,6 +540,12 @@ bool GtkWindowHost::onKeyPress(void* ev) {
     const bool ctrl = (e->state & GDK_CONTROL_MASK) != 0;
     const bool shift = (e->state & GDK_SHIFT_MASK) != 0;
     const Key key = keyFromEvent(e);
+    // Alt+F4 closes as the close button does, as Windows' own system keys
+    // do there; a window manager that takes the key first does the same.
+    if ((e->state & GDK_MOD1_MASK) != 0 && e->keyval == GDK_KEY_F4) {
+        window->requestClose();
+        return TRUE;
+    }
     if ((e->state & GDK_MOD1_MASK) != 0 && !ctrl) {
         // Alt and a letter: the access key of a button; nothing is typed.
         if (key >= Key::A && key <= Key::Z) window->onAccessKey(key);

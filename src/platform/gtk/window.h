@@ -16,6 +16,7 @@ typedef struct _GtkWidget GtkWidget;
 namespace zv {
 
 class MainWindow;
+class AccessModel;
 
 class GtkWindowHost final : public Host {
 public:
@@ -91,6 +92,8 @@ private:
     GtkWidget* area = nullptr;
     void* imContext = nullptr;
     MainWindow* window = nullptr;
+    // What screen readers are shown of the core.
+    std::unique_ptr<AccessModel> access;
     CairoCanvas drawing;
     WindowPictures pictures;
     std::map<int, unsigned> timers;  // our id → GLib source id

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "platform/win32/accessible.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/drop.h"
 #include "platform/win32/images.h"
+#include "ui/accessibility.h"
 #include "ui/frame_hit_test.h"
 #include "ui/keys.h"
 #include "ui/layout.h"
@@ -203,6 +205,7 @@ void Win32WindowHost::show(int showCommand) {
 
 void Win32WindowHost::invalidate() {
     if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
+    if (uia) uia->changed();
 }
 
 void Win32WindowHost::clientSize(int& width, int& height) {
@@ -334,8 +337,13 @@ void Win32WindowHost::takeGatheredPaths() {
 
 void Win32WindowHost::attach(MainWindow* core) {
     window = core;
+    uia.reset();
+    access = core ? std::make_unique<WindowAccess>(*core) : nullptr;
+    if (access && hwnd) uia = std::make_unique<UiaWindow>(hwnd, access.get());
     tellSize();
 }
+
+IRawElementProviderSimple* Win32WindowHost::accessibleRoot() { return uia ? uia->root() : nullptr; }
 
 void Win32WindowHost::tellSize() {
     if (!window) {
@@ -383,7 +391,16 @@ LRESULT Win32WindowHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_DESTROY:
+        uia.reset();
         PostQuitMessage(0);
+        return 0;
+    case WM_GETOBJECT: {
+        LRESULT answer = 0;
+        if (uia && uia->onGetObject(wParam, lParam, answer)) return answer;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    case AccessCatchUp:
+        if (uia) uia->onCatchUp(wParam, lParam);
         return 0;
     case WM_NCDESTROY:
         hwnd = nullptr;

@@ -3,6 +3,7 @@
 // turns window messages into the core's input calls.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,14 @@
 #include "ui/host.h"
 #include "ui/paint_window.h"
 
+struct IRawElementProviderSimple;
+
 namespace zv {
 
 class MainWindow;
 class DropTarget;
+class AccessModel;
+class UiaWindow;
 
 inline constexpr const wchar_t* WindowClassName = L"TolvaneMainWnd";
 // WS_POPUP | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX:
@@ -38,6 +43,9 @@ public:
     // window manager's attributes and the drop target. False when the window,
     // a factory or the render target could not be made.
     bool create(HINSTANCE instance);
+    // The root of what screen readers are shown, a new reference; null
+    // before a core is bound.
+    IRawElementProviderSimple* accessibleRoot();
     // Binds the core, which must outlive the window's messages.
     // The core this window shows; it hears the size and state from now on.
     void attach(MainWindow* core);
@@ -107,6 +115,9 @@ private:
     PendingStarts startsOnTheirWay;  // shared by the copies of this session
     size_t pathsGiven = 0;
     MainWindow* window = nullptr;
+    // What screen readers are shown of the core, and its providers.
+    std::unique_ptr<AccessModel> access;
+    std::unique_ptr<UiaWindow> uia;
     bool oleReady = false;
     PointerShape pointer = PointerShape::Arrow;
 };
