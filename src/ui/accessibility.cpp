@@ -84,6 +84,10 @@ const wchar_t* paintedLabel(WidgetId id) {
     case WidgetId::RangeCountNum: return pt::DeleteCount;
     case WidgetId::DeleteTextEdit: return pt::DeleteTextLabel;
     case WidgetId::TokenMenu: return pt::TokenMenuLabel;
+    // The header's rule-set field shows its placeholder while empty; the
+    // menu's button is labelled.
+    case WidgetId::RuleSetName: return uitext::RuleSetNamePlaceholder;
+    case WidgetId::RuleSetMenu: return uitext::RuleSetMenuLabel;
     default: return L"";
     }
 }
@@ -149,7 +153,28 @@ bool isShown(const MainWindow& w, const WidgetRow& row) {
     return row.kind != WidgetKind::ColumnHeader;  // the table's own header nodes stand for them
 }
 
+// The three lists that drop down: the case list, the menu of tokens and the
+// rule-set menu; `chosen` is the item the closed box stands for.
+struct ComboState {
+    bool open = false;
+    int32_t hover = -1;
+    int32_t chosen = -1;
+};
+
+ComboState comboState(const MainWindow& w, WidgetId combo) {
+    const ViewState& v = w.view();
+    if (combo == WidgetId::TokenMenu) return {v.tokenMenuOpen, v.tokenMenuHover, -1};
+    if (combo == WidgetId::RuleSetMenu) return {w.remembered().menuOpen, w.remembered().menuHover, -1};
+    return {v.caseListOpen, v.caseListHover, int32_t(w.rules().casePolicy)};
+}
+
 RectF itemRect(const MainWindow& w, WidgetId combo, int32_t item) {
+    if (combo == WidgetId::RuleSetMenu) {
+        const RectF d = ruleSetMenuDrop(w);
+        const size_t rows = w.ruleSetMenu().size();
+        const float h = rows ? (d.h - 6) / float(rows) : 0;
+        return {d.x, d.y + 3 + h * float(item), d.w, h};
+    }
     if (combo == WidgetId::TokenMenu) {
         const RectF d = tokenMenuDrop(w.layout());
         return {d.x, d.y + 3 + TokenMenuRowHeight * float(item), d.w, TokenMenuRowHeight};
@@ -258,9 +283,8 @@ struct TreeBuilder {
             if (isChecked(w, row.id)) n.states |= StateChecked;
             break;
         case WidgetKind::Combo: {
-            const bool open = row.id == WidgetId::TokenMenu ? v.tokenMenuOpen : v.caseListOpen;
             n.states |= StateExpandable;
-            if (open) n.states |= StateExpanded;
+            if (comboState(w, row.id).open) n.states |= StateExpanded;
             break;
         }
         case WidgetKind::BarButton:
@@ -274,10 +298,10 @@ struct TreeBuilder {
 
     void addComboItems(const WidgetRow& row, int32_t parent) {
         const bool token = row.id == WidgetId::TokenMenu;
-        const int32_t count = token ? TokenMenuCount : CasePolicyCount;
-        const bool open = token ? w.view().tokenMenuOpen : w.view().caseListOpen;
-        const int32_t hover = token ? w.view().tokenMenuHover : w.view().caseListHover;
-        const int32_t chosen = token ? -1 : int32_t(w.rules().casePolicy);
+        const bool sets = row.id == WidgetId::RuleSetMenu;
+        const std::vector<RuleSetMenuItem> setItems = sets ? w.ruleSetMenu() : std::vector<RuleSetMenuItem>{};
+        const int32_t count = sets ? int32_t(setItems.size()) : token ? TokenMenuCount : CasePolicyCount;
+        const auto [open, hover, chosen] = comboState(w, row.id);
         AccessNode menu;
         menu.key = {AccessPart::Item, toInt(row.id), -1};
         menu.role = AccessRole::Menu;
@@ -288,10 +312,15 @@ struct TreeBuilder {
             AccessNode n;
             n.key = {AccessPart::Item, toInt(row.id), i};
             n.role = AccessRole::MenuItem;
-            n.name = token ? TokenMenuItems[i].label : casePolicyText(i);
+            n.name = sets ? setItems[size_t(i)].label : token ? TokenMenuItems[i].label : casePolicyText(i);
             if (token) n.description = TokenMenuItems[i].token;
             n.action = AccessAction::Click;
-            n.states = StateEnabled | StateSelectable;
+            n.states = StateSelectable;
+            if (!sets || setItems[size_t(i)].enabled) n.states |= StateEnabled;
+            if (sets && setItems[size_t(i)].action == RuleSetAction::RestoreOption) {
+                n.states |= StateCheckable;
+                if (setItems[size_t(i)].checked) n.states |= StateChecked;
+            }
             if (open) {
                 n.states |= StateShowing;
                 n.bounds = itemRect(w, row.id, i);
@@ -416,7 +445,8 @@ struct TreeBuilder {
                 }
                 continue;
             }
-            add(widgetNode(row), r);
+            const int32_t at = add(widgetNode(row), r);
+            if (row.kind == WidgetKind::Combo) addComboItems(row, at);
         }
         if (busy) addCard(r);
         t.focus = focusKey();
@@ -425,10 +455,10 @@ struct TreeBuilder {
     AccessKey focusKey() const {
         const ViewState& v = w.view();
         if (busy) return {AccessPart::CardButton};
-        if (v.focus == WidgetId::CaseCombo && v.caseListOpen && v.caseListHover >= 0)
-            return {AccessPart::Item, toInt(v.focus), v.caseListHover};
-        if (v.focus == WidgetId::TokenMenu && v.tokenMenuOpen && v.tokenMenuHover >= 0)
-            return {AccessPart::Item, toInt(v.focus), v.tokenMenuHover};
+        if (v.focus == WidgetId::CaseCombo || v.focus == WidgetId::TokenMenu || v.focus == WidgetId::RuleSetMenu) {
+            const ComboState combo = comboState(w, v.focus);
+            if (combo.open && combo.hover >= 0) return {AccessPart::Item, toInt(v.focus), combo.hover};
+        }
         const WidgetRow* row = widgetRow(v.focus);
         if (!row) return {AccessPart::Root};
         if (row->kind == WidgetKind::ColumnHeader) return {AccessPart::Header, row->index + 1};
@@ -484,8 +514,7 @@ namespace {
 // a person at the keys would.
 void chooseItem(MainWindow& w, WidgetId combo, int32_t item) {
     w.setFocus(combo);
-    const bool open = combo == WidgetId::TokenMenu ? w.view().tokenMenuOpen : w.view().caseListOpen;
-    if (!open) w.onKeyDown(Key::Enter, false, false);
+    if (!comboState(w, combo).open) w.onKeyDown(Key::Enter, false, false);
     w.onKeyDown(Key::Home, false, false);
     for (int32_t i = 0; i < item; ++i) w.onKeyDown(Key::Down, false, false);
     w.onKeyDown(Key::Enter, false, false);
@@ -511,7 +540,7 @@ bool WindowAccess::act(const AccessKey& key) {
         case WidgetKind::NumberEdit:
         case WidgetKind::FileList: w.setFocus(id); return true;
         case WidgetKind::Combo: {
-            const bool open = id == WidgetId::TokenMenu ? w.view().tokenMenuOpen : w.view().caseListOpen;
+            const bool open = comboState(w, id).open;
             w.setFocus(id);
             w.onKeyDown(open ? Key::Escape : Key::Enter, false, false);
             return true;

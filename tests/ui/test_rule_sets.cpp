@@ -8,6 +8,7 @@
 
 #include "engine/stored.h"
 #include "fakes.h"
+#include "ui/accessibility.h"
 #include "ui/texts.h"
 
 namespace zv {
@@ -153,6 +154,41 @@ TEST(RuleSets, TheMenuByKeyboard) {
     t.key(Key::Escape);
     EXPECT_FALSE(t.win.remembered().menuOpen);
     EXPECT_TRUE(t.win.remembered().store->settings().restoreLastRules);
+}
+
+// A screen reader reads the menu's own rows, their state and the option's
+// check, and choosing a row does what the keys do.
+TEST(RuleSets, TheMenuAsAScreenReaderSeesIt) {
+    Folders f;
+    KeptWindow t(f);
+    t.win.loadRules(scanRules());
+    t.typeName(L"k");
+    t.key(Key::Enter);
+    t.win.restoreDefaultRules();
+    WindowAccess access(t.win);
+    const AccessKey menu{AccessPart::Widget, toInt(WidgetId::RuleSetMenu)};
+    ASSERT_TRUE(access.act(menu));
+    ASSERT_TRUE(t.win.remembered().menuOpen);
+    const std::vector<RuleSetMenuItem> items = t.win.ruleSetMenu();
+    const AccessTree tree = access.tree();
+    const AccessNode* button = tree.find(menu);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->name, uitext::RuleSetMenuLabel);
+    EXPECT_TRUE(button->has(StateExpanded));
+    int32_t load = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const AccessNode* row = tree.find({AccessPart::Item, toInt(WidgetId::RuleSetMenu), int32_t(i)});
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->name, items[i].label);
+        EXPECT_EQ(row->has(StateEnabled), items[i].enabled) << i;
+        EXPECT_TRUE(row->has(StateShowing));
+        if (items[i].action == RuleSetAction::RestoreOption) EXPECT_EQ(row->has(StateChecked), items[i].checked);
+        if (items[i].action == RuleSetAction::Load && items[i].name == L"k") load = int32_t(i);
+    }
+    ASSERT_GE(load, 0);
+    ASSERT_TRUE(access.act({AccessPart::Item, toInt(WidgetId::RuleSetMenu), load}));
+    EXPECT_FALSE(t.win.remembered().menuOpen);
+    EXPECT_EQ(t.win.rules(), scanRules());
 }
 
 TEST(RuleSets, TheLastRulesOptionIsKept) {
