@@ -163,11 +163,8 @@ bool MainWindow::tokenMenuKey(Key key) {
         hostRef.invalidate();
         return true;
     }
+    if (moveHover(hover, key, last)) key = Key::Other;  // moved: nothing more to do
     switch (key) {
-    case Key::Up: hover = hover < 0 ? last : std::max(hover - 1, 0); break;
-    case Key::Down: hover = hover < 0 ? 0 : std::min(hover + 1, last); break;
-    case Key::Home: hover = 0; break;
-    case Key::End: hover = last; break;
     case Key::Enter:
     case Key::Space:
         viewState.tokenMenuOpen = false;
@@ -181,6 +178,16 @@ bool MainWindow::tokenMenuKey(Key key) {
     return true;
 }
 
+bool moveHover(int32_t& hover, Key key, int32_t last) {
+    switch (key) {
+    case Key::Up: hover = hover < 0 ? last : std::max(hover - 1, 0); return true;
+    case Key::Down: hover = hover < 0 ? 0 : std::min(hover + 1, last); return true;
+    case Key::Home: hover = 0; return true;
+    case Key::End: hover = last; return true;
+    default: return false;
+    }
+}
+
 bool MainWindow::comboKey(Key key) {
     const int32_t last = CasePolicyCount - 1;
     if (!viewState.caseListOpen) {
@@ -192,11 +199,8 @@ bool MainWindow::comboKey(Key key) {
         return true;
     }
     int32_t& hover = viewState.caseListHover;
+    if (moveHover(hover, key, last)) key = Key::Other;  // moved: nothing more to do
     switch (key) {
-    case Key::Up: hover = hover < 0 ? last : std::max(hover - 1, 0); break;
-    case Key::Down: hover = hover < 0 ? 0 : std::min(hover + 1, last); break;
-    case Key::Home: hover = 0; break;
-    case Key::End: hover = last; break;
     case Key::Enter:
     case Key::Space:
         viewState.caseListOpen = false;

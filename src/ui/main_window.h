@@ -66,6 +66,9 @@ void filterNumeric(TextField& field);
 // selection, without it Left and Right first collapse it to its start or end.
 // False, and the field untouched, for any other key.
 bool moveCaret(TextField& field, Key key, bool shift);
+// Up, Down, Home and End on the row an open list points at (-1: none yet),
+// among rows 0..last. False, and `hover` untouched, for any other key.
+bool moveHover(int32_t& hover, Key key, int32_t last);
 // The rule a check box switches on and off by itself; null for the rest.
 bool RuleSettings::*toggledFlag(WidgetId id);
 

@@ -290,11 +290,8 @@ bool MainWindow::ruleSetMenuKey(Key key) {
     }
     const std::vector<RuleSetMenuItem> items = ruleSetMenu();
     const int32_t last = int32_t(items.size()) - 1;
+    if (moveHover(hover, key, last)) key = Key::Other;  // moved: nothing more to do
     switch (key) {
-    case Key::Up: hover = hover < 0 ? last : std::max(hover - 1, 0); break;
-    case Key::Down: hover = hover < 0 ? 0 : std::min(hover + 1, last); break;
-    case Key::Home: hover = 0; break;
-    case Key::End: hover = last; break;
     case Key::Enter:
     case Key::Space:
         if (hover < 0 || hover > last || !items[size_t(hover)].enabled) break;

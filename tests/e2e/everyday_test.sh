@@ -36,6 +36,22 @@ sleep 1   # the folder is walked and previewed
 painted() { grep -qxF "$1" "$tmp/painted.log"; }
 content_of() { cat "$trip/$1" 2>/dev/null; }
 click_list() { xdotool mousemove $((wx + 620)) $((wy + 500)) click 1; sleep 0.2; }
+# Ends the window of the section before and starts another (with ARGS),
+# its painted texts logged afresh; sets win, wx and wy.
+restart_with() {  # ARGS...
+  kill "${pids[-1]}" 2>/dev/null
+  wait "${pids[-1]}" 2>/dev/null
+  : > "$tmp/painted.log"
+  LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" "$@" & pids+=($!)
+  win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
+  read -r wx wy < <(window_origin "$win")
+  sleep 1
+}
+# Waits for the result box of a run and closes it.
+close_results() {
+  if wait_window 'Tolvane · 结果' 100 > /dev/null; then xdotool key Return; else fail "no result box"; fi
+  sleep 0.3
+}
 
 # ---------------------------------------------------------------- Enter and Ctrl+Z in a field
 label=keys
@@ -125,20 +141,13 @@ grep -q 'IMG_5.JPG：第一步失败：源文件不存在' "$tmp/boxes.log" && p
 grep -q '^第一步失败：源文件不存在' "$tmp/painted.log" && pass "the result column gives the reason" ||
   fail "no reason in the result column"
 
-kill "${pids[-1]}" 2>/dev/null
-wait "${pids[-1]}" 2>/dev/null
-
 # ---------------------------------------------------------------- letter case beyond ASCII
 label=case
 accents=$tmp/accents
 mkdir -p "$accents"
 echo one > "$accents/résumé été.txt"
 echo two > "$accents/straße.txt"
-: > "$tmp/painted.log"
-LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" "$accents" & pids+=($!)
-win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
-read -r wx wy < <(window_origin "$win")
-sleep 1
+restart_with "$accents"
 choose_case() {  # KEYS...: opens the case list with a click, moves with KEYS, takes the row
   xdotool mousemove $((wx + 182)) $((wy + 431)) click 1
   sleep 0.3
@@ -153,12 +162,9 @@ painted 'RÉSUMÉ ÉTÉ.txt' && painted 'STRASSE.txt' && pass "upper case shows 
   fail "no upper-case preview"
 choose_case End Up
 start_run
-if wait_window 'Tolvane · 结果' 100 > /dev/null; then xdotool key Return; else fail "no result box"; fi
-sleep 0.3
+close_results
 [ "$(cat "$accents/Résumé Été.txt" 2>/dev/null)" = one ] && [ "$(cat "$accents/Straße.txt" 2>/dev/null)" = two ] &&
   pass "the run renamed them to Résumé Été.txt and Straße.txt" || fail "after the run: $(ls "$accents" | tr '\n' ' ')"
-kill "${pids[-1]}" 2>/dev/null
-wait "${pids[-1]}" 2>/dev/null
 
 # ---------------------------------------------------------------- a folder from the Add dialog
 label=add
@@ -167,13 +173,9 @@ mkdir -p "$pick/sub"
 echo a > "$pick/sub/picked_a.txt"
 echo b > "$pick/sub/picked_b.txt"
 echo c > "$pick/beside.txt"
-: > "$tmp/painted.log"
 # The file chooser keeps its settings through GSettings; no session bus here.
-GSETTINGS_BACKEND=memory LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-  "$prog" & pids+=($!)
-win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
-read -r wx wy < <(window_origin "$win")
-sleep 0.5
+export GSETTINGS_BACKEND=memory
+restart_with
 xdotool mousemove $((wx + 55)) $((wy + 653)) click 1   # 添加(A)
 if dialog=$(wait_window '添加文件' 50); then
   sleep 0.5
@@ -186,8 +188,7 @@ if dialog=$(wait_window '添加文件' 50); then
   type_template "$win" 'got_#'
   sleep 0.5
   start_run
-  if wait_window 'Tolvane · 结果' 100 > /dev/null; then xdotool key Return; else fail "no result box"; fi
-  sleep 0.3
+  close_results
   [ "$(cat "$pick/sub/got_1.txt" 2>/dev/null)" = a ] && [ "$(cat "$pick/sub/got_2.txt" 2>/dev/null)" = b ] &&
     [ -e "$pick/beside.txt" ] && pass "the dialog's folder button took in the folder's files, and only those" ||
     fail "after the folder button and a run: $(cd "$pick" && find . -type f | tr '\n' ' ')"

@@ -262,16 +262,19 @@ FileSystem& platformFileSystem() {
     return fs;
 }
 
-std::wstring userStateFolder() {
+namespace {
+
+// %VARIABLE%\Tolvane, made when missing: a real folder, not a link planted
+// to send what we keep elsewhere. Empty when there is none to be had.
+std::wstring ownFolderUnder(const wchar_t* variable) {
     wchar_t base[MAX_PATH + 1];
-    const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH + 1);
+    const DWORD n = GetEnvironmentVariableW(variable, base, MAX_PATH + 1);
     if (n == 0 || n > MAX_PATH) return {};
     std::wstring folder(base, n);
     while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
     if (folder.empty()) return {};
     folder += L"\\Tolvane";
     if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return {};
-    // A real folder, not a link planted to send the state elsewhere.
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
@@ -279,20 +282,10 @@ std::wstring userStateFolder() {
     return folder;
 }
 
-std::wstring userConfigFolder() {
-    wchar_t base[MAX_PATH + 1];
-    const DWORD n = GetEnvironmentVariableW(L"APPDATA", base, MAX_PATH + 1);
-    if (n == 0 || n > MAX_PATH) return {};
-    std::wstring folder(base, n);
-    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-    if (folder.empty()) return {};
-    folder += L"\\Tolvane";
-    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return {};
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return {};
-    return folder;
-}
+}  // namespace
+
+std::wstring userStateFolder() { return ownFolderUnder(L"LOCALAPPDATA"); }
+
+std::wstring userConfigFolder() { return ownFolderUnder(L"APPDATA"); }
 
 }  // namespace zv
