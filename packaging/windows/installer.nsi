@@ -14,8 +14,9 @@
 ;
 ; Switches: /S silent; /AllUsers or /CurrentUser (default: as the installed
 ; version, else per user); /D=FOLDER (last, unquoted) another folder.
-; Uninstaller: /S silent; /PURGE also removes the user's state folder
-; (%LOCALAPPDATA%\Tolvane), which is otherwise kept.
+; Uninstaller: /S silent; /PURGE also removes the user's own data, which is
+; otherwise kept: the state folder (%LOCALAPPDATA%\Tolvane) and the rule sets
+; and settings (%APPDATA%\Tolvane).
 ;
 ; Exit codes: 0 done; 2 cancelled, or Tolvane was running; 740 a silent
 ; install or removal for all users without administrator rights.
@@ -369,11 +370,13 @@ Section "un.Tolvane" UnSecProgram
   Call un.NotifyShell
 SectionEnd
 
-; Not chosen unless asked (/PURGE, or ticked): the user's state folder, with
-; the journals of interrupted runs and the diagnostics. Always the user's own.
-Section /o "un.同时删除我的 Tolvane 数据（%LOCALAPPDATA%\Tolvane）" UnSecState
+; Not chosen unless asked (/PURGE, or ticked): the user's own data, the state
+; folder (the journals of interrupted runs, the undo history, the
+; diagnostics) and the rule sets and settings. Always the user's own.
+Section /o "un.同时删除我的 Tolvane 数据（规则集、设置和撤销记录）" UnSecState
   SetShellVarContext current
   RMDir /r "$LOCALAPPDATA\Tolvane"
+  RMDir /r "$APPDATA\Tolvane"
 SectionEnd
 
 ; The installation this uninstaller belongs to: the per-user one when it is

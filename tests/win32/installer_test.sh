@@ -6,7 +6,8 @@
 # (one drop on the registered drop target) with the program running and
 # without, and 200 copies started at once through the "Open with" command,
 # running and not; a drag onto the program, the folder background's entry;
-# then removal, which leaves the user's state folder and nothing else; and
+# then removal, which leaves the user's own data (state folder, rule sets
+# and settings) and nothing else; and
 # an install for all users, removed with that folder.
 # Wine's own Explorer does not use Windows' context-menu code, so
 # tests/win32/standin/explorer_standin.exe plays Explorer's part, reading the
@@ -41,6 +42,7 @@ instdir=$local/Programs/Tolvane
 winprog="C:\\users\\$user\\AppData\\Local\\Programs\\Tolvane\\tolvane.exe"
 startmenu="$c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 state=$local/Tolvane
+config=$c/users/$user/AppData/Roaming/Tolvane
 report=$c/tolvane-list.txt
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvane'
 classes='Software\Classes'
@@ -151,8 +153,9 @@ if [ "$code" -eq 0 ] && [ "$(regval "HKCU\\$uninstall_key" DisplayVersion)" = 0.
 else
   fail "older version: exit $code, version '$(regval "HKCU\\$uninstall_key" DisplayVersion)'"
 fi
-mkdir -p "$state"
+mkdir -p "$state" "$config"
 echo keep >"$state/keep-me.txt"
+echo keep >"$config/keep-me.txt"
 
 code=0
 wine "$setup" /S || code=$?
@@ -329,9 +332,12 @@ else
   fail "removal: exit $code"
 fi
 [ -f "$state/keep-me.txt" ] && pass "the removal leaves %LOCALAPPDATA%\\Tolvane" || fail "the removal took the state folder"
+# The rule sets and settings are the user's own too.
+[ -f "$config/keep-me.txt" ] && pass "the removal leaves %APPDATA%\\Tolvane" || fail "the removal took %APPDATA%\\Tolvane"
 rm -rf "$c"/[A-E] "$report" "$report.part"
 snapshot after
 left=$(comm -13 "$work/before.files" "$work/after.files" | grep -v -e '^\./users/[^/]*/AppData/Local/Tolvane' \
+  -e '^\./users/[^/]*/AppData/Roaming/Tolvane' \
   -e '^\./users/[^/]*/Temp' -e '/AppData/Local/Temp' -e '^\./users/[^/]*/AppData/Roaming/Microsoft/Windows/Recent')
 for hive in HKCU HKLM; do
   left+=$(comm -13 "$work/before-$hive.keys" "$work/after-$hive.keys" | grep -v -i -e '\\Software\\Wine' \
@@ -358,8 +364,9 @@ regkey "HKCU\\$uninstall_key" && problems+=" a per-user entry"
 code=0
 wine "$machine/uninstall.exe" /S /PURGE || code=$?
 if [ "$code" -eq 0 ] && wait_gone "HKLM\\$uninstall_key" "$machine" && ! regkey "HKLM\\$classes\\*\\shell\\Tolvane" &&
-   [ ! -e "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tolvane.lnk" ] && [ ! -e "$state" ]; then
-  pass "uninstall.exe /S /PURGE removes the installation for all users and the state folder"
+   [ ! -e "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tolvane.lnk" ] && [ ! -e "$state" ] &&
+   [ ! -e "$config" ]; then
+  pass "uninstall.exe /S /PURGE removes the installation for all users, the state folder and the rule sets"
 else
   fail "removal for all users: exit $code"
 fi
