@@ -17,31 +17,16 @@
 
 #include "support/temp_dir.h"
 #include "ui/texts.h"
+#include "platform/win32/uia_patterns.h"
 #include "win32_fixture.h"
 
-namespace zv::uia_client {
-// The patterns' interfaces, as the providers declare them (outside the
-// unnamed namespace: there the compiler, seeing no implementation of them in
-// this file, would take a call through them for one that cannot happen).
-struct IInvoke : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
-};
-struct IToggle : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Toggle() = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_ToggleState(int* state) = 0;
-};
-struct IValue : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* readOnly) = 0;
-};
-
-}  // namespace zv::uia_client
 
 namespace zv {
 namespace {
 
-using namespace uia_client;
+using uia::IInvoke;
+using uia::IToggle;
+using uia::IValue;
 
 using test::LiveWindow;
 using test::TempDir;

@@ -1,12 +1,13 @@
 // UI Automation providers over the core's accessibility model.
 //
-//   declarations   the pattern interfaces and ids this SDK's headers lack
+//   declarations   the ids this SDK's headers lack (the patterns: uia_patterns.h)
 //   the core dll   uiautomationcore.dll, loaded when first needed
 //   shared state   the model and the tree as last read, one per window
 //   providers      one object per node: Simple, Fragment (Root for the
 //                  window), and the patterns its role has
 //   the window     WM_GETOBJECT and the events of what changed
 #include "platform/win32/accessible.h"
+#include "platform/win32/uia_patterns.h"
 
 #include <ole2.h>
 #include <oleauto.h>
@@ -25,42 +26,8 @@ namespace zv {
 
 // ---- declarations ---------------------------------------------------------------------
 
-// (Their ids and method order are UI Automation's published interface.)
+// The pattern interfaces are in uia_patterns.h.
 namespace uia {
-
-enum ToggleState { ToggleOff = 0, ToggleOn = 1 };
-enum ExpandState { Collapsed = 0, Expanded = 1, LeafNode = 3 };
-
-struct IInvoke : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
-};
-struct IToggle : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Toggle() = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_ToggleState(int* state) = 0;
-};
-struct IValue : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* readOnly) = 0;
-};
-struct ISelectionItem : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Select() = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddToSelection() = 0;
-    virtual HRESULT STDMETHODCALLTYPE RemoveFromSelection() = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* selected) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple** container) = 0;
-};
-struct IExpandCollapse : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Expand() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Collapse() = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_ExpandCollapseState(int* state) = 0;
-};
-
-constexpr IID IInvokeId = {0x54fcb24b, 0xe18e, 0x47a2, {0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2}};
-constexpr IID IToggleId = {0x56d00bd0, 0xc4f4, 0x433c, {0xa8, 0x36, 0x1a, 0x52, 0xa5, 0x7e, 0x08, 0x92}};
-constexpr IID IValueId = {0xc7935180, 0x6fb3, 0x4201, {0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a}};
-constexpr IID ISelectionItemId = {0x2acad808, 0xb2d4, 0x452d, {0xa4, 0x07, 0x91, 0xff, 0x1a, 0xd1, 0x67, 0xb2}};
-constexpr IID IExpandCollapseId = {0xd847d3a5, 0xcab0, 0x4a98, {0x8c, 0x32, 0xec, 0xb4, 0x5c, 0x59, 0xad, 0x24}};
 
 // Control types and events.
 constexpr int Button = 50000, CheckBox = 50002, ComboBox = 50003, Edit = 50004, ListItem = 50007, Menu = 50009,

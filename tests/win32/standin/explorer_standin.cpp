@@ -61,20 +61,20 @@ std::vector<std::wstring> readList(const std::wstring& file) {
 }
 
 // "HKCU\Software\..." into its hive and the rest.
-bool openKey(const std::wstring& spec, const std::wstring& sub, HKEY& key) {
-    const size_t slash = spec.find(L'\\');
+bool openKey(const std::wstring& where, const std::wstring& sub, HKEY& key) {
+    const size_t slash = where.find(L'\\');
     if (slash == std::wstring::npos) return false;
-    const std::wstring hive = spec.substr(0, slash);
+    const std::wstring hive = where.substr(0, slash);
     HKEY root = hive == L"HKCU" ? HKEY_CURRENT_USER : hive == L"HKLM" ? HKEY_LOCAL_MACHINE : nullptr;
     if (!root) return false;
-    std::wstring path = spec.substr(slash + 1);
+    std::wstring path = where.substr(slash + 1);
     if (!sub.empty()) path += L"\\" + sub;
     return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
 }
 
-std::wstring readString(const std::wstring& spec, const std::wstring& sub, const wchar_t* name) {
+std::wstring readString(const std::wstring& where, const std::wstring& sub, const wchar_t* name) {
     HKEY key = nullptr;
-    if (!openKey(spec, sub, key)) return {};
+    if (!openKey(where, sub, key)) return {};
     wchar_t value[4096] = {};
     DWORD bytes = sizeof value - sizeof(wchar_t), type = 0;
     const LONG r = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes);
