@@ -48,6 +48,10 @@ struct FileFacts {
     int32_t height = 0;
 };
 
+// A width or height as a file states it, or zero where no picture can have
+// it (negative, or past what the facts hold).
+constexpr int32_t pictureSize(int64_t stated) { return stated > 0 && stated <= INT32_MAX ? int32_t(stated) : 0; }
+
 // What says a file changed: its size and modification time. A file that
 // cannot be reached has `present` false.
 struct FileStamp {

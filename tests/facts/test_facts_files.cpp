@@ -166,6 +166,25 @@ TEST(FactsFiles, ABrokenExifBlockGivesNoValueAndNoCrash) {
     EXPECT_FALSE(factsOf(dir, "cut.jpg").taken);
 }
 
+// A HEIC whose stated size no picture can have: the width is unknown, not
+// a negative number in the name.
+TEST(FactsFiles, AnImpossibleStatedSizeIsUnknown) {
+    TempDir dir;
+    picture(dir, "src.png");
+    sh("heif-enc -q 50 " + q(dir.at("src.png")) + " -o " + q(dir.at("p.heic")));
+    std::string bytes = dir.read("p.heic");
+    // Every ispe (the primary picture's and its tiles'): size, type, version
+    // and flags, then width and height.
+    size_t patched = 0;
+    for (size_t ispe = bytes.find("ispe"); ispe != std::string::npos; ispe = bytes.find("ispe", ispe + 4), ++patched)
+        bytes.replace(ispe + 8, 4, "\xff\xff\xff\xf0", 4);
+    ASSERT_GT(patched, 0u);
+    dir.write("p.heic", bytes);
+    const FileFacts f = factsOf(dir, "p.heic");
+    EXPECT_EQ(f.width, 0);
+    EXPECT_EQ(f.height, 48);
+}
+
 TEST(FactsFiles, VideosInUtcShowInLocalTime) {
     TempDir dir;
     FixedZone zone("CST-8");  // eight hours east of UTC, no summer time

@@ -86,7 +86,7 @@ void takeExif(const Exiv2::ExifData& exif, FileFacts& facts, bool orientationApp
     if (facts.width <= 0 || facts.height <= 0) {
         auto dimension = [&](const char* key) {
             auto it = exif.findKey(Exiv2::ExifKey(key));
-            return it == exif.end() || it->count() == 0 ? 0 : int32_t(it->toLong());
+            return it == exif.end() || it->count() == 0 ? 0 : pictureSize(it->toLong());
         };
         facts.width = dimension("Exif.Photo.PixelXDimension");
         facts.height = dimension("Exif.Photo.PixelYDimension");
@@ -114,7 +114,7 @@ void takeXmp(const Exiv2::XmpData& xmp, FileFacts& facts) {
     if (facts.width <= 0 || facts.height <= 0) {
         auto number = [&](const char* key) {
             auto it = xmp.findKey(Exiv2::XmpKey(key));
-            return it == xmp.end() || it->count() == 0 ? 0 : int32_t(it->toLong());
+            return it == xmp.end() || it->count() == 0 ? 0 : pictureSize(it->toLong());
         };
         facts.width = number("Xmp.video.Width");
         facts.height = number("Xmp.video.Height");
@@ -139,13 +139,13 @@ bool readHeif(int fd, uint64_t size, FileFacts& facts) {
         MovieHeader movie;
         if (readMovieHeader(read, size, movie)) {
             if (auto unix = quickTimeToUnix(movie.created)) facts.taken = localCivil(*unix, -1);
-            facts.width = int32_t(movie.width);
-            facts.height = int32_t(movie.height);
+            facts.width = pictureSize(movie.width);
+            facts.height = pictureSize(movie.height);
         }
         return true;
     }
-    facts.width = int32_t(heif.width);
-    facts.height = int32_t(heif.height);
+    facts.width = pictureSize(heif.width);
+    facts.height = pictureSize(heif.height);
     if (!heif.exif.empty()) {
         Exiv2::ExifData exif;
         Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(heif.exif.data()),
@@ -190,8 +190,8 @@ public:
             Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(bytes);
             if (!image.get()) return;
             image->readMetadata();
-            facts.width = image->pixelWidth();
-            facts.height = image->pixelHeight();
+            facts.width = pictureSize(image->pixelWidth());
+            facts.height = pictureSize(image->pixelHeight());
             takeExif(image->exifData(), facts, true);
             takeXmp(image->xmpData(), facts);
         } catch (...) {

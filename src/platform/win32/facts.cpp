@@ -137,13 +137,13 @@ bool readBoxFile(const std::wstring& path, FileFacts& facts) {
         HeifMetadata heif;
         MovieHeader movie;
         if (boxes && readHeifMetadata(read, bytes, heif)) {
-            facts.width = int32_t(heif.width);
-            facts.height = int32_t(heif.height);
+            facts.width = pictureSize(heif.width);
+            facts.height = pictureSize(heif.height);
         } else if (boxes && readMovieHeader(read, bytes, movie)) {
             // Stored in UTC; shown as the clock on the wall.
             if (auto unix = quickTimeToUnix(movie.created)) facts.taken = localCivil(*unix, -1);
-            facts.width = int32_t(movie.width);
-            facts.height = int32_t(movie.height);
+            facts.width = pictureSize(movie.width);
+            facts.height = pictureSize(movie.height);
         }
     }
     CloseHandle(file);
@@ -186,8 +186,8 @@ public:
             decoder->GetContainerFormat(&format);
             readExif(reader.Get(), format == GUID_ContainerFormatTiff ? L"/ifd" : L"/app1/ifd", facts, w, h);
         }
-        facts.width = int32_t(w);
-        facts.height = int32_t(h);
+        facts.width = pictureSize(w);
+        facts.height = pictureSize(h);
     }
 };
 
