@@ -78,7 +78,7 @@ inline constexpr const wchar_t* FeatureDescriptions[6] = {
 };
 inline constexpr const wchar_t* ShortcutsHeading = L"快捷键";
 inline constexpr const wchar_t* Shortcuts1 = L"Ctrl+1~5 切换页签 · Ctrl+T 切换主题";
-inline constexpr const wchar_t* Shortcuts2 = L"F5 刷新预览 · Ctrl+Z 撤销 · Enter 开始";
+inline constexpr const wchar_t* Shortcuts2 = L"F5 刷新预览 · Ctrl+Z 撤销 · Alt+B 开始";
 inline constexpr const wchar_t* SupportHeading = L"支持作者";
 inline constexpr const wchar_t* CodePlaceholder = L"二维码";
 inline constexpr const wchar_t* CodeCaption1 = L"软件定制";
