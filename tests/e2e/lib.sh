@@ -12,11 +12,12 @@ pids=()
 # (unmounting what a test mounted inside it).
 at_exit=()
 # Latest first; a stopped process is woken, or it would not see the signal.
+# KEEP_TMP=1 leaves the folder for a look after a failure.
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -CONT "${pids[$i]}" 2>/dev/null; kill "${pids[$i]}" 2>/dev/null; done
   wait 2>/dev/null
   for c in "${at_exit[@]}"; do eval "$c"; done
-  rm -rf --one-file-system "$tmp"
+  [ -n "${KEEP_TMP:-}" ] || rm -rf --one-file-system "$tmp"
 }
 trap cleanup EXIT
 
