@@ -15,17 +15,15 @@
 
 #include "engine/facts.h"
 #include "platform/win32/com.h"
+#include "win32_fixture.h"
 
 #include <wincodec.h>
 
 namespace zv {
 namespace {
 
-std::wstring fixtures() {
-    wchar_t buffer[1024];
-    const DWORD n = GetEnvironmentVariableW(L"TOLVANE_FACTS_FIXTURES", buffer, DWORD(std::size(buffer)));
-    return n > 0 && n < std::size(buffer) ? std::wstring(buffer, n) + L"\\" : std::wstring();
-}
+using test::FixedZone;
+using test::fixtures;
 
 #define NEED_FIXTURES()                                                                 \
     if (fixtures().empty()) GTEST_SKIP() << "TOLVANE_FACTS_FIXTURES names no folder";
@@ -76,17 +74,6 @@ FileFacts factsOf(const std::wstring& path) {
 
 CivilTime at(int y, int mo, int d, int h, int mi, int s, int ms = -1) { return {y, mo, d, h, mi, s, ms}; }
 
-class FixedZone {
-public:
-    explicit FixedZone(const char* zone) {
-        _putenv_s("TZ", zone);
-        _tzset();
-    }
-    ~FixedZone() {
-        _putenv_s("TZ", "");
-        _tzset();
-    }
-};
 
 TEST_F(FactsWin32, PhotosGiveDateSubSecondsCameraAndSize) {
     NEED_FIXTURES();

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/facts.h"
 #include "engine/text.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/drop.h"
@@ -223,6 +224,51 @@ TEST(Window, WholeRunOnRealFilesThenUndo) {
     EXPECT_EQ(captions[1], uitext::CaptionUndo);
     EXPECT_NE(texts[0].find(L"成功：20 项"), std::wstring::npos) << wideToUtf8(texts[0]);
     EXPECT_EQ(texts[1], L"已撤销 20 个文件的改名。");
+}
+
+// The template's tokens on real files through the window, with the
+// Windows reader: videos (our box reader) named by their date in local
+// time, and a photo without Exif marked and left with its reason once the
+// start's question is answered Yes.
+TEST(Window, FilesNamedByWhenTheyWereTaken) {
+    if (test::fixtures().empty()) GTEST_SKIP() << "TOLVANE_FACTS_FIXTURES names no folder";
+    test::FixedZone zone("CST-8");  // eight hours east of UTC, no summer time
+    TempDir dir;
+    std::vector<std::wstring> paths;
+    for (const char* name : {"v.mp4", "v.mov", "plain.jpg"}) {
+        std::filesystem::copy_file(std::filesystem::path(test::fixtures() + utf8ToWide(name)),
+                                   std::filesystem::path(dir.wat(name)));
+        paths.push_back(dir.wat(name));
+    }
+    const std::string mp4 = dir.read("v.mp4"), mov = dir.read("v.mov"), jpg = dir.read("plain.jpg");
+    LiveWindow w;
+    ASSERT_TRUE(w.created);
+    TempDir state;
+    w.core->setStateFolder(state.wpath());
+    w.core->useFacts(platformFactsSource());
+    w.core->addPaths(paths);
+    RuleSettings rules = w.core->rules();
+    rules.nameTemplate = L"<taken:yyyy-MM-dd HH.mm.ss>";
+    w.core->loadRules(rules);
+    ASSERT_TRUE(LiveWindow::pumpUntil([&] { return w.core->previewCurrent(); }));
+
+    BoxAnswerer answers(true);
+    w.core->startRename();
+    ASSERT_TRUE(LiveWindow::pumpUntil(
+        [&] { return w.core->lastRun() && !w.core->running() && !w.core->planning() && w.core->previewCurrent(); }))
+        << "run " << bool(w.core->lastRun()) << " running " << w.core->running() << " planning "
+        << w.core->planning() << " current " << w.core->previewCurrent() << "; "
+        << answers.captions().size() << " boxes, the first: "
+        << (answers.texts().empty() ? std::string() : wideToUtf8(answers.texts()[0]));
+    EXPECT_EQ(dir.read("2021-06-16 06.20.30.mp4"), mp4);
+    EXPECT_EQ(dir.read("2021-06-16 06.20.30.mov"), mov);
+    EXPECT_EQ(dir.read("plain.jpg"), jpg);
+    EXPECT_EQ(dir.snapshot().size(), 3u);
+    for (int i = 0; i < 100 && answers.captions().size() < 2; ++i) Sleep(20);
+    const auto texts = answers.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find(L"有 1 个文件不会被改名"), std::wstring::npos) << wideToUtf8(texts[0]);
+    EXPECT_NE(texts[1].find(L"plain.jpg：无拍摄时间"), std::wstring::npos) << wideToUtf8(texts[1]);  // the result box
 }
 
 // A data object offering the dropped files as the shell does (CF_HDROP in

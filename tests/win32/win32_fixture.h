@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -28,8 +30,39 @@ inline bool underWine() {
     return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+// The folder of photos and videos scripts/windows-test made with ffmpeg and
+// exiftool (TOLVANE_FACTS_FIXTURES), with a separator at its end; empty
+// when none is named.
+inline std::wstring fixtures() {
+    wchar_t buffer[1024];
+    const DWORD n = GetEnvironmentVariableW(L"TOLVANE_FACTS_FIXTURES", buffer, DWORD(std::size(buffer)));
+    return n > 0 && n < std::size(buffer) ? std::wstring(buffer, n) + L"\\" : std::wstring();
+}
+
+// The C library's local time zone set for as long as this lives.
+class FixedZone {
+public:
+    explicit FixedZone(const char* zone) {
+        _putenv_s("TZ", zone);
+        _tzset();
+    }
+    ~FixedZone() {
+        _putenv_s("TZ", "");
+        _tzset();
+    }
+};
+
 // The program's window and core, made as the program makes them.
 struct LiveWindow {
+    // The window's end posts WM_QUIT, as the program's loop wants; the next
+    // test's modal boxes would take it as theirs and close at once. Declared
+    // first, so it goes after the window.
+    struct TakeQuit {
+        ~TakeQuit() {
+            MSG m;
+            while (PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+        }
+    } takeQuit;
     Win32WindowHost host;
     std::unique_ptr<MainWindow> core;
     bool created = false;
@@ -75,7 +108,8 @@ struct LiveWindow {
 // object lives, remembering each box's caption and text.
 class BoxAnswerer {
 public:
-    BoxAnswerer() : worker([this] { run(); }) {}
+    // Every box is answered with OK, or where it asks, No; with `yes`, Yes.
+    explicit BoxAnswerer(bool yes = false) : yes(yes), worker([this] { run(); }) {}
     ~BoxAnswerer() {
         stop = true;
         worker.join();
@@ -121,7 +155,9 @@ private:
             self->seen.push_back(caption);
             self->bodies.push_back(body);
         }
-        PostMessageW(w, WM_COMMAND, IDOK, 0);
+        if (HWND button = self->yes ? GetDlgItem(w, IDYES) : nullptr)
+            PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), LPARAM(button));
+        else PostMessageW(w, WM_COMMAND, IDOK, 0);
         return TRUE;
     }
     void run() {
@@ -131,6 +167,7 @@ private:
         }
     }
 
+    const bool yes;
     std::atomic<bool> stop{false};
     std::mutex lock;
     std::vector<std::wstring> seen, bodies;

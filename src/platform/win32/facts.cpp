@@ -40,10 +40,11 @@ std::optional<CivilTime> fromFileTime(const FILETIME& ft) {
 
 // COM on the calling thread for as long as the thread lives.
 struct ComOnThread {
-    bool ok;
-    ComOnThread() : ok(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
+    HRESULT hr;
+    bool ok;  // COM is there: ours, or the thread's own apartment (WIC works in either)
+    ComOnThread() : hr(CoInitializeEx(nullptr, COINIT_MULTITHREADED)), ok(SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE) {}
     ~ComOnThread() {
-        if (ok) CoUninitialize();
+        if (SUCCEEDED(hr)) CoUninitialize();
     }
 };
 
