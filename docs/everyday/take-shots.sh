@@ -47,7 +47,7 @@ shot list-tip-light
 xdotool key ctrl+t
 xdotool mousemove $((X + 420)) $((Y + 20))
 xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 shot focus-checkbox-dark
 xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool mousemove $((X + 420)) $((Y + 400))
