@@ -131,6 +131,13 @@ inline constexpr int64_t PassRegexSteps = 500000000;
 // names it did not reach Undecided.
 struct PassControl {
     const std::atomic<bool>* stop = nullptr;  // set from elsewhere: stop at the next name
+    // Counted up by one for each entry the pass takes up, for whoever shows
+    // how far a long pass (one that reads the files) has come.
+    std::atomic<int64_t>* reached = nullptr;
+    // Set from elsewhere: name no more entries (those not reached are left
+    // Undecided), but mark the conflicts of those named, so the pass still
+    // gives rows a run can take.
+    const std::atomic<bool>* stopNaming = nullptr;
     int64_t regexSteps = PassRegexSteps;
     // The place each entry takes in the order the list is numbered in ('#'),
     // in list order: the order the view shows. Null, or not one per entry:

@@ -86,6 +86,8 @@ void nameEntries(const RuleSettings& rules, const std::vector<FileEntry>& entrie
         size_t i = begin;
         for (; i < end; ++i) {
             if (control.stop && control.stop->load(std::memory_order_relaxed)) break;
+            if (control.stopNaming && control.stopNaming->load(std::memory_order_relaxed)) break;
+            if (control.reached) control.reached->fetch_add(1, std::memory_order_relaxed);
             std::wstring result;
             PreviewRow& row = rows[i];
             std::shared_ptr<const FileFacts> known;

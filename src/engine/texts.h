@@ -14,7 +14,7 @@ namespace text {
 
 // ---- the plan: why an item will not move ----------------------------------
 inline constexpr const wchar_t* RulesFailed = L"规则计算失败";
-inline constexpr const wchar_t* NameUndecided = L"新名称未能及时算出（正则表达式过于复杂），已跳过";
+inline constexpr const wchar_t* NameUndecided = L"新名称未能及时算出（正则表达式过于复杂，或读取文件信息时被停止），已跳过";
 inline constexpr const wchar_t* InvalidTargetName = L"目标文件名包含非法字符";
 inline constexpr const wchar_t* SkippedConflict = L"命名冲突，已跳过";
 inline constexpr const wchar_t* AutoNumberExhausted = L"自动编号已达上限，无法解决命名冲突";

@@ -439,7 +439,8 @@ struct TreeBuilder {
                     status.key = {AccessPart::Status};
                     status.role = AccessRole::Label;
                     status.name = countsText(w.counts());
-                    status.description = markedText(w.counts());
+                    const std::wstring reading = readingText(w);
+                    status.description = reading.empty() ? markedText(w.counts()) : reading;
                     status.states = StateEnabled | StateShowing;
                     add(std::move(status), r);
                 }

@@ -61,6 +61,10 @@ void MainWindow::onKeyDown(Key key, bool ctrl, bool shift) {
         requestCancel();
         return;
     }
+    if (key == Key::Escape && previewReading()) {
+        stopPreviewReading();
+        return;
+    }
 
     if (isTextField(viewState.focus)) {
         fieldKey(key, ctrl, shift);

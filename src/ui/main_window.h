@@ -212,6 +212,12 @@ struct WorkState {
     // was cut short (rows left Undecided).
     PatternReport pattern;
     bool previewCutShort = false;
+    // How far the newest pass has come where it reads the files (their
+    // metadata or times), of how many; empty where it reads none. Esc may
+    // stop such a pass: its unread rows are then left undecided.
+    std::shared_ptr<std::atomic<int64_t>> previewReached;
+    std::shared_ptr<std::atomic<bool>> previewStopReading;
+    int64_t previewTotal = 0;
     // Drops and hand-overs taken in one after another: how many are still
     // walking or waiting, and the files found so far by the one walking.
     int32_t walks = 0;
@@ -347,6 +353,8 @@ public:
     // Every rule field and the rules replaced by these, then a preview.
     void loadRules(const RuleSettings& rules);
     void refreshPreview();
+    // Esc while a pass reads the files: it stops there (see WorkState).
+    void stopPreviewReading();
     // After a text change: the preview now, or before the next frame where
     // the host paces frames (several changes in one frame give one pass).
     void previewAfterEdit();
@@ -407,6 +415,10 @@ public:
     }
     // A preview pass has been under way long enough to say so.
     bool previewBusy() const;
+    // Such a pass reads the files: how many it has come to, of how many.
+    bool previewReading() const { return previewBusy() && workState.previewReached != nullptr; }
+    int64_t previewReadDone() const { return workState.previewReached ? workState.previewReached->load() : 0; }
+    int64_t previewReadTotal() const { return workState.previewTotal; }
     const PatternReport& pattern() const { return workState.pattern; }
     bool previewCutShort() const { return workState.previewCutShort; }
     // The progress card, and what it counts: items done of all, or files found.

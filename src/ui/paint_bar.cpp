@@ -24,15 +24,18 @@ void paintCounts(const MainWindow& w, Canvas& c) {
     const float left = leftButton.x + leftButton.w + 16, right = rightButton.x - 16;
     if (right - left < 80) return;
     const ListCounts n = w.counts();
-    const std::wstring listed = countsText(n), marked = markedText(n);
+    const std::wstring listed = countsText(n), reading = readingText(w);
+    // The marks are of the rows shown; while a pass reads, how far it is.
+    const std::wstring second = reading.empty() ? markedText(n) : reading;
     const float bottom = leftButton.y + leftButton.h;
-    if (marked.empty()) {
+    if (second.empty()) {
         c.drawText(listed, {left, leftButton.y, right, bottom}, p.textMuted, 12, false, AlignLeading, ParaCenter);
         return;
     }
     const float middle = leftButton.y + leftButton.h / 2;
     c.drawText(listed, {left, leftButton.y - 2, right, middle}, p.textMuted, 12, false, AlignLeading, ParaCenter);
-    c.drawText(marked, {left, middle, right, bottom + 2}, p.danger, 12, false, AlignLeading, ParaCenter);
+    c.drawText(second, {left, middle, right, bottom + 2}, reading.empty() ? p.danger : p.textMuted, 12, false,
+               AlignLeading, ParaCenter);
 }
 
 }  // namespace
@@ -40,6 +43,12 @@ void paintCounts(const MainWindow& w, Canvas& c) {
 std::wstring countsText(const ListCounts& n) {
     return pt::CountListed + std::to_wstring(n.listed) + pt::CountFiles + std::to_wstring(n.willChange) +
            pt::CountWillChange;
+}
+
+std::wstring readingText(const MainWindow& w) {
+    if (!w.previewReading()) return {};
+    return pt::ReadingPrefix + std::to_wstring(std::min(w.previewReadDone(), w.previewReadTotal())) + pt::ReadingOf +
+           std::to_wstring(w.previewReadTotal()) + pt::ReadingSuffix;
 }
 
 std::wstring markedText(const ListCounts& n) {

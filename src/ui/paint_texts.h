@@ -100,6 +100,10 @@ inline constexpr const wchar_t* CountConflicts = L"冲突 ";
 inline constexpr const wchar_t* CountRefused = L"无法使用 ";
 inline constexpr const wchar_t* CountUndecided = L"未算出 ";
 inline constexpr const wchar_t* CountSeparator = L" · ";
+// While a preview reads the files: "正在读取文件信息 1234 / 10000（Esc 停止）".
+inline constexpr const wchar_t* ReadingPrefix = L"正在读取文件信息 ";
+inline constexpr const wchar_t* ReadingOf = L" / ";
+inline constexpr const wchar_t* ReadingSuffix = L"（Esc 停止）";
 
 // Progress card ("已完成 3 / 10 项").
 inline constexpr const wchar_t* ProgressTitle = L"正在重命名…";

@@ -61,6 +61,8 @@ ProgressCardText progressCardText(const MainWindow& w);
 // are marked and why (empty when none is).
 std::wstring countsText(const ListCounts& counts);
 std::wstring markedText(const ListCounts& counts);
+// How far a preview that reads the files has come; empty when none does.
+std::wstring readingText(const MainWindow& w);
 // What the last preview made of the find field's pattern (empty: nothing to say).
 std::wstring patternNotice(const PatternReport& pattern);
 

@@ -33,7 +33,7 @@ inline constexpr const wchar_t* SameNamePrefix = L"与“";
 inline constexpr const wchar_t* SameNameSuffix = L"”重名";
 inline constexpr const wchar_t* SameNameInBatch = L"与列表中另一文件重名";
 inline constexpr const wchar_t* NameTakenInFolder = L"文件夹中已有同名文件";
-inline constexpr const wchar_t* NameNotWorkedOut = L"正则表达式过于复杂，未能及时算出新名称";
+inline constexpr const wchar_t* NameNotWorkedOut = L"未能及时算出新名称（正则表达式过于复杂，或读取文件信息时被停止）";
 // Before a run that would skip rows, and before undoing many files.
 inline constexpr const wchar_t* StartQuestionPrefix = L"有 ";
 inline constexpr const wchar_t* StartQuestionSuffix = L" 个文件不会被改名：";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/fs.h"
+#include "engine/naming.h"
 #include "engine/report.h"
 #include "engine/run.h"
 #include "ui/main_window.h"
@@ -49,10 +50,22 @@ void MainWindow::refreshPreview() {
     // Numbered in the order shown, when that order does not come from the names.
     auto numbering = std::make_shared<std::vector<int32_t>>();
     if (!list.numberingPlaces(*numbering)) numbering.reset();
+    // A pass that reads the files can take long on a slow disk: the bar
+    // says how far it has come.
+    workState.previewReached.reset();
+    workState.previewStopReading.reset();
+    if (templateNeeds(ruleEditor.rules.nameTemplate).times) {
+        workState.previewReached = std::make_shared<std::atomic<int64_t>>(0);
+        workState.previewStopReading = std::make_shared<std::atomic<bool>>(false);
+        workState.previewTotal = int64_t(list.size());
+    }
     previewWorker.submit([this, generation, rules = ruleEditor.rules, entries = list.snapshot(),
-                          folders = workState.folders, numbering](const std::atomic<bool>& stop) {
+                          folders = workState.folders, numbering, reached = workState.previewReached,
+                          stopReading = workState.previewStopReading](const std::atomic<bool>& stop) {
         PassControl control;
         control.stop = &stop;
+        control.reached = reached.get();
+        control.stopNaming = stopReading.get();
         control.numbering = numbering.get();
         PreviewPass pass = engine.preview(rules, *entries, folders.get(), control);
         post([this, generation, pass = std::move(pass)]() mutable { previewArrived(generation, std::move(pass)); });
@@ -70,6 +83,12 @@ void MainWindow::previewArrived(uint64_t generation, PreviewPass pass) {
     list.reorder(viewState.selectedRow, previewRows);
     hostRef.invalidate();
     if (runState.startWhenCurrent && previewCurrent()) startRename();
+}
+
+void MainWindow::stopPreviewReading() {
+    // The pass reads no further file and its rows are shown, the files it
+    // did not reach undecided; a keystroke or F5 asks again.
+    if (previewReading() && workState.previewStopReading) *workState.previewStopReading = true;
 }
 
 bool MainWindow::previewBusy() const {

@@ -12,7 +12,10 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/facts.h"
 #include "engine/fs.h"
+#include "engine/text.h"
+#include "ui/paint_window.h"
 #include "fakes.h"
 #include "support/temp_dir.h"
 
@@ -282,6 +285,73 @@ TEST(BackgroundWork, EscapeDuringAWalkLeavesTheListAsItWas) {
     ASSERT_EQ(b.win.files().size(), 23u);
     EXPECT_EQ(b.win.files().entries()[3].path, b.dir.wat("slow/f000.txt"));
     EXPECT_EQ(b.win.files().entries()[22].path, b.dir.wat("slow/f019.txt"));
+}
+
+// A reader of the files' contents that waits at a gate while it is shut, as
+// a slow disk or a share would; every photo was taken at the same moment.
+class GatedFacts : public FactsSource {
+public:
+    void shut() { closed = true; }
+    void open() {
+        std::lock_guard<std::mutex> hold(lock);
+        closed = false;
+        opened.notify_all();
+    }
+    FileStamp fileTimes(const std::wstring&, FileFacts&) override { return FileStamp{true, 1, 1}; }
+    void readContents(const std::wstring&, FileFacts& facts) override {
+        std::unique_lock<std::mutex> hold(lock);
+        opened.wait(hold, [&] { return !closed; });
+        facts.taken = CivilTime{2024, 5, 6, 7, 8, 9};
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable opened;
+    bool closed = false;
+};
+
+TEST(BackgroundWork, APreviewThatReadsTheFilesSaysHowFarAndEscapeStopsIt) {
+    Background b;
+    GatedFacts facts;
+    b.win.useFacts(facts);
+    b.files("p", 200);
+    b.win.addPaths({b.dir.wat("p")});
+    ASSERT_TRUE(b.settle());
+    EXPECT_TRUE(readingText(b.win).empty());  // nothing is read for a template without tokens
+
+    facts.shut();
+    b.win.loadRules(b.rulesWith([](RuleSettings& r) { r.nameTemplate = L"<taken:yyyy>_#"; }));
+    ASSERT_TRUE(b.pumpUntil([&] { return b.win.previewReading(); }));
+    const std::wstring said = readingText(b.win);
+    EXPECT_EQ(said.rfind(L"正在读取文件信息 ", 0), 0u) << wideToUtf8(said);
+    EXPECT_NE(said.find(L" / 200（Esc 停止）"), std::wstring::npos) << wideToUtf8(said);
+    EXPECT_GE(b.win.previewReadDone(), 1);
+    // The window answers meanwhile.
+    b.win.switchPage(Page::Add);
+    EXPECT_EQ(b.win.view().page, Page::Add);
+
+    b.win.onKeyDown(Key::Escape, false, false);
+    facts.open();
+    ASSERT_TRUE(b.settle());
+    EXPECT_FALSE(b.win.previewReading());
+    EXPECT_TRUE(b.win.previewCutShort());
+    // The files reached have their names; the rest are undecided, never
+    // guessed, and a start would leave them.
+    size_t named = 0, undecided = 0;
+    for (const PreviewRow& row : b.win.preview()) {
+        if (row.undecided()) ++undecided;
+        else if (row.newName.rfind(L"2024_", 0) == 0 && !row.conflicted()) ++named;
+    }
+    EXPECT_GT(undecided, 0u);
+    EXPECT_GT(named, 0u);  // each reader finishes the file it was on, and its row is whole
+    EXPECT_EQ(named + undecided, 200u);
+    EXPECT_EQ(b.win.counts().undecided, int32_t(undecided));
+
+    // The next keystroke reads what was left, and every file has its name.
+    b.win.loadRules(b.rulesWith([](RuleSettings& r) { r.nameTemplate = L"<taken:yyyy>-#"; }));
+    ASSERT_TRUE(b.settle());
+    EXPECT_FALSE(b.win.previewCutShort());
+    for (const PreviewRow& row : b.win.preview()) EXPECT_EQ(row.newName.rfind(L"2024-", 0), 0u);
 }
 
 TEST(BackgroundWork, ClearingTheListStopsTheWalk) {
