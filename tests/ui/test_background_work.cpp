@@ -313,6 +313,7 @@ private:
 TEST(BackgroundWork, APreviewThatReadsTheFilesSaysHowFarAndEscapeStopsIt) {
     Background b;
     GatedFacts facts;
+    ASSERT_TRUE(b.settle());  // the reader is handed over while no pass runs, as the program does before its first
     b.win.useFacts(facts);
     b.files("p", 200);
     b.win.addPaths({b.dir.wat("p")});
