@@ -42,12 +42,8 @@ runaway=$tmp/runaway
 mkdir -p "$runaway"
 for i in $(seq 1 2000); do : > "$runaway/aaaaaaaaaaaaaaaaaaaaaaaa!_$i.txt"; done
 export SHOWN_TEXT_LOG=$tmp/shown-runaway.log
-# (A sanitizer build wants its runtime first; the preloaded library only
-# reads the texts painted, so the order does not matter here.)
-LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" "$runaway" & pids+=($!)
 label=runaway
-win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
-read -r wx wy < <(window_origin "$win")
+start_shown "$runaway" || exit 1
 sleep 1   # the folder is walked and previewed
 xdotool key ctrl+2
 sleep 0.3

@@ -26,14 +26,9 @@ trip=$tmp/trip
 mkdir -p "$trip"
 for i in $(seq 1 12); do echo "photo $i" > "$trip/IMG_$i.JPG"; done
 export SHOWN_TEXT_LOG=$tmp/boxes.log SHOWN_TEXT_ALL=$tmp/painted.log
-# (A sanitizer build wants its runtime first; the preloaded library only
-# reads the texts painted, so the order does not matter here.)
-LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" "$trip" & pids+=($!)
-win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
-read -r wx wy < <(window_origin "$win")
+start_shown "$trip" || exit 1
 sleep 1   # the folder is walked and previewed
 
-painted() { grep -qxF "$1" "$tmp/painted.log"; }
 content_of() { cat "$trip/$1" 2>/dev/null; }
 click_list() { xdotool mousemove $((wx + 620)) $((wy + 500)) click 1; sleep 0.2; }
 # Ends the window of the section before and starts another (with ARGS),
@@ -42,9 +37,7 @@ restart_with() {  # ARGS...
   kill "${pids[-1]}" 2>/dev/null
   wait "${pids[-1]}" 2>/dev/null
   : > "$tmp/painted.log"
-  LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" "$@" & pids+=($!)
-  win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
-  read -r wx wy < <(window_origin "$win")
+  start_shown "$@" || exit 1
   sleep 1
 }
 # Waits for the result box of a run and closes it.

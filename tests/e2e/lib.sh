@@ -69,6 +69,19 @@ window_origin() {  # WINDOW: prints "X Y"
   xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'
 }
 
+# Starts "$prog" on ARGS with the library "$shown" preloaded (it logs the
+# texts the window paints: SHOWN_TEXT_LOG, SHOWN_TEXT_ALL) and waits for its
+# window; sets win, wx and wy. A sanitizer build wants its runtime first; the
+# preloaded library only reads the texts painted, so the order does not
+# matter here.
+start_shown() {  # ARGS...
+  LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" "$@" & pids+=($!)
+  win=$(wait_window "$title") || { fail "the window did not appear"; return 1; }
+  read -r wx wy < <(window_origin "$win")
+}
+# Whether the window painted exactly this line of text (SHOWN_TEXT_ALL).
+painted() { grep -qxF "$1" "$SHOWN_TEXT_ALL"; }
+
 # Offers the paths from the drag source as a file manager does and drops them
 # on the window's file list: press, a first small move, halfway, over the
 # list, one pixel more, release. The drag source stays up (its id in

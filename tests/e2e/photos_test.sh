@@ -45,11 +45,8 @@ holds() {  # NAME ORIGINAL: NAME is there and holds what ORIGINAL held
 listing() { (cd "$box" && ls | tr '\n' '|'); }
 
 export SHOWN_TEXT_LOG=$tmp/boxes.log SHOWN_TEXT_ALL=$tmp/painted.log
-LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" "$box" & pids+=($!)
-win=$(wait_window "$title") || { fail "the window did not appear"; exit 1; }
-read -r wx wy < <(window_origin "$win")
+start_shown "$box" || exit 1
 sleep 1
-painted() { grep -qxF "$1" "$tmp/painted.log"; }
 
 # ---------------------------------------------------------------- the date taken
 label=taken

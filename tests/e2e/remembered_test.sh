@@ -26,16 +26,13 @@ export SHOWN_TEXT_LOG=$tmp/boxes.log SHOWN_TEXT_ALL=$tmp/painted.log
 start() {  # [PATH...]: starts the program; sets win, wx, wy
   : > "$tmp/boxes.log"
   : > "$tmp/painted.log"
-  LD_PRELOAD=$shown ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$prog" "$@" & pids+=($!)
-  win=$(wait_window "$title") || { fail "the window did not appear"; return 1; }
-  read -r wx wy < <(window_origin "$win")
+  start_shown "$@" || return 1
   sleep 0.5
 }
 close_window() {
   click_close "$win"
   wait "${pids[-1]}" 2>/dev/null
 }
-painted() { grep -qxF "$1" "$tmp/painted.log"; }
 # The header's rule-set menu, and its row N (0 the first) pressed.
 menu_row() {  # N
   xdotool mousemove $((wx + 442)) $((wy + 22)) click 1

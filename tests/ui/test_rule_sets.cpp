@@ -39,6 +39,14 @@ struct KeptWindow : WindowFixture {
         key(Key::Back);
         type(name);
     }
+    // `rules` saved from the name field as the set `name`, then the
+    // default rules in the fields.
+    void saveThenDefaults(const RuleSettings& rules, const std::wstring& name) {
+        win.loadRules(rules);
+        typeName(name);
+        key(Key::Enter);
+        win.restoreDefaultRules();
+    }
     // The menu's row that does `action` (and for Load, names `name`), pressed.
     bool choose(RuleSetAction action, const std::wstring& name = {}) {
         click(WidgetId::RuleSetMenu);
@@ -135,10 +143,7 @@ TEST(RuleSets, SavedInOneWindowLoadedInTheNext) {
 TEST(RuleSets, TheMenuByKeyboard) {
     Folders f;
     KeptWindow t(f);
-    t.win.loadRules(scanRules());
-    t.typeName(L"k");
-    t.key(Key::Enter);
-    t.win.restoreDefaultRules();
+    t.saveThenDefaults(scanRules(), L"k");
     // Tab from the name field reaches the menu; Down opens it on its first
     // row, the one saved set; Return loads it.
     t.key(Key::Tab);
@@ -161,10 +166,7 @@ TEST(RuleSets, TheMenuByKeyboard) {
 TEST(RuleSets, TheMenuAsAScreenReaderSeesIt) {
     Folders f;
     KeptWindow t(f);
-    t.win.loadRules(scanRules());
-    t.typeName(L"k");
-    t.key(Key::Enter);
-    t.win.restoreDefaultRules();
+    t.saveThenDefaults(scanRules(), L"k");
     WindowAccess access(t.win);
     const AccessKey menu{AccessPart::Widget, toInt(WidgetId::RuleSetMenu)};
     ASSERT_TRUE(access.act(menu));
