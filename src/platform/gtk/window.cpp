@@ -20,9 +20,27 @@
 #include <gdk/gdkx.h>
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace zv {
 
 namespace {
+
+// What a worker hands to the window's thread through GLib: written before
+// the release, read after the acquire (for ThreadSanitizer only).
+void tellHandedOver([[maybe_unused]] void* task) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(task);
+#endif
+}
+void tellTakenOver([[maybe_unused]] void* task) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(task);
+#endif
+}
 
 Key keyFromKeyval(guint keyval) {
     switch (keyval) {
@@ -221,11 +239,14 @@ void GtkWindowHost::releaseMemory() {
 
 void GtkWindowHost::postToWindow(std::function<void()> task) {
     // GLib's idle sources may be added from any thread; the default priority
-    // puts results before the next frame is painted.
+    // puts results before the next frame is painted. GLib's own locking is
+    // not seen by ThreadSanitizer, so the hand-over is told to it.
     auto* heap = new std::function<void()>(std::move(task));
+    tellHandedOver(heap);
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
+            tellTakenOver(data);
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
